@@ -1,0 +1,90 @@
+#pragma once
+// Streaming JSON text writer. Numbers come out in their shortest round-trip form, strings as strict
+// UTF-8, and the text is either compact or indented by four spaces like the engine's pretty printer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oxu::json {
+
+enum class WriteStyle { Compact, Indented };
+
+// JSON has no NaN or infinity. Writing null keeps a diagnostic report whole; refusing suits records
+// that are read back and must never hold a silently changed value.
+enum class NonFinitePolicy { WriteNull, Refuse };
+
+// Bytes that are not well-formed UTF-8 either become U+FFFD (one per maximal ill-formed subpart) or
+// refuse the write.
+enum class Utf8Policy { Replace, Refuse };
+
+struct WriteOptions {
+  WriteStyle style = WriteStyle::Compact;
+  NonFinitePolicy nonFinite = NonFinitePolicy::WriteNull;
+  Utf8Policy invalidUtf8 = Utf8Policy::Replace;
+};
+
+// Refusals throw engine FormatException with the message "NON_FINITE:<path>" or
+// "INVALID_UTF8:<path>", where path names the member ("hands[1].palm.x"); a refused write leaves the
+// writer unusable. Structural misuse (a key outside an object, an unbalanced end, a second top-level
+// value) throws InvalidOperationException.
+class Writer {
+ public:
+  explicit Writer(WriteOptions options = {});
+
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  void Key(std::string_view key);
+
+  void Null();
+  void Bool(bool value);
+  void Int(std::int64_t value);
+  void UInt(std::uint64_t value);
+  void Float(float value);
+  void Double(double value);
+  void String(std::string_view value);
+
+  // True once exactly one complete top-level value has been written.
+  [[nodiscard]] bool Complete() const noexcept;
+  [[nodiscard]] const std::string& Text() const noexcept { return text_; }
+  // Hands the finished text over; throws InvalidOperationException when it is not complete.
+  [[nodiscard]] std::string Take();
+
+  // Non-finite numbers written as null, and strings in which invalid bytes were replaced.
+  [[nodiscard]] std::uint64_t NonFiniteCount() const noexcept { return nonFiniteCount_; }
+  [[nodiscard]] std::uint64_t ReplacedStringCount() const noexcept { return replacedStringCount_; }
+  [[nodiscard]] const WriteOptions& Options() const noexcept { return options_; }
+
+  // The member or element being written, as refusal messages name it ("rows[2].key"); empty at
+  // the top level.
+  [[nodiscard]] std::string CurrentPath() const;
+
+ private:
+  struct Frame {
+    bool object = false;
+    bool awaitingValue = false;  // object: a key was written, its value is next
+    std::uint64_t count = 0;     // members or elements begun so far
+    std::string key;
+  };
+
+  void BeforeValue();
+  void NewLine(std::size_t depth);
+  void Raw(std::string_view text) { text_.append(text); }
+  void AppendQuoted(std::string_view value);
+  void NonFinite();
+
+  WriteOptions options_;
+  std::string text_;
+  std::vector<Frame> frames_;
+  bool topLevelWritten_ = false;
+  std::uint64_t nonFiniteCount_ = 0;
+  std::uint64_t replacedStringCount_ = 0;
+};
+
+// Shortest text that reads back to the same value; only for finite values.
+[[nodiscard]] std::string FloatText(float value);
+[[nodiscard]] std::string DoubleText(double value);
+
+}  // namespace oxu::json
