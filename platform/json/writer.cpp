@@ -204,16 +204,12 @@ void Writer::UInt(std::uint64_t value) {
   AppendInteger(text_, value);
 }
 
-void Writer::Float(float value) {
-  BeforeValue();
-  if (std::isfinite(value)) {
-    text_ += ShortestText(value);
-  } else {
-    NonFinite();
-  }
-}
+void Writer::Float(float value) { Floating(value); }
 
-void Writer::Double(double value) {
+void Writer::Double(double value) { Floating(value); }
+
+template <class T>
+void Writer::Floating(T value) {
   BeforeValue();
   if (std::isfinite(value)) {
     text_ += ShortestText(value);

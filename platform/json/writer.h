@@ -73,6 +73,8 @@ class Writer {
   void NewLine(std::size_t depth);
   void Raw(std::string_view text) { text_.append(text); }
   void AppendQuoted(std::string_view value);
+  template <class T>
+  void Floating(T value);
   void NonFinite();
 
   WriteOptions options_;

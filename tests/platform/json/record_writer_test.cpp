@@ -1,67 +1,131 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/engine/base/errors.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/json/engine_types.h"
 #include "platform/json/record_io.h"
+#include "tests/platform/json/error_message.h"
+#include "tests/platform/json/sample_records.h"
 
 namespace oxu::json {
 namespace {
 
-enum class Side { Left = 0, Right = 1 };
-
-struct Point {
-  float x = 0;
-  float y = 0;
-  OXU_JSON_RECORD(Point, x, y)
-};
-
-struct Row {
-  std::string side;
-  double seconds = 0;
-  std::optional<Point> point;
-  OXU_JSON_RECORD(Row, side, seconds, point)
-};
-
-// Members are declared in another order than their keys, and one key differs from its member.
-struct Report {
-  std::vector<std::shared_ptr<const Row>> rows;
-  int schemaVersion = 18;
-  Side owner = Side::Right;
-  std::uint64_t revision = 1;
-  Point anchor;
-  std::vector<std::string> order;
-  bool calibrated = false;
-  std::optional<std::string> failure;
-
-  static constexpr auto JsonFields() {
-    return std::make_tuple(OXU_JSON_MEMBER(Report, schemaVersion), OXU_JSON_MEMBER(Report, calibrated),
-                           Field("ownerSide", &Report::owner), OXU_JSON_MEMBER(Report, revision),
-                           OXU_JSON_MEMBER(Report, anchor), OXU_JSON_MEMBER(Report, rows),
-                           OXU_JSON_MEMBER(Report, order), OXU_JSON_MEMBER(Report, failure));
-  }
-};
-
-Report SampleReport() {
-  Report report;
-  report.rows.push_back(std::make_shared<const Row>(Row{"Left", 0.5, Point{1.5f, -2}}));
-  report.rows.push_back(std::make_shared<const Row>(Row{"Right", 2, std::nullopt}));
-  report.rows.push_back(nullptr);
-  report.anchor = Point{0.25f, 0};
-  report.order = {"app:docs", "app:list"};
-  report.revision = 7;
-  return report;
-}
+using testing::ErrorMessage;
+using testing::Point;
+using testing::Report;
+using testing::SampleReport;
 
 TEST(RecordWriterTest, CompactOutputFollowsDeclaredOrderAtEveryLevel) {
   EXPECT_EQ(ToJson(SampleReport()),
             R"({"schemaVersion":18,"calibrated":false,"ownerSide":1,"revision":7,)"
             R"("anchor":{"x":0.25,"y":0},"rows":[{"side":"Left","seconds":0.5,"point":{"x":1.5,"y":-2}},)"
-            R"({"side":"Right","seconds":2,"point":null},null],"order":["app:docs","app:list"],"failure":""})");
+            R"({"side":"Right","seconds":2,"point":null},null],"order":["app:docs","app:list"],"failure":"",)"
+            R"("hands":[{"x":0.035,"y":1e-07},{"x":0,"y":0}]})");
+}
+
+TEST(RecordWriterTest, IndentedOutputHoldsTheSameMembers) {
+  Report report;
+  report.order = {"a"};
+  report.failure = "XR_RIG_MISSING";
+  EXPECT_EQ(ToIndentedJson(report),
+            "{\n"
+            "    \"schemaVersion\": 18,\n"
+            "    \"calibrated\": false,\n"
+            "    \"ownerSide\": 1,\n"
+            "    \"revision\": 1,\n"
+            "    \"anchor\": {\n"
+            "        \"x\": 0,\n"
+            "        \"y\": 0\n"
+            "    },\n"
+            "    \"rows\": [],\n"
+            "    \"order\": [\n"
+            "        \"a\"\n"
+            "    ],\n"
+            "    \"failure\": \"XR_RIG_MISSING\",\n"
+            "    \"hands\": [\n"
+            "        {\n"
+            "            \"x\": 0,\n"
+            "            \"y\": 0\n"
+            "        },\n"
+            "        {\n"
+            "            \"x\": 0,\n"
+            "            \"y\": 0\n"
+            "        }\n"
+            "    ]\n"
+            "}");
+}
+
+struct Counters {
+  std::uint64_t frames = std::numeric_limits<std::uint64_t>::max();
+  std::int64_t delta = std::numeric_limits<std::int64_t>::min();
+  std::int32_t owner = -1;
+  std::uint8_t finger = 4;
+  float tolerance = 0.025F;
+  double offset = 0.1;
+  OXU_JSON_RECORD(Counters, frames, delta, owner, finger, tolerance, offset)
+};
+
+TEST(RecordWriterTest, CountersAndNumbersAreExact) {
+  EXPECT_EQ(ToJson(Counters{}),
+            R"({"frames":18446744073709551615,"delta":-9223372036854775808,"owner":-1,"finger":4,)"
+            R"("tolerance":0.025,"offset":0.1})");
+}
+
+TEST(RecordWriterTest, NonFiniteFieldIsNullByDefaultAndRefusedOnRequestWithItsPath) {
+  Report report = SampleReport();
+  report.hands[1].y = std::numeric_limits<float>::infinity();
+  const std::string text = ToJson(report);
+  EXPECT_NE(text.find(R"({"x":0,"y":null}]})"), std::string::npos) << text;
+
+  EXPECT_EQ(ErrorMessage<engine::FormatException>(
+                [&] { (void)ToJson(report, {.nonFinite = NonFinitePolicy::Refuse}); }),
+            "NON_FINITE:hands[1].y");
+}
+
+TEST(RecordWriterTest, EngineValueTypesUseTheEngineShapes) {
+  struct Pose {
+    engine::Vector3 position;
+    engine::Vector2 size;
+    OXU_JSON_RECORD(Pose, position, size)
+  };
+  const Pose pose{engine::Vector3(0.1F, -1.25F, 2), engine::Vector2(0.035F, 0)};
+  EXPECT_EQ(ToJson(pose), R"({"position":{"x":0.1,"y":-1.25,"z":2},"size":{"x":0.035,"y":0}})");
+  EXPECT_EQ(FromJson<Pose>(ToJson(pose)).position.y, -1.25F);
+}
+
+enum class Phase { Idle, Holding, Committed };
+constexpr std::pair<Phase, std::string_view> kPhaseNames[] = {
+    {Phase::Idle, "Idle"}, {Phase::Holding, "Holding"}, {Phase::Committed, "Committed"}};
+
+struct PhaseRow {
+  Phase phase = Phase::Idle;
+  Phase raw = Phase::Idle;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(Field("phase", &PhaseRow::phase, NamedEnum(kPhaseNames)), OXU_JSON_MEMBER(PhaseRow, raw));
+  }
+};
+
+TEST(RecordWriterTest, EnumFieldMayBeWrittenByName) {
+  EXPECT_EQ(ToJson(PhaseRow{Phase::Holding, Phase::Committed}), R"({"phase":"Holding","raw":2})");
+  EXPECT_EQ(ToJson(PhaseRow{static_cast<Phase>(9), Phase::Idle}), R"({"phase":"9","raw":0})");
+  EXPECT_EQ(FromJson<PhaseRow>(R"({"phase":"Committed"})").phase, Phase::Committed);
+  EXPECT_EQ(FromJson<PhaseRow>(R"({"phase":"Gone"})").phase, Phase::Idle);
+}
+
+struct Twice {
+  int a = 0;
+  int b = 0;
+  static constexpr auto JsonFields() { return std::make_tuple(Field("a", &Twice::a), Field("a", &Twice::b)); }
+};
+
+TEST(RecordWriterTest, KeyDeclaredTwiceIsRefused) {
+  EXPECT_EQ(ErrorMessage<engine::InvalidOperationException>([] { (void)ToJson(Twice{}); }), "DUPLICATE_FIELD_KEY:a");
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// JSON shapes of the engine's value types, as the engine's serialiser writes them: vectors as
+// {"x","y"[,"z"]}, quaternions as {"x","y","z","w"}, colours as {"r","g","b","a"}.
+#include <tuple>
+
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/json/field.h"
+
+namespace oxu::json {
+
+template <>
+struct RecordFields<engine::Vector2> {
+  static constexpr auto Get() {
+    return std::make_tuple(Field("x", &engine::Vector2::x), Field("y", &engine::Vector2::y));
+  }
+};
+
+template <>
+struct RecordFields<engine::Vector3> {
+  static constexpr auto Get() {
+    return std::make_tuple(Field("x", &engine::Vector3::x), Field("y", &engine::Vector3::y),
+                           Field("z", &engine::Vector3::z));
+  }
+};
+
+}  // namespace oxu::json
