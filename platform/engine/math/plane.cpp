@@ -1,0 +1,36 @@
+#include "platform/engine/math/plane.h"
+
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+namespace oxu::engine {
+
+bool Plane::SameSide(const Vector3& a, const Vector3& b) const {
+  const float da = GetDistanceToPoint(a);
+  const float db = GetDistanceToPoint(b);
+  return (da > 0.0F && db > 0.0F) || (da <= 0.0F && db <= 0.0F);
+}
+
+bool Plane::Raycast(const Ray& ray, float& enter) const {
+  const float vdot = Vector3::Dot(ray.direction(), normal_);
+  const float ndot = -Vector3::Dot(ray.origin(), normal_) - distance_;
+  if (Mathf::Approximately(vdot, 0.0F)) {
+    enter = 0.0F;
+    return false;
+  }
+  enter = ndot / vdot;
+  return enter > 0.0F;
+}
+
+std::string Plane::ToString() const {
+  std::ostringstream out;
+  out << "(normal:" << normal_.ToString() << ", distance:" << std::fixed << std::setprecision(2) << distance_ << ')';
+  return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Plane& plane) {
+  return out << "(normal:" << plane.normal() << ", distance:" << plane.distance() << ')';
+}
+
+}  // namespace oxu::engine
