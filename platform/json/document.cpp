@@ -41,6 +41,9 @@ Document ParseDocument(std::string_view text, const ParseLimits& limits) {
   try {
     return Document::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true,
                            /*ignore_comments=*/false);
+  } catch (const nlohmann::json::out_of_range& error) {
+    // Grammatical JSON whose number no double can hold ("1e400").
+    throw ReadError(ReadErrorKind::OutOfRange, {}, error.what());
   } catch (const nlohmann::json::exception& error) {
     throw ReadError(ReadErrorKind::InvalidJson, {}, error.what());
   }

@@ -17,8 +17,8 @@ struct ParseLimits {
 };
 
 // Parses one JSON value (whitespace around it allowed, nothing else). Throws ReadError:
-// InputTooLarge, TooDeep, DuplicateKey (naming the key) or InvalidJson (syntax, ill-formed UTF-8,
-// trailing content, comments).
+// InputTooLarge, TooDeep, DuplicateKey (naming the key), OutOfRange (a number beyond any double,
+// such as 1e400) or InvalidJson (syntax, ill-formed UTF-8, trailing content, comments).
 [[nodiscard]] Document ParseDocument(std::string_view text, const ParseLimits& limits = {});
 
 }  // namespace oxu::json

@@ -96,6 +96,8 @@ TEST(LenientReaderTest, TextThatIsNotAnObjectIsRefused) {
       {"{\"x\":1", "INVALID_JSON"},
       {"{\"x\":1} {}", "INVALID_JSON"},
       {"{\"x\":NaN}", "INVALID_JSON"},
+      {"{\"x\":\"\xFF\"}", "INVALID_JSON"},
+      {"{\"x\":1e400}", "OUT_OF_RANGE"},
       {"[1,2]", "NOT_AN_OBJECT"},
       {"\"text\"", "NOT_AN_OBJECT"},
   };

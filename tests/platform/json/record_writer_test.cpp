@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/engine/base/errors.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/json/engine_types.h"
@@ -92,11 +94,19 @@ TEST(RecordWriterTest, EngineValueTypesUseTheEngineShapes) {
   struct Pose {
     engine::Vector3 position;
     engine::Vector2 size;
-    OXU_JSON_RECORD(Pose, position, size)
+    engine::Quaternion rotation;
+    engine::Color tint;
+    OXU_JSON_RECORD(Pose, position, size, rotation, tint)
   };
-  const Pose pose{engine::Vector3(0.1F, -1.25F, 2), engine::Vector2(0.035F, 0)};
-  EXPECT_EQ(ToJson(pose), R"({"position":{"x":0.1,"y":-1.25,"z":2},"size":{"x":0.035,"y":0}})");
-  EXPECT_EQ(FromJson<Pose>(ToJson(pose)).position.y, -1.25F);
+  const Pose pose{engine::Vector3(0.1F, -1.25F, 2), engine::Vector2(0.035F, 0), engine::Quaternion(0, 0.5F, 0, 1),
+                  engine::Color(1, 0.5F, 0.25F, 0.8F)};
+  const std::string text = ToJson(pose);
+  EXPECT_EQ(text, R"({"position":{"x":0.1,"y":-1.25,"z":2},"size":{"x":0.035,"y":0},)"
+                  R"("rotation":{"x":0,"y":0.5,"z":0,"w":1},"tint":{"r":1,"g":0.5,"b":0.25,"a":0.8}})");
+  const Pose back = FromJson<Pose>(text);
+  EXPECT_EQ(back.position.y, -1.25F);
+  EXPECT_EQ(back.rotation.w, 1.0F);
+  EXPECT_EQ(back.tint.a, 0.8F);
 }
 
 enum class Phase { Idle, Holding, Committed };
