@@ -12,7 +12,8 @@ struct PreferenceFaults {
   // Inside Save, after the new file is on disk under its pending name and before it replaces the old
   // one: a throw leaves the old file as it was.
   std::function<void()> onSave;
-  // Before a value is stored or deleted: a throw leaves the value as it was.
+  // Before a value is stored or deleted (DeleteAll passes an empty key): a throw leaves the values
+  // as they were.
   std::function<void(std::string_view key)> onSet;
   // Before a value or a key's presence is read.
   std::function<void(std::string_view key)> onGet;

@@ -35,6 +35,7 @@ class TaskRunner {
   template <typename F>
   auto Run(F&& work) -> Task<std::invoke_result_t<std::decay_t<F>&>> {
     using T = std::invoke_result_t<std::decay_t<F>&>;
+    static_assert(!std::is_reference_v<T>, "task work must return a value, not a reference");
     auto state = std::make_shared<detail::TaskState<T>>();
     Enqueue(std::make_unique<Job<std::decay_t<F>, T>>(std::forward<F>(work), state));
     return Task<T>(std::move(state));
