@@ -17,6 +17,7 @@
 // Types that cannot carry a member (engine types) specialise RecordFields<T> with a static Get().
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 namespace oxu::json {
 
@@ -58,6 +59,10 @@ concept JsonRecord = HasMemberFields<T> || HasExternalFields<T>;
 
 template <JsonRecord T>
 constexpr auto FieldsOf() {
+  if constexpr (requires { T::JsonRecordSelf(); }) {
+    static_assert(std::is_same_v<decltype(T::JsonRecordSelf()), std::type_identity<T>>,
+                  "this record inherits its base's JSON fields; declare its own with OXU_JSON_RECORD");
+  }
   if constexpr (HasMemberFields<T>) {
     return T::JsonFields();
   } else {
@@ -87,5 +92,7 @@ constexpr auto FieldsOf() {
 #define OXU_JSON_DETAIL_MEMBERS_AGAIN() OXU_JSON_DETAIL_MEMBERS_STEP
 
 // Declares the record's fields, keyed by member name, in the order listed (the JSON key order).
-#define OXU_JSON_RECORD(Type, ...) \
+// JsonRecordSelf lets the writer refuse a derived record that only inherits its base's list.
+#define OXU_JSON_RECORD(Type, ...)                                                          \
+  static constexpr std::type_identity<Type> JsonRecordSelf() { return {}; }               \
   static constexpr auto JsonFields() { return std::make_tuple(OXU_JSON_DETAIL_MEMBERS(Type, __VA_ARGS__)); }
