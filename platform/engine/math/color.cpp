@@ -1,6 +1,5 @@
 #include "platform/engine/math/color.h"
 
-#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -45,11 +44,7 @@ float& Color::operator[](int index) {
 
 bool Color::Equals(const Color& other) const { return Vector4(*this).Equals(Vector4(other)); }
 
-std::string Color::ToString() const {
-  std::ostringstream out;
-  out << std::fixed << std::setprecision(3) << "RGBA(" << r << ", " << g << ", " << b << ", " << a << ')';
-  return out.str();
-}
+std::string Color::ToString() const { return "RGBA" + detail::ToString(*this, 3); }
 
 std::ostream& operator<<(std::ostream& out, const Color& c) { return out << c.ToString(); }
 

@@ -1,8 +1,6 @@
 #include "platform/engine/math/matrix4x4.h"
 
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "platform/engine/math/vector_kernels.h"
 
@@ -91,13 +89,12 @@ bool Matrix4x4::Equals(const Matrix4x4& other) const {
 }
 
 std::string Matrix4x4::ToString() const {
-  std::ostringstream out;
-  out << std::fixed << std::setprecision(5);
+  std::string text;
   for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) out << (column ? "\t" : "") << (*this)(row, column);
-    out << '\n';
+    for (int column = 0; column < 4; ++column) text += (column ? "\t" : "") + detail::FormatFixed((*this)(row, column), 5);
+    text += '\n';
   }
-  return out.str();
+  return text;
 }
 
 std::ostream& operator<<(std::ostream& out, const Matrix4x4& m) {

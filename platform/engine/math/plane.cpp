@@ -1,8 +1,8 @@
 #include "platform/engine/math/plane.h"
 
-#include <iomanip>
 #include <ostream>
-#include <sstream>
+
+#include "platform/engine/math/vector_kernels.h"
 
 namespace oxu::engine {
 
@@ -24,9 +24,7 @@ bool Plane::Raycast(const Ray& ray, float& enter) const {
 }
 
 std::string Plane::ToString() const {
-  std::ostringstream out;
-  out << "(normal:" << normal_.ToString() << ", distance:" << std::fixed << std::setprecision(2) << distance_ << ')';
-  return out.str();
+  return "(normal:" + normal_.ToString() + ", distance:" + detail::FormatFixed(distance_, 2) + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const Plane& plane) {

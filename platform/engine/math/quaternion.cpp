@@ -1,8 +1,6 @@
 #include "platform/engine/math/quaternion.h"
 
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "platform/engine/base/log.h"
 #include "platform/engine/math/vector_kernels.h"
@@ -142,11 +140,7 @@ float& Quaternion::operator[](int index) {
 
 bool Quaternion::Equals(const Quaternion& other) const { return detail::ExactlyEqual(*this, other); }
 
-std::string Quaternion::ToString() const {
-  std::ostringstream out;
-  out << std::fixed << std::setprecision(5) << '(' << x << ", " << y << ", " << z << ", " << w << ')';
-  return out.str();
-}
+std::string Quaternion::ToString() const { return detail::ToString(*this, 5); }
 
 std::ostream& operator<<(std::ostream& out, const Quaternion& q) { return detail::Print(out, q); }
 
@@ -276,7 +270,8 @@ Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, f
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
   const float angle = Angle(from, to);
-  if (angle == 0.0F) return to;
+  // A step that covers the rest lands on the target itself rather than on a rounded slerp of it.
+  if (angle == 0.0F || maxDegreesDelta >= angle) return to;
   return SlerpUnclamped(from, to, Mathf::Min(1.0F, maxDegreesDelta / angle));
 }
 

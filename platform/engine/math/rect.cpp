@@ -1,8 +1,8 @@
 #include "platform/engine/math/rect.h"
 
-#include <iomanip>
 #include <ostream>
-#include <sstream>
+
+#include "platform/engine/math/vector_kernels.h"
 
 namespace oxu::engine {
 
@@ -59,10 +59,9 @@ Vector2 Rect::PointToNormalized(const Rect& rectangle, const Vector2& point) {
 }
 
 std::string Rect::ToString() const {
-  std::ostringstream out;
-  out << std::fixed << std::setprecision(2) << "(x:" << x_ << ", y:" << y_ << ", width:" << width_
-      << ", height:" << height_ << ')';
-  return out.str();
+  using detail::FormatFixed;
+  return "(x:" + FormatFixed(x_, 2) + ", y:" + FormatFixed(y_, 2) + ", width:" + FormatFixed(width_, 2) +
+         ", height:" + FormatFixed(height_, 2) + ")";
 }
 
 std::ostream& operator<<(std::ostream& out, const Rect& r) { return out << r.ToString(); }

@@ -105,13 +105,26 @@ V SmoothDamp(const V& current, V target, V& velocity, float smoothTime, float ma
   return output;
 }
 
-template <typename V>
-std::string ToString(const V& v) {
+// Fixed-point text of a float with exact midpoints rounded away from zero ("0.125" → "0.13"), as
+// the managed runtime's "F" formats do. value·10^decimals is exact in double for decimals ≤ 8.
+inline std::string FormatFixed(float value, int decimals) {
+  double scaled = static_cast<double>(value) * std::pow(10.0, decimals);
   std::ostringstream out;
-  out << std::fixed << std::setprecision(2) << '(';
-  for (int i = 0; i < Dimension<V>(); ++i) out << (i ? ", " : "") << v[i];
-  out << ')';
+  out << std::fixed << std::setprecision(decimals);
+  if (std::isfinite(scaled) && std::fabs(scaled - std::trunc(scaled)) == 0.5) {
+    out << std::round(scaled) / std::pow(10.0, decimals);
+  } else {
+    out << value;
+  }
   return out.str();
+}
+
+// "(x, y, …)" with each component in fixed-point text.
+template <typename V>
+std::string ToString(const V& v, int decimals = 2) {
+  std::string text = "(";
+  for (int i = 0; i < Dimension<V>(); ++i) text += (i ? ", " : "") + FormatFixed(v[i], decimals);
+  return text + ")";
 }
 
 template <typename V>
