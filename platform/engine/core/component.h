@@ -1,0 +1,58 @@
+#pragma once
+// Component: a part of a GameObject. Every component knows its object and transform; typed
+// look-ups forward to the object (defined in game_object.h). Instantiate copies a component
+// only through its clone hook: types opt in by overriding CloneComponent (or deriving from
+// Cloneable<Self, Base>, which copies with the copy constructor).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/clone_map.h"
+#include "platform/engine/core/object.h"
+
+namespace oxu::engine {
+
+class Component : public Object {
+ public:
+  [[nodiscard]] Ref<GameObject> gameObject() const;
+  [[nodiscard]] Ref<Transform> transform() const;
+  // A component's name is its object's name.
+  [[nodiscard]] std::string name() const override;
+  void set_name(std::string name) override;
+
+  template <typename T>
+  [[nodiscard]] Ref<T> GetComponent() const;
+  template <typename T>
+  [[nodiscard]] std::vector<Ref<T>> GetComponents() const;
+  template <typename T>
+  [[nodiscard]] Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  [[nodiscard]] std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  [[nodiscard]] Ref<T> GetComponentInParent(bool includeInactive = false) const;
+
+  // Clone hook: a copy of this component for Instantiate, or nullptr to be left out of clones.
+  [[nodiscard]] virtual std::shared_ptr<Component> CloneComponent() const { return nullptr; }
+  // Called on each cloned component once the whole tree is copied, before any lifecycle call.
+  virtual void RemapReferences(const CloneMap& /*clones*/) {}
+
+ protected:
+  Component() = default;
+  Component(const Component& other) : Object(other) {}
+
+ private:
+  friend class World;
+  std::weak_ptr<GameObject> gameObject_;
+};
+
+// Opts a component type into cloning by copy construction.
+template <typename Derived, typename Base>
+class Cloneable : public Base {
+ public:
+  using Base::Base;
+  [[nodiscard]] std::shared_ptr<Component> CloneComponent() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace oxu::engine

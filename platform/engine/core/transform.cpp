@@ -1,0 +1,205 @@
+#include "platform/engine/core/transform.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/world.h"
+
+namespace oxu::engine {
+namespace {
+
+float SafeRatio(float value, float divisor, float fallback) { return divisor != 0.0F ? value / divisor : fallback; }
+
+}  // namespace
+
+Vector3 Transform::position() const {
+  return parent_ != nullptr ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+}
+
+void Transform::set_position(const Vector3& value) {
+  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(value) : value;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::set_rotation(const Quaternion& value) {
+  localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
+}
+
+Vector3 Transform::lossyScale() const {
+  // The diagonal of the world rotation's inverse applied to the world matrix: exactly the
+  // product of the scales for aligned hierarchies, the engine's approximation otherwise.
+  const Matrix4x4 world = localToWorldMatrix();
+  const Quaternion turn = rotation();
+  const auto column = [&](int i) {
+    const Vector4 c = world.GetColumn(i);
+    return Vector3(c.x, c.y, c.z);
+  };
+  return {Vector3::Dot(turn * Vector3::right, column(0)), Vector3::Dot(turn * Vector3::up, column(1)),
+          Vector3::Dot(turn * Vector3::forward, column(2))};
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  set_position(position);
+  set_rotation(rotation);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept {
+  localPosition_ = position;
+  localRotation_ = rotation;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::TransformPoint(const Vector3& point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+  return worldToLocalMatrix().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+  return Quaternion::Inverse(rotation()) * direction;
+}
+
+Vector3 Transform::TransformVector(const Vector3& vector) const { return localToWorldMatrix().MultiplyVector(vector); }
+
+Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
+  return worldToLocalMatrix().MultiplyVector(vector);
+}
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+  set_position(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+  const Quaternion turn = Quaternion::Euler(eulers);
+  if (relativeTo == Space::Self) {
+    localRotation_ = localRotation_ * turn;
+  } else {
+    const Quaternion world = rotation();
+    set_rotation(turn * world);
+  }
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+  const Vector3 direction = worldPosition - position();
+  if (direction.sqrMagnitude() == 0.0F) return;
+  set_rotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+Ref<Transform> Transform::parent() const { return RefTo(parent_); }
+
+Ref<Transform> Transform::root() const {
+  const Transform* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return RefTo(const_cast<Transform*>(node));
+}
+
+bool Transform::IsDescendantOf(const Transform* ancestor) const noexcept {
+  for (const Transform* node = this; node != nullptr; node = node->parent_) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+bool Transform::IsChildOf(const Ref<Transform>& parent) const {
+  const Transform* ancestor = parent.get();
+  return ancestor != nullptr && IsDescendantOf(ancestor);
+}
+
+void Transform::Link(Transform* parent) {
+  parent_ = parent;
+  if (parent != nullptr) parent->children_.push_back(this);
+}
+
+void Transform::Unlink() noexcept {
+  if (parent_ != nullptr) std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays) {
+  Transform* target = parent.get();
+  if (target == parent_) return;
+  if (target != nullptr && target->IsDescendantOf(this)) {
+    throw ArgumentException("Cannot make '" + name() + "' a child of itself or of its own descendant");
+  }
+  if (target != nullptr && target->owner_ != nullptr && target->owner_->destroying_) {
+    throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
+  }
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
+  Unlink();
+  Link(target);
+  if (worldPositionStays) {
+    set_position(worldPosition);
+    set_rotation(worldRotation);
+    if (target != nullptr) {
+      const Vector3 parentScale = target->lossyScale();
+      localScale_ = {SafeRatio(worldScale.x, parentScale.x, localScale_.x),
+                     SafeRatio(worldScale.y, parentScale.y, localScale_.y),
+                     SafeRatio(worldScale.z, parentScale.z, localScale_.z)};
+    } else {
+      localScale_ = worldScale;
+    }
+  }
+  if (owner_ != nullptr) owner_->world_->RefreshActivity(*owner_);
+}
+
+Ref<Transform> Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) throw ArgumentOutOfRangeException("Transform child out of bounds");
+  return RefTo(children_[static_cast<std::size_t>(index)]);
+}
+
+int Transform::GetSiblingIndex() const noexcept {
+  if (parent_ == nullptr) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_ == nullptr) return;
+  auto& siblings = parent_->children_;
+  std::erase(siblings, this);
+  const int place = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + place, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+
+Ref<Transform> Transform::Find(std::string_view path) const {
+  const Transform* node = this;
+  while (!path.empty() && node != nullptr) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const Transform* child : node->children_) {
+      if (child->owner_ != nullptr && child->owner_->name() == part) {
+        next = child;
+        break;
+      }
+    }
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return node == this ? Ref<Transform>{} : RefTo(const_cast<Transform*>(node));
+}
+
+void Transform::DetachChildren() {
+  const auto children = children_;
+  for (Transform* child : children) child->SetParent(nullptr, true);
+}
+
+}  // namespace oxu::engine

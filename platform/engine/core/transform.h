@@ -1,0 +1,107 @@
+#pragma once
+// Transform: position, rotation and scale of an object relative to its parent, and the
+// hierarchy itself (parent, children in sibling order). World values are composed through the
+// parent chain on every read, so they are always current.
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/math/matrix4x4.h"
+#include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/vector3.h"
+
+namespace oxu::engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+
+  [[nodiscard]] Vector3 localPosition() const noexcept { return localPosition_; }
+  void set_localPosition(const Vector3& value) noexcept { localPosition_ = value; }
+  [[nodiscard]] Quaternion localRotation() const noexcept { return localRotation_; }
+  void set_localRotation(const Quaternion& value) noexcept { localRotation_ = value; }
+  [[nodiscard]] Vector3 localScale() const noexcept { return localScale_; }
+  void set_localScale(const Vector3& value) noexcept { localScale_ = value; }
+  [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void set_localEulerAngles(const Vector3& euler) { localRotation_ = Quaternion::Euler(euler); }
+
+  [[nodiscard]] Vector3 position() const;
+  void set_position(const Vector3& value);
+  [[nodiscard]] Quaternion rotation() const;
+  void set_rotation(const Quaternion& value);
+  [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void set_eulerAngles(const Vector3& euler) { set_rotation(Quaternion::Euler(euler)); }
+  // World scale as far as a scale vector can express it (exact without rotated non-uniform scale).
+  [[nodiscard]] Vector3 lossyScale() const;
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+  void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept;
+
+  [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward; }
+  [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right; }
+  [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up; }
+  void set_forward(const Vector3& value) { set_rotation(Quaternion::LookRotation(value)); }
+  void set_right(const Vector3& value) { set_rotation(Quaternion::FromToRotation(Vector3::right, value)); }
+  void set_up(const Vector3& value) { set_rotation(Quaternion::FromToRotation(Vector3::up, value)); }
+
+  [[nodiscard]] Matrix4x4 localToWorldMatrix() const;
+  [[nodiscard]] Matrix4x4 worldToLocalMatrix() const;
+  [[nodiscard]] Vector3 TransformPoint(const Vector3& point) const;
+  [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& point) const;
+  // Directions are rotated only; vectors are rotated and scaled.
+  [[nodiscard]] Vector3 TransformDirection(const Vector3& direction) const;
+  [[nodiscard]] Vector3 InverseTransformDirection(const Vector3& direction) const;
+  [[nodiscard]] Vector3 TransformVector(const Vector3& vector) const;
+  [[nodiscard]] Vector3 InverseTransformVector(const Vector3& vector) const;
+
+  void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& eulers, Space relativeTo = Space::Self);
+  void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up);
+
+  // Hierarchy.
+  [[nodiscard]] Ref<Transform> parent() const;
+  void set_parent(const Ref<Transform>& parent) { SetParent(parent, true); }
+  // Moves this object under parent (null: a root), last among its siblings. With
+  // worldPositionStays the world pose is kept and the local pose recomputed; otherwise the local
+  // pose is kept. Activity changes run the lifecycle. Parenting under itself or a descendant
+  // throws ArgumentException.
+  void SetParent(const Ref<Transform>& parent, bool worldPositionStays = true);
+  [[nodiscard]] Ref<Transform> root() const;
+  [[nodiscard]] int childCount() const noexcept { return static_cast<int>(children_.size()); }
+  // Throws ArgumentOutOfRangeException outside 0..childCount-1.
+  [[nodiscard]] Ref<Transform> GetChild(int index) const;
+  [[nodiscard]] int GetSiblingIndex() const noexcept;
+  // Out-of-range indices clamp to the first or last place; roots keep their place.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // A child by name, or a path of names below this transform ("Panel/Label"); inactive children
+  // included. Null when any step is missing.
+  [[nodiscard]] Ref<Transform> Find(std::string_view path) const;
+  // Whether this transform is parent or one of its descendants (or parent itself).
+  [[nodiscard]] bool IsChildOf(const Ref<Transform>& parent) const;
+  void DetachChildren();
+
+  // Raw hierarchy access for the engine's own traversals.
+  [[nodiscard]] Transform* ParentRaw() const noexcept { return parent_; }
+  [[nodiscard]] Transform& ChildAt(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] GameObject& gameObjectRaw() const noexcept { return *owner_; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  [[nodiscard]] bool IsDescendantOf(const Transform* ancestor) const noexcept;
+  void Link(Transform* parent);
+  void Unlink() noexcept;
+
+  Vector3 localPosition_ = Vector3::zero;
+  Quaternion localRotation_ = Quaternion::identity;
+  Vector3 localScale_ = Vector3::one;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  GameObject* owner_ = nullptr;
+};
+
+}  // namespace oxu::engine

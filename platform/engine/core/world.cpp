@@ -1,0 +1,414 @@
+#include "platform/engine/core/world.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/base/log.h"
+#include "platform/engine/core/routine_scheduler.h"
+#include "platform/engine/core/transform.h"
+
+namespace oxu::engine {
+namespace {
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+}  // namespace
+
+World::World(RoutineScheduler& routines, std::function<bool()> isPlaying)
+    : routines_(routines), isPlaying_(std::move(isPlaying)) {}
+
+World::~World() { DestroyAll(); }
+
+Ref<GameObject> World::CreateGameObject(std::string name, bool prefab) {
+  auto object = std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name), prefab);
+  auto transform = std::make_shared<Transform>();
+  transform->owner_ = object.get();
+  transform->gameObject_ = object;
+  object->transform_ = transform.get();
+  object->components_.push_back(std::move(transform));
+  objects_.emplace(object->GetInstanceID(), object);
+  return Ref<GameObject>(object);
+}
+
+void World::Invoke(Behaviour& behaviour, const char* callback, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    Log::Error(std::string(ErrorTypeName(error)) + ": " + error.what() + " (" + callback + " of '" +
+               behaviour.name() + "')");
+  } catch (...) {
+    Log::Error(std::string("Exception: unknown error (") + callback + " of '" + behaviour.name() + "')");
+  }
+}
+
+void World::InsertOrdered(const std::shared_ptr<Behaviour>& behaviour) {
+  const auto place = std::upper_bound(ordered_.begin(), ordered_.end(), behaviour,
+                                      [](const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
+                                        if (a->executionOrder_ != b->executionOrder_)
+                                          return a->executionOrder_ < b->executionOrder_;
+                                        return a->sequence_ < b->sequence_;
+                                      });
+  ordered_.insert(place, behaviour);
+}
+
+void World::EraseOrdered(const Behaviour* behaviour) {
+  std::erase_if(ordered_, [&](const std::shared_ptr<Behaviour>& entry) { return entry.get() == behaviour; });
+}
+
+void World::AttachComponent(GameObject& object, std::shared_ptr<Component> component, int executionOrder) {
+  if (object.destroyed_ || object.destroying_) throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
+  component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
+  object.components_.push_back(component);
+  if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
+    behaviour->executionOrder_ = executionOrder;
+    behaviour->sequence_ = nextSequence_++;
+    InsertOrdered(behaviour);
+    RefreshBehaviour(*behaviour);
+  }
+}
+
+void World::RefreshBehaviour(Behaviour& behaviour) {
+  if (behaviour.destroyed_) return;
+  const auto object = behaviour.gameObject();
+  if (!object) return;
+  const bool active = object->activeInHierarchy() && !object->destroying_;
+  if (active) {
+    if (!behaviour.awoken_) {
+      behaviour.awoken_ = true;
+      Invoke(behaviour, "Awake", [&] { behaviour.Awake(); });
+    }
+    // Awake may have changed the object's activity or the behaviour's flag.
+    if (behaviour.enabled_ && !behaviour.enableCalled_ && !behaviour.destroyed_ && object->activeInHierarchy()) {
+      behaviour.enableCalled_ = true;
+      Invoke(behaviour, "OnEnable", [&] { behaviour.OnEnable(); });
+    }
+  }
+  if ((!active || !behaviour.enabled_) && behaviour.enableCalled_) {
+    behaviour.enableCalled_ = false;
+    Invoke(behaviour, "OnDisable", [&] { behaviour.OnDisable(); });
+  }
+  if (!active) routines_.StopAll(&behaviour);
+}
+
+void World::RefreshActivity(GameObject& object) {
+  const auto keep = object.shared_from_this();
+  const auto components = object.components_;
+  for (const auto& component : components) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) RefreshBehaviour(*behaviour);
+  }
+  if (object.transform_ == nullptr) return;
+  const auto children = object.transform_->children_;
+  for (Transform* child : children) {
+    // A callback above may have moved or destroyed the child.
+    if (child->owner_ != nullptr && child->parent_ == object.transform_) RefreshActivity(*child->owner_);
+  }
+}
+
+void World::SetActive(GameObject& object, bool value) {
+  if (object.activeSelf_ == value) return;
+  object.activeSelf_ = value;
+  RefreshActivity(object);
+}
+
+void World::SetEnabled(Behaviour& behaviour, bool value) {
+  if (behaviour.enabled_ == value) return;
+  behaviour.enabled_ = value;
+  RefreshBehaviour(behaviour);
+}
+
+void World::Destroy(Object& target) {
+  if (target.destroyed_ || target.destroyQueued_) return;
+  if (!isPlaying_()) {
+    DestroyImmediate(target);
+    return;
+  }
+  target.destroyQueued_ = true;
+  destroyQueue_.push_back(RefTo(&target));
+}
+
+void World::DestroyImmediate(Object& target) {
+  if (target.destroyed_) return;
+  if (auto* object = dynamic_cast<GameObject*>(&target)) {
+    DestroyObjectTree(*object);
+  } else if (auto* component = dynamic_cast<Component*>(&target)) {
+    DestroyComponent(*component);
+  }
+}
+
+void World::FlushDestroyQueue() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (const auto& entry : queue) {
+      if (auto object = entry.Lock()) DestroyImmediate(*object);
+    }
+  }
+}
+
+void World::CollectTree(GameObject& root, std::vector<GameObject*>& into) const {
+  into.push_back(&root);
+  for (Transform* child : root.transform_->children_) CollectTree(*child->owner_, into);
+}
+
+void World::DestroyComponent(Component& component) {
+  if (dynamic_cast<Transform*>(&component) != nullptr) {
+    Log::Error("Can't destroy Transform component of '" + component.name() +
+               "'. If you want to destroy the game object, please destroy the game object instead.");
+    return;
+  }
+  const auto keep = component.shared_from_this();
+  auto object = component.gameObject();
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    if (behaviour->enableCalled_) {
+      behaviour->enableCalled_ = false;
+      Invoke(*behaviour, "OnDisable", [&] { behaviour->OnDisable(); });
+    }
+    routines_.StopAll(behaviour);
+    if (behaviour->awoken_) Invoke(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+    routines_.StopAll(behaviour);
+    EraseOrdered(behaviour);
+  }
+  component.destroyed_ = true;
+  if (object) std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
+}
+
+void World::DestroyObjectTree(GameObject& root) {
+  if (root.destroying_) return;
+  const auto keep = root.shared_from_this();
+  std::vector<GameObject*> tree;
+  std::vector<std::shared_ptr<Object>> held;
+  // Callbacks may add children to a dying tree; those are taken down in the next round.
+  for (;;) {
+    tree.clear();
+    CollectTree(root, tree);
+    std::vector<GameObject*> fresh;
+    for (GameObject* object : tree) {
+      if (!object->destroying_) fresh.push_back(object);
+    }
+    if (fresh.empty()) break;
+    for (GameObject* object : fresh) {
+      object->destroying_ = true;
+      held.push_back(object->shared_from_this());
+    }
+    for (GameObject* object : fresh) {
+      for (const auto& component : std::vector(object->components_)) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (behaviour == nullptr) continue;
+        if (behaviour->enableCalled_) {
+          behaviour->enableCalled_ = false;
+          Invoke(*behaviour, "OnDisable", [&] { behaviour->OnDisable(); });
+        }
+        routines_.StopAll(behaviour);
+      }
+    }
+    for (GameObject* object : fresh) {
+      for (const auto& component : std::vector(object->components_)) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (behaviour != nullptr && behaviour->awoken_ && !behaviour->destroyed_) {
+          Invoke(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+          routines_.StopAll(behaviour);
+        }
+      }
+    }
+  }
+  root.transform_->Unlink();
+  for (GameObject* object : tree) {
+    for (const auto& component : object->components_) {
+      component->destroyed_ = true;
+      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) EraseOrdered(behaviour);
+    }
+    object->destroyed_ = true;
+  }
+  for (GameObject* object : tree) {
+    object->transform_->children_.clear();
+    object->transform_->parent_ = nullptr;
+    objects_.erase(object->GetInstanceID());
+  }
+}
+
+void World::DestroySceneObjects() {
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& [id, object] : objects_) {
+    if (object->transform_->parent_ == nullptr && !object->persistent_ && !object->prefabRoot_) {
+      roots.emplace_back(object);
+    }
+  }
+  for (const auto& root : roots) {
+    if (auto object = root.Lock()) DestroyObjectTree(*object);
+  }
+}
+
+void World::DestroyAll() {
+  destroyQueue_.clear();
+  while (!objects_.empty()) {
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& [id, object] : objects_) {
+      if (object->transform_->parent_ == nullptr) roots.emplace_back(object);
+    }
+    for (const auto& root : roots) {
+      if (auto object = root.Lock()) DestroyObjectTree(*object);
+    }
+  }
+}
+
+void World::DontDestroyOnLoad(Object& target) {
+  GameObject* object = dynamic_cast<GameObject*>(&target);
+  if (object == nullptr) {
+    if (auto* component = dynamic_cast<Component*>(&target)) {
+      auto owner = component->gameObject();
+      object = owner.get();
+    }
+  }
+  if (object == nullptr) return;
+  if (object->transform_->parent_ != nullptr) {
+    Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    return;
+  }
+  object->persistent_ = true;
+}
+
+std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transform* parent, CloneMap& clones) {
+  auto clone = CreateGameObject(original.name(), false).Lock();
+  clone->activeSelf_ = original.activeSelf_;
+  clones.Add(&original, clone);
+  Transform& to = *clone->transform_;
+  const Transform& from = *original.transform_;
+  clones.Add(&from, clone->components_.front());
+  to.localPosition_ = from.localPosition_;
+  to.localRotation_ = from.localRotation_;
+  to.localScale_ = from.localScale_;
+  if (parent != nullptr) to.Link(parent);
+  for (const auto& component : original.components_) {
+    if (component.get() == original.transform_) continue;
+    auto copy = component->CloneComponent();
+    if (!copy) {
+      Log::Warning(std::string("Component ") + typeid(*component).name() + " of '" + original.name() +
+                   "' has no clone hook and is left out of the clone.");
+      continue;
+    }
+    copy->gameObject_ = clone;
+    clone->components_.push_back(copy);
+    if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(copy)) {
+      behaviour->sequence_ = nextSequence_++;
+      InsertOrdered(behaviour);
+    }
+    clones.Add(component.get(), copy);
+  }
+  for (const Transform* child : from.children_) CloneTree(*child->owner_, &to, clones);
+  return clone;
+}
+
+Ref<GameObject> World::Instantiate(const GameObject& original, Transform* parent, CloneMap& clones) {
+  if (original.destroyed_) throw ArgumentException("The Object you want to instantiate is null.");
+  if (parent != nullptr && parent->owner_ != nullptr && parent->owner_->destroying_) {
+    throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
+  }
+  auto clone = CloneTree(original, parent, clones);
+  clone->set_name(original.name() + "(Clone)");
+  if (parent == nullptr) {
+    clone->transform_->localPosition_ = original.transform_->position();
+    clone->transform_->localRotation_ = original.transform_->rotation();
+  }
+  std::vector<GameObject*> tree;
+  CollectTree(*clone, tree);
+  for (GameObject* object : tree) {
+    for (const auto& component : std::vector(object->components_)) component->RemapReferences(clones);
+  }
+  RefreshActivity(*clone);
+  return Ref<GameObject>(clone);
+}
+
+Ref<GameObject> World::Find(std::string_view name) const {
+  if (name.find('/') == std::string_view::npos) {
+    for (const auto& [id, object] : objects_) {
+      if (!object->destroying_ && object->activeInHierarchy() && object->name() == name) return Ref<GameObject>(object);
+    }
+    return {};
+  }
+  if (name.front() == '/') name.remove_prefix(1);
+  const auto parts = SplitPath(name);
+  if (parts.empty()) return {};
+  for (const auto& [id, object] : objects_) {
+    if (object->transform_->parent_ != nullptr || object->name() != parts.front()) continue;
+    const Transform* node = object->transform_;
+    for (std::size_t i = 1; i < parts.size() && node != nullptr; ++i) {
+      const Transform* next = nullptr;
+      for (const Transform* child : node->children_) {
+        if (child->owner_->name() == parts[i]) {
+          next = child;
+          break;
+        }
+      }
+      node = next;
+    }
+    if (node != nullptr && node->owner_->activeInHierarchy() && !node->owner_->destroying_) {
+      return RefTo(node->owner_);
+    }
+  }
+  return {};
+}
+
+void World::ForEachComponent(bool includeInactive,
+                             const std::function<bool(const std::shared_ptr<Component>&)>& visit) const {
+  std::vector<std::shared_ptr<GameObject>> objects;
+  objects.reserve(objects_.size());
+  for (const auto& [id, object] : objects_) objects.push_back(object);
+  for (const auto& object : objects) {
+    if (object->destroyed_ || object->isPrefab()) continue;
+    if (!includeInactive && !object->activeInHierarchy()) continue;
+    for (const auto& component : std::vector(object->components_)) {
+      if (!component->destroyed_ && visit(component)) return;
+    }
+  }
+}
+
+void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted) {
+  const auto snapshot = ordered_;
+  for (const auto& behaviour : snapshot) {
+    if (behaviour->destroyed_ || !behaviour->enableCalled_) continue;
+    if (requireStarted && !behaviour->started_) continue;
+    call(*behaviour);
+  }
+}
+
+void World::RunStarts() {
+  ForEachStartedBehaviour(
+      [](Behaviour& behaviour) {
+        if (behaviour.started_) return;
+        behaviour.started_ = true;
+        Invoke(behaviour, "Start", [&] { behaviour.Start(); });
+      },
+      false);
+}
+
+void World::RunUpdates() {
+  ForEachStartedBehaviour([](Behaviour& b) { Invoke(b, "Update", [&] { b.Update(); }); }, true);
+}
+
+void World::RunLateUpdates() {
+  ForEachStartedBehaviour([](Behaviour& b) { Invoke(b, "LateUpdate", [&] { b.LateUpdate(); }); }, true);
+}
+
+void World::BroadcastPause(bool paused) {
+  ForEachStartedBehaviour(
+      [paused](Behaviour& b) { Invoke(b, "OnApplicationPause", [&] { b.OnApplicationPause(paused); }); }, false);
+}
+
+void World::BroadcastFocus(bool focused) {
+  ForEachStartedBehaviour(
+      [focused](Behaviour& b) { Invoke(b, "OnApplicationFocus", [&] { b.OnApplicationFocus(focused); }); }, false);
+}
+
+}  // namespace oxu::engine

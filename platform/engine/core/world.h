@@ -1,0 +1,83 @@
+#pragma once
+// World: owns every object of one engine and runs their lifecycle. Objects are held by shared
+// ownership here and reached through weak Ref handles elsewhere, so a destroyed object reads as
+// missing and never dangles. Behaviours are kept sorted by execution order (ties by creation)
+// for the frame phases.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/behaviour.h"
+#include "platform/engine/core/clone_map.h"
+#include "platform/engine/core/game_object.h"
+
+namespace oxu::engine {
+
+class RoutineScheduler;
+
+class World {
+ public:
+  World(RoutineScheduler& routines, std::function<bool()> isPlaying);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Ref<GameObject> CreateGameObject(std::string name, bool prefab);
+
+  // Lifecycle entry points used by GameObject, Behaviour and Transform.
+  void AttachComponent(GameObject& object, std::shared_ptr<Component> component, int executionOrder);
+  void SetActive(GameObject& object, bool value);
+  void SetEnabled(Behaviour& behaviour, bool value);
+  // Runs the lifecycle calls that the activity of object and its subtree now call for.
+  void RefreshActivity(GameObject& object);
+
+  // Deferred while playing (queued for the end of the frame), immediate otherwise.
+  void Destroy(Object& target);
+  void DestroyImmediate(Object& target);
+  // Runs the queued destructions, including ones queued while they run.
+  void FlushDestroyQueue();
+  // Destroys every root that is neither persistent nor a prefab (a scene change).
+  void DestroySceneObjects();
+  // Destroys everything, persistent objects and prefabs included (shutdown).
+  void DestroyAll();
+  void DontDestroyOnLoad(Object& target);
+
+  Ref<GameObject> Instantiate(const GameObject& original, Transform* parent, CloneMap& clones);
+
+  [[nodiscard]] Ref<GameObject> Find(std::string_view name) const;
+  void ForEachComponent(bool includeInactive, const std::function<bool(const std::shared_ptr<Component>&)>& visit) const;
+
+  // Frame phases.
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void BroadcastPause(bool paused);
+  void BroadcastFocus(bool focused);
+
+  [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects_.size(); }
+
+ private:
+  void InsertOrdered(const std::shared_ptr<Behaviour>& behaviour);
+  void EraseOrdered(const Behaviour* behaviour);
+  void RefreshBehaviour(Behaviour& behaviour);
+  void CollectTree(GameObject& root, std::vector<GameObject*>& into) const;
+  void DestroyObjectTree(GameObject& root);
+  void DestroyComponent(Component& component);
+  void ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted);
+  std::shared_ptr<GameObject> CloneTree(const GameObject& original, Transform* parent, CloneMap& clones);
+  // Runs a script callback; an error is logged and the frame goes on, as in the engine.
+  static void Invoke(Behaviour& behaviour, const char* callback, const std::function<void()>& call);
+
+  RoutineScheduler& routines_;
+  std::function<bool()> isPlaying_;
+  std::map<int, std::shared_ptr<GameObject>> objects_;  // by instance id: creation order
+  std::vector<std::shared_ptr<Behaviour>> ordered_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::uint64_t nextSequence_ = 1;
+};
+
+}  // namespace oxu::engine

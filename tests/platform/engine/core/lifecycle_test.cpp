@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/base/log.h"
+#include "tests/platform/engine/core/engine_test_support.h"
+
+namespace oxu::engine::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+using LifecycleTest = EngineTest;
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunInsideAddComponentAndStartPrecedesTheFirstUpdate) {
+  auto object = Make("A");
+  object->AddComponent<Probe>(journal_, "a");
+  EXPECT_EQ(journal_.Take(), (Lines{"a.Awake", "a.OnEnable"}));
+
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(), (Lines{"a.Start", "a.Update", "a.LateUpdate"}));
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(), (Lines{"a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FramePhasesRunByExecutionOrderWithUnorderedComponentsFirstAndTiesByCreation) {
+  auto object = Make("Rig");
+  object->AddComponent<OrderedProbe<22000>>(journal_, "limiter");
+  object->AddComponent<OrderedProbe<10000>>(journal_, "character");
+  object->AddComponent<Probe>(journal_, "view");
+  object->AddComponent<OrderedProbe<1050>>(journal_, "pointer");
+  Make("Other")->AddComponent<Probe>(journal_, "keyboard");
+  journal_.Take();
+
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(),
+            (Lines{"view.Start", "keyboard.Start", "pointer.Start", "character.Start", "limiter.Start",
+                   "view.Update", "keyboard.Update", "pointer.Update", "character.Update", "limiter.Update",
+                   "view.LateUpdate", "keyboard.LateUpdate", "pointer.LateUpdate", "character.LateUpdate",
+                   "limiter.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {
+  auto host = Make("Host");
+  auto spawner = host->AddComponent<Probe>(journal_, "spawner");
+  spawner->onUpdate = [&] {
+    if (Time::frameCount() == 1) Make("Late")->AddComponent<Probe>(journal_, "late");
+  };
+  journal_.Take();
+
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(),
+            (Lines{"spawner.Start", "spawner.Update", "late.Awake", "late.OnEnable", "spawner.LateUpdate"}));
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(), (Lines{"late.Start", "spawner.Update", "late.Update", "spawner.LateUpdate",
+                                    "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeAndADisabledBehaviourDefersOnEnableAndStart) {
+  auto object = Make("Dormant");
+  object->SetActive(false);
+  auto probe = object->AddComponent<Probe>(journal_, "p");
+  probe->onAwake = [&] { probe->set_enabled(false); };
+  engine_.Step(0.25);
+  EXPECT_TRUE(journal_.Take().empty());
+  EXPECT_FALSE(probe->isActiveAndEnabled());
+
+  object->SetActive(true);
+  EXPECT_EQ(journal_.Take(), (Lines{"p.Awake"}));
+  engine_.Step(0.25);
+  EXPECT_TRUE(journal_.Take().empty());
+
+  probe->set_enabled(true);
+  EXPECT_EQ(journal_.Take(), (Lines{"p.OnEnable"}));
+  EXPECT_TRUE(probe->isActiveAndEnabled());
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(), (Lines{"p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivityCascadesThroughTheHierarchyAndKeepsEachObjectsOwnFlag) {
+  auto parent = Make("Parent");
+  auto child = Make("Child", parent);
+  auto grandchild = Make("Grandchild", child);
+  parent->AddComponent<Probe>(journal_, "parent");
+  child->AddComponent<Probe>(journal_, "child");
+  grandchild->AddComponent<Probe>(journal_, "grandchild");
+  engine_.Step(0.25);
+  journal_.Take();
+
+  grandchild->SetActive(false);
+  parent->SetActive(false);
+  EXPECT_EQ(journal_.Take(), (Lines{"grandchild.OnDisable", "parent.OnDisable", "child.OnDisable"}));
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  engine_.Step(0.25);
+  EXPECT_TRUE(journal_.Take().empty());
+
+  parent->SetActive(true);
+  EXPECT_EQ(journal_.Take(), (Lines{"parent.OnEnable", "child.OnEnable"}));
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+
+  // Moving under an inactive parent deactivates; moving back out reactivates.
+  auto shelf = Make("Shelf");
+  shelf->SetActive(false);
+  child->transform()->SetParent(shelf->transform());
+  EXPECT_EQ(journal_.Take(), (Lines{"child.OnDisable"}));
+  child->transform()->SetParent(nullptr);
+  EXPECT_EQ(journal_.Take(), (Lines{"child.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, PauseAndFocusReachOnlyActiveAndEnabledBehaviours) {
+  auto active = Make("Active");
+  active->AddComponent<Probe>(journal_, "on");
+  auto disabled = Make("Disabled")->AddComponent<Probe>(journal_, "disabled");
+  disabled->set_enabled(false);
+  auto hidden = Make("Hidden");
+  hidden->AddComponent<Probe>(journal_, "hidden");
+  hidden->SetActive(false);
+  journal_.Take();
+
+  engine_.SetApplicationPause(true);
+  engine_.SetApplicationFocus(false);
+  engine_.SetApplicationPause(false);
+  EXPECT_EQ(journal_.Take(), (Lines{"on.Pause", "on.Blur", "on.Resume"}));
+  EXPECT_TRUE(engine_.isApplicationFocused() == false && engine_.isApplicationPaused() == false);
+}
+
+TEST_F(LifecycleTest, AnErrorInOneCallbackIsLoggedAndTheFrameGoesOn) {
+  auto first = Make("First")->AddComponent<Probe>(journal_, "first");
+  first->onUpdate = [] { throw std::runtime_error("boom"); };
+  Make("Second")->AddComponent<Probe>(journal_, "second");
+  engine_.Step(0.25);
+  journal_.Take();
+
+  ScopedLogCapture log;
+  engine_.Step(0.25);
+  EXPECT_EQ(journal_.Take(), (Lines{"first.Update", "second.Update", "first.LateUpdate", "second.LateUpdate"}));
+  EXPECT_TRUE(log.Contains("boom"));
+  EXPECT_TRUE(log.Contains("Update of 'First'"));
+}
+
+TEST_F(LifecycleTest, AnimationEvaluationRunsBetweenUpdateAndLateUpdate) {
+  Make("A")->AddComponent<Probe>(journal_, "a");
+  engine_.Step(0.25);
+  journal_.Take();
+  engine_.animationEvaluation.Subscribe([&](float dt) { journal_.Add("animate " + std::to_string(dt)); });
+  engine_.Step(0.5);
+  EXPECT_EQ(journal_.Take(), (Lines{"a.Update", "animate 0.500000", "a.LateUpdate"}));
+}
+
+}  // namespace
+}  // namespace oxu::engine::testing
