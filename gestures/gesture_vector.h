@@ -26,6 +26,10 @@ namespace oxu::gv {
 [[nodiscard]] inline bool IsValidAxis(const GesturePoint& a) noexcept {
   return a.IsFinite() && Dot(a, a) > GestureTolerances::DirectionSquaredEpsilon;
 }
+// The agreeing part of several measures of one motion: when all are non-zero and of one sign, the one
+// of smallest magnitude; otherwise 0.
+[[nodiscard]] double Agree(double a, double b) noexcept;
+[[nodiscard]] double Agree(double a, double b, double c) noexcept;
 // The unit vector along `a`, or nothing when `a` is not a usable direction.
 [[nodiscard]] std::optional<GesturePoint> Unit(const GesturePoint& a) noexcept;
 
