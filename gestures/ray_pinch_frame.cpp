@@ -1,0 +1,19 @@
+#include "gestures/ray_pinch_frame.h"
+
+#include <utility>
+
+#include "gestures/gesture_validation.h"
+#include "gestures/hand_tracking_sample.h"
+
+namespace oxu {
+
+RayPinchFrame RayPinchFrame::Create(Fields fields) {
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
+  fields.HitTargetKey = NormalizeKey(std::move(fields.HitTargetKey));
+  fields.HitInstanceIdentity = NormalizeKey(std::move(fields.HitInstanceIdentity));
+  fields.CurrentSourceInstanceIdentity = NormalizeKey(std::move(fields.CurrentSourceInstanceIdentity));
+  fields.DropTargetKey = NormalizeKey(std::move(fields.DropTargetKey));
+  return RayPinchFrame(std::move(fields));
+}
+
+}  // namespace oxu
