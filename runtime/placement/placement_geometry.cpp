@@ -1,4 +1,4 @@
-#include "runtime/placement/placement_angles.h"
+#include "runtime/placement/placement_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,5 +27,13 @@ bool IsFinite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfi
 bool IsFinite(const engine::Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+
+bool IsFinite(const engine::Pose& pose) { return IsFinite(pose.position) && IsFinite(pose.rotation); }
+
+float UnitNormError(const engine::Quaternion& q) {
+  return std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0F);
+}
+
+bool IsValidPose(const engine::Pose& pose) { return IsFinite(pose) && UnitNormError(pose.rotation) <= 0.01F; }
 
 }  // namespace oxu::placement

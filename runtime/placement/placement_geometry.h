@@ -1,6 +1,7 @@
 #pragma once
-// Angle rules shared by the placement state machines. All arithmetic is in 32-bit floats, as the
+// Angle and pose rules shared by the placement state machines. All arithmetic is in 32-bit floats, as the
 // engine's own rotation maths is.
+#include "platform/engine/math/pose.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
 
@@ -17,5 +18,12 @@ namespace oxu::placement {
 
 [[nodiscard]] bool IsFinite(const engine::Vector3& v);
 [[nodiscard]] bool IsFinite(const engine::Quaternion& q);
+[[nodiscard]] bool IsFinite(const engine::Pose& pose);
+
+// |x² + y² + z² + w² − 1|: how far a rotation is from unit length.
+[[nodiscard]] float UnitNormError(const engine::Quaternion& q);
+
+// Finite, with a rotation no more than 0.01 from unit squared length.
+[[nodiscard]] bool IsValidPose(const engine::Pose& pose);
 
 }  // namespace oxu::placement

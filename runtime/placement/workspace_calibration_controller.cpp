@@ -5,7 +5,7 @@
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/math/mathf.h"
-#include "runtime/placement/placement_angles.h"
+#include "runtime/placement/placement_geometry.h"
 #include "runtime/placement/saturating.h"
 
 namespace oxu {
@@ -44,11 +44,7 @@ OxuWorkspaceCalibrationController::OxuWorkspaceCalibrationController(const std::
 }
 
 bool OxuWorkspaceCalibrationController::Valid(const Pose& pose) {
-  if (!placement::IsFinite(pose.position) || !placement::IsFinite(pose.rotation)) {
-    return false;
-  }
-  const Quaternion& q = pose.rotation;
-  return std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0F) < 0.01F;
+  return placement::IsFinite(pose) && placement::UnitNormError(pose.rotation) < 0.01F;
 }
 
 float OxuWorkspaceCalibrationController::Yaw(const Quaternion& rotation) { return placement::YawDegrees(rotation); }

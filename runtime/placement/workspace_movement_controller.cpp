@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/math/mathf.h"
-#include "runtime/placement/placement_angles.h"
+#include "runtime/placement/placement_geometry.h"
 #include "runtime/placement/saturating.h"
 
 namespace oxu {
@@ -38,11 +38,7 @@ OxuWorkspaceMovementController::OxuWorkspaceMovementController(const std::option
 }
 
 bool OxuWorkspaceMovementController::Valid(const Pose& pose) {
-  if (!placement::IsFinite(pose.position) || !placement::IsFinite(pose.rotation)) {
-    return false;
-  }
-  const Quaternion& q = pose.rotation;
-  return std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0F) <= 0.01F;
+  return placement::IsValidPose(pose);
 }
 
 float OxuWorkspaceMovementController::RotationAllowance(const Sample& current, const Sample& anchor) const {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/engine/math/quaternion.h"
-#include "runtime/placement/placement_angles.h"
+#include "runtime/placement/placement_geometry.h"
 #include "runtime/placement/saturating.h"
 
 namespace oxu {
