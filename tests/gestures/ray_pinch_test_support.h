@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,14 +156,14 @@ class Script {
  public:
   explicit Script(RayPinchController& controller) : controller_(controller) {}
 
-  RayPinchResult Frame(double t, S selection, E edge, const Tweak& tweak = {}, double now = kNoDelta) {
+  RayPinchResult Frame(double t, S selection, E edge, const Tweak& tweak = {}, std::optional<double> now = {}) {
     auto fields = Base();
     if (tweak) tweak(fields);
     fields.Time = t;
     fields.SelectionState = selection;
     fields.SelectionEdge = edge;
     fields.Sequence = ++sequences_[HandIndex(fields.Hand)];
-    return controller_.Update(RayPinchFrame::Create(fields), std::isnan(now) ? t : now);
+    return controller_.Update(RayPinchFrame::Create(fields), now.value_or(t));
   }
 
   void Run(const std::string& name, const std::vector<Step>& steps) {
