@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/json/field.h"
+
 namespace oxu {
 
 struct OxuEvidenceWriterStatus {
@@ -27,6 +29,11 @@ struct OxuEvidenceWriterStatus {
   std::string state;
   std::string error;
   std::string sidecarError;
+
+  OXU_JSON_RECORD(OxuEvidenceWriterStatus, requested, completed, superseded, failures, retryAttempts,
+                  sidecarFailures, lastSequence, terminalRequested, terminalCompleted, readBackMatched,
+                  supersededByNewRun, snapshotMilliseconds, serializationMilliseconds, writeMilliseconds,
+                  verificationMilliseconds, bytes, runId, state, error, sidecarError)
 
   friend bool operator==(const OxuEvidenceWriterStatus&, const OxuEvidenceWriterStatus&) = default;
 };
