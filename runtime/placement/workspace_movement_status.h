@@ -8,6 +8,7 @@
 
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/json/engine_types.h"
 #include "platform/json/field.h"
 
 namespace oxu {
