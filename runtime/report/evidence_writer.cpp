@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
-#include "runtime/report/atomic_text_file.h"
+#include "platform/engine/services/file_system.h"
 
 namespace oxu {
 namespace {
@@ -131,13 +132,13 @@ struct OxuEvidenceWriterCore::Shared {
       return;
     }
     const auto writeStart = Clock::now();
-    WriteTextAtomically(path, json);
+    engine::FileSystem::ReplaceAtomically(path, json);
     const double writeMs = MillisecondsSince(writeStart);
     double verificationMs = 0;
     bool readBackMatched = false;
     if (job.terminal) {
       const auto verifyStart = Clock::now();
-      readBackMatched = ReadAllText(path) == json;
+      readBackMatched = engine::FileSystem::ReadAllText(path, std::numeric_limits<std::size_t>::max()) == json;
       verificationMs = MillisecondsSince(verifyStart);
       if (!readBackMatched) throw engine::IOException("Terminal evidence readback mismatch");
     }
@@ -169,7 +170,7 @@ struct OxuEvidenceWriterCore::Shared {
             status.sidecarError.clear();
             copy = status;
           }
-          WriteTextAtomically(sidecarPath, SerializeWriterStatus(copy));
+          engine::FileSystem::ReplaceAtomically(sidecarPath, SerializeWriterStatus(copy));
         },
         [&](const std::string& failure, bool) {
           std::lock_guard guard(sync);
