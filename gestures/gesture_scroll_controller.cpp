@@ -222,10 +222,10 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
   HandState& hand = hands_[index];
   if (now < clock_) return Ordinary(index, Kind::Rejected, "CLOCK_REGRESSED");
   clock_ = now;
-  if (hand.HasSample && (f.Sequence <= hand.Sequence || f.Time <= hand.Time)) {
+  if (IsStaleFrame(hand.HasSample, hand.Sequence, hand.Time, f.Sequence, f.Time)) {
     return Ordinary(index, Kind::Rejected, "STALE_TRACKING_SAMPLE");
   }
-  if (f.Time > now || now - f.Time > o.MaximumSampleAgeSeconds + kSlack) {
+  if (IsExpiredFrame(f.Time, now, o.MaximumSampleAgeSeconds)) {
     return Invalid(index, Kind::Rejected, "EXPIRED_FRAME");
   }
   const bool gap = hand.HasSample && f.Time - hand.Time > o.MaximumFrameGapSeconds + kSlack;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gestures/gesture_tolerances.h"
 #include "platform/engine/base/errors.h"
 
 namespace oxu {
@@ -20,6 +21,15 @@ void RequireOptionInRange(double value, double minimum, double maximum, std::str
 }
 
 bool IsValidTime(double seconds) noexcept { return std::isfinite(seconds) && seconds >= 0.0; }
+
+bool IsStaleFrame(bool hasSample, std::uint64_t storedSequence, double storedTime, std::uint64_t sequence,
+                  double time) noexcept {
+  return hasSample && (sequence <= storedSequence || time <= storedTime);
+}
+
+bool IsExpiredFrame(double frameTime, double now, double maximumAgeSeconds) noexcept {
+  return frameTime > now || !GestureTolerances::WithinUpper(now - frameTime, maximumAgeSeconds);
+}
 
 namespace {
 bool IsSpace(char c) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 // Checks shared by the recognisers' option and frame constructors, and the key normalisation every
 // frame applies. Option checks raise ArgumentOutOfRangeException naming the parameter.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,13 @@ void RequirePositiveOption(double value, std::string_view parameter);
 void RequireOptionInRange(double value, double minimum, double maximum, std::string_view parameter);
 // Finite and not negative: the shape of every "now" and frame time.
 [[nodiscard]] bool IsValidTime(double seconds) noexcept;
+
+// The common admission checks of a hand's frame: stale when a sample is stored and the frame is not
+// strictly newer in both sequence and time; expired when it lies in the future or is older than
+// `maximumAgeSeconds` (with the shared limit slack).
+[[nodiscard]] bool IsStaleFrame(bool hasSample, std::uint64_t storedSequence, double storedTime,
+                                std::uint64_t sequence, double time) noexcept;
+[[nodiscard]] bool IsExpiredFrame(double frameTime, double now, double maximumAgeSeconds) noexcept;
 
 // True for an absent key or one made only of white space.
 [[nodiscard]] bool IsBlankKey(const std::optional<std::string>& key) noexcept;

@@ -70,10 +70,10 @@ PickerTouchResult PickerTouchController::Update(const PickerTouchFrame& frame, d
   HandState& hand = hands_[HandIndex(frame.Hand())];
   if (now < clock_) return Report(hand, "CLOCK_REGRESSED");
   clock_ = now;
-  if (hand.HasSample && (frame.Sequence() <= hand.Sequence || frame.Time() <= hand.Time)) {
+  if (IsStaleFrame(hand.HasSample, hand.Sequence, hand.Time, frame.Sequence(), frame.Time())) {
     return Report(hand, "STALE_TRACKING_SAMPLE");
   }
-  if (frame.Time() > now || !GestureTolerances::WithinUpper(now - frame.Time(), MaximumSampleAgeSeconds)) {
+  if (IsExpiredFrame(frame.Time(), now, MaximumSampleAgeSeconds)) {
     return CancelHand(hand, frame, "EXPIRED_FRAME");
   }
   const bool hadSample = hand.HasSample;

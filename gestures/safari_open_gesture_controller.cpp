@@ -87,10 +87,10 @@ SafariOpenGestureResult SafariOpenGestureController::Update(const SafariOpenGest
   HandState& hand = hands_[index];
   if (now < clock_) return Ordinary(index, Kind::Rejected, "CLOCK_REGRESSED");
   clock_ = now;
-  if (hand.HasSample && (f.Sequence <= hand.Sequence || f.Time <= hand.Time)) {
+  if (IsStaleFrame(hand.HasSample, hand.Sequence, hand.Time, f.Sequence, f.Time)) {
     return Ordinary(index, Kind::Rejected, "STALE_TRACKING_SAMPLE");
   }
-  if (f.Time > now || !GestureTolerances::WithinUpper(now - f.Time, options_.MaximumSampleAgeSeconds())) {
+  if (IsExpiredFrame(f.Time, now, options_.MaximumSampleAgeSeconds())) {
     return Invalid(index, Kind::Rejected, "EXPIRED_FRAME", {}, false);
   }
   const bool gap = hand.HasSample && f.Time - hand.Time > options_.MaximumFrameGapSeconds() + kSlack;

@@ -41,11 +41,11 @@ SettingsSliderResult SettingsSliderController::Update(const SettingsSliderFrame&
   if (!IsValidTime(now)) throw engine::ArgumentOutOfRangeException("now");
   const int side = HandIndex(frame.Hand());
   HandHistory& hand = hands_[side];
-  if (now < clock_ || (hand.Seen && (frame.Sequence() <= hand.Sequence || frame.Time() <= hand.Time))) {
+  if (now < clock_ || IsStaleFrame(hand.Seen, hand.Sequence, hand.Time, frame.Sequence(), frame.Time())) {
     return Ordinary(SettingsSliderEvent::Rejected, "STALE_OBSERVATION");
   }
   clock_ = now;
-  if (frame.Time() > now || !GestureTolerances::WithinUpper(now - frame.Time(), MaximumSampleAgeSeconds)) {
+  if (IsExpiredFrame(frame.Time(), now, MaximumSampleAgeSeconds)) {
     return Invalid(side, "EXPIRED_OBSERVATION");
   }
   const bool gap =
