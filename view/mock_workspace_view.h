@@ -1,0 +1,441 @@
+#pragma once
+// OxuMockWorkspaceView: the local mock workspace the user sees in passthrough. One scene component,
+// initialised once with a font; it builds its panels from code as world-space canvases at scale
+// 0.001 (one canvas unit is one millimetre).
+//
+// The view never calls the runtime. It answers the runtime's and the input code's calls, changes
+// its own presentation and reports through two string events. Its behaviour is split by seam
+// across collaborator sources (activation router, panel factory, slot layout, wings, surface
+// registry, scroll viewports, calibration presentation); the fields below are the one shared state
+// of all of them, kept in this declared order. They are public so that the collaborators and the
+// view's diagnostics can read them; callers outside the view use the operations.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/base/event.h"
+#include "platform/engine/core/mono_behaviour.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/routine_scheduler.h"
+#include "platform/engine/math/bounds.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/pose.h"
+#include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/rect.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "view/app.h"
+#include "view/geometry_parameters.h"
+#include "view/interaction_keys.h"
+#include "view/interaction_surface_info.h"
+#include "view/layout_flight.h"
+#include "view/layout_pose.h"
+#include "view/mock_instance.h"
+#include "view/ray_drop_surface_info.h"
+#include "view/ray_geometry_state.h"
+#include "view/ray_surface_info.h"
+#include "view/scroll_surface_info.h"
+#include "view/scroll_viewport_info.h"
+#include "view/surface.h"
+#include "view/surface_contact_info.h"
+#include "view/view_engine_types.h"
+
+namespace oxu {
+
+class BackgroundScrollMotionController;
+class OxuDemoNotificationView;
+class OxuCalibrationBoundsGraphic;
+class OxuAttachmentProgressRing;
+class OxuWorkspaceLayoutSettingsStore;
+struct OxuWorkspaceLayoutSettings;
+struct DemoWorkspaceSnapshot;
+struct DemoThumbnailState;
+struct DemoNotificationSavedChild;
+struct SettingSlider;
+struct DropTarget;
+struct MockTab;
+struct SafariPickerSnapshot;
+
+class OxuMockWorkspaceView : public engine::MonoBehaviour {
+ public:
+  using Vector2 = engine::Vector2;
+  using Vector3 = engine::Vector3;
+  using Quaternion = engine::Quaternion;
+  using Color = engine::Color;
+  using Rect = engine::Rect;
+  using RectRef = engine::Ref<engine::RectTransform>;
+  using TextRef = engine::Ref<engine::Text>;
+  // The shared records under the names the rest of the system uses for them.
+  using Surface = oxu::Surface;
+  using App = oxu::App;
+  using MockInstance = oxu::MockInstance;
+  using Pose = LayoutPose;
+  using Flight = LayoutFlight;
+  using GeometryParameters = oxu::GeometryParameters;
+  using InteractionSurfaceInfo = oxu::InteractionSurfaceInfo;
+  using RaySurfaceInfo = oxu::RaySurfaceInfo;
+  using RayDropSurfaceInfo = oxu::RayDropSurfaceInfo;
+  using RayGeometryState = oxu::RayGeometryState;
+  using SurfaceContactInfo = oxu::SurfaceContactInfo;
+  using ScrollViewportInfo = oxu::ScrollViewportInfo;
+  using ScrollSurfaceInfo = oxu::ScrollSurfaceInfo;
+  using InstancePtr = std::shared_ptr<MockInstance>;
+  using RayList = std::vector<RaySurfaceInfoPtr>;
+
+  OxuMockWorkspaceView();
+  ~OxuMockWorkspaceView() override;
+
+  // ---- Life cycle -------------------------------------------------------------------------
+  // One-time set-up; a second call does nothing. A null font loads "OxuKeyboard/KeyboardFont".
+  void Initialize(engine::Ref<engine::Font> font);
+  void UpdateStatus(std::string_view message, std::string_view mode = {});
+
+  // ---- Events (ButtonRequested, LocalInteraction: the last two fields) ----------------------
+  // Raises LocalInteraction when it has subscribers.
+  void Emit(const std::string& text);
+
+  // ---- Activation ---------------------------------------------------------------------------
+  bool Activate(const std::string& sourceKey);     // touch tap
+  bool ActivateRay(const std::string& sourceKey);  // ray click
+
+  // ---- Page and identity queries ------------------------------------------------------------
+  [[nodiscard]] InstancePtr InstanceForSource(std::string_view key) const;
+  [[nodiscard]] std::optional<std::string> SourceIdentity(std::string_view sourceKey) const;
+  [[nodiscard]] bool IsSourceCurrent(std::string_view sourceKey) const;
+  [[nodiscard]] Vector3 SourceWorldCenter(std::string_view sourceKey) const;
+  [[nodiscard]] static bool SameOrder(const std::vector<std::string>& a, const std::vector<std::string>& b);
+  [[nodiscard]] InstancePtr UpperInstance() const { return upper; }
+  [[nodiscard]] InstancePtr LowerInstance() const { return lower; }
+  [[nodiscard]] bool IsCalibrated() const { return calibrated; }
+  [[nodiscard]] bool HasCompletedCalibration() const { return initialCalibrationCompleted; }
+  [[nodiscard]] bool IsSingleTilted() const { return tiltedSingle; }
+  [[nodiscard]] bool IsAnimating() const { return layoutAnimating || safariAnimating; }
+  [[nodiscard]] std::uint64_t ScrollGeometryEpoch() const { return scrollGeometryEpoch; }
+  [[nodiscard]] std::string LayoutState() const;
+  [[nodiscard]] bool IsInitialized() const { return initialized; }
+  [[nodiscard]] const App* FindApp(std::string_view appId) const;
+
+  // ---- Slot layout, page content and animation ----------------------------------------------
+  void ApplyLayout(bool animated);
+  void UpdateContent();
+  void RefreshInstance(const SurfacePtr& panel, const InstancePtr& page);
+  void UpdateContentGeometry();
+  void SetContentRects(const SurfacePtr& panel, bool dual, const InstancePtr& page);
+  void ApplyContentScroll(const SurfacePtr& panel, const InstancePtr& page, bool dual);
+  void CalculateDualCenters(Vector3& upperPosition, Vector3& lowerPosition) const;
+  [[nodiscard]] std::shared_ptr<Pose> PreparePose(const RectRef& rect, const Vector3& endPosition,
+                                                  const Quaternion& endRotation, const Vector2& endSize) const;
+  static void FinishPose(const Pose& pose);
+  void RenderLayoutPoses(const std::vector<std::shared_ptr<Pose>>& poses, float progress);
+  engine::Routine AnimateLayout(std::vector<std::shared_ptr<Pose>> poses);
+  void PrepareCommitFlights(const std::vector<std::shared_ptr<Pose>>& poses);
+  [[nodiscard]] static std::shared_ptr<Flight> NewFlight(const SurfacePtr& surface, const Vector3& end,
+                                                         const Quaternion& endRotation, const Vector2& endSize,
+                                                         const Vector3& endScale);
+  static void RenderFlight(const std::shared_ptr<Flight>& flight, float t);
+  void FinishCommitFlights();
+  // The body of a page (heading, open or done text, tail) and the long section appended to it.
+  [[nodiscard]] std::string PageBody(const MockInstance& page) const;
+
+  // ---- Side wings, movement fold and pet area -----------------------------------------------
+  [[nodiscard]] GeometryParameters& Geometry() { return geometry; }
+  [[nodiscard]] const GeometryParameters& Geometry() const { return geometry; }
+  void RegisterWing(const RectRef& rect, bool right, const Vector3& centre);
+  [[nodiscard]] Vector3 WingCenter(bool right, float pageWidth) const;
+  [[nodiscard]] Vector3 MovementWingCenter(bool right, float pageWidth) const;
+  [[nodiscard]] Vector3 MovementWingTargetCenter(bool right, float pageWidth) const;
+  [[nodiscard]] Quaternion MovementWingRotation(bool right) const;
+  [[nodiscard]] Quaternion MovementWingTargetRotation(bool right) const;
+  [[nodiscard]] float MovementWingTargetYaw() const;
+  void SetMovementLayout(float amount);
+  [[nodiscard]] float MovementLayoutAmount() const { return movementLayoutAmount; }
+  void ApplyMovementWing(const std::vector<RectRef>& elements, bool right, float pageWidth);
+  void AddWingPoses(std::vector<std::shared_ptr<Pose>>& poses, const std::vector<RectRef>& elements, bool right,
+                    float pageWidth) const;
+  void RegisterPetActivityBounds(const engine::Bounds& bounds);
+  [[nodiscard]] RectRef PetReservedRect() const { return petReservedRect; }
+  [[nodiscard]] Vector3 PetReservedOffset() const;
+  [[nodiscard]] Vector3 PetActivityWingPoint(int index, const Quaternion& rotation) const;
+  void WingFiniteExtents(bool right, const Quaternion& rotation, Vector3& minimum, Vector3& maximum) const;
+  [[nodiscard]] float WingPerspectiveSpan(bool right, const Quaternion& rotation, float depth, float slope,
+                                          float margin) const;
+  [[nodiscard]] float CentralReferenceHorizontalSlope(float pageWidth) const;
+  [[nodiscard]] Vector3 ShoulderReferenceEyeLocal() const;
+  [[nodiscard]] float CurrentPageWidth() const;
+  void SetFollowing(bool value);
+  [[nodiscard]] bool IsFollowing() const { return following; }
+  [[nodiscard]] static float FiniteOr(float value, float fallback, float minimum, float maximum);
+  [[nodiscard]] static Rect LocalBounds(const RectRef& element);
+
+  // ---- Surface registry (touch and ray) -----------------------------------------------------
+  [[nodiscard]] const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& InteractionSurfaces();
+  [[nodiscard]] std::optional<std::string> ContactSource(const Vector3& worldPoint, float depthTolerance);
+  [[nodiscard]] std::optional<std::string> RecoveryContactSource(const Vector3& worldPoint, float depthTolerance);
+  bool TryGetSurface(std::string_view key, RectRef& surface) const;
+  bool TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint, SurfaceContactInfo& info) const;
+  [[nodiscard]] SurfacePtr SurfaceForSource(std::string_view key) const;
+  [[nodiscard]] Rect VisibleRegion(const RectRef& surface) const;
+  void SetContactFeedback(int side, std::string_view key, const Vector3& worldContact);
+  void SetContactFeedback(std::string_view key, const Vector3& worldContact) { SetContactFeedback(0, key, worldContact); }
+  void ClearContactFeedback(int side);
+  void ClearContactFeedback();
+  void ResetSurfaceColors();
+  [[nodiscard]] RayList RaySurfaces();
+  [[nodiscard]] std::uint64_t RaySurfaceRevision();
+  bool TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info);
+  bool TryGetRaySourceIdentity(std::string_view key, std::string& identity);
+
+  // ---- Scroll viewports and deltas ----------------------------------------------------------
+  bool TryGetScrollViewport(std::string_view sourceKey, ScrollViewportInfo& info);
+  [[nodiscard]] bool IsScrollViewportCurrent(std::string_view logicalKey, std::string_view identity,
+                                             std::uint64_t geometryEpoch);
+  [[nodiscard]] bool IsPointInsideScrollViewport(std::string_view sourceKey, const Vector3& worldPoint,
+                                                 float depthTolerance);
+  bool TryGetScrollSurface(std::string_view sourceKey, std::string& logicalKey, RectRef& frame);
+  bool TryGetRayScrollSurface(std::string_view sourceKey, std::string& logicalKey, RectRef& frame);
+  bool TryScrollSurface(std::string_view key, const Vector3& worldPoint, ScrollSurfaceInfo& info);
+  bool ApplyScrollDelta(std::string_view logicalSource, float deltaMetres);
+  bool ApplyRayScrollDelta(std::string_view logicalSource, float deltaMetres);
+  void ScrollContent(std::string_view sourceKey, float normalizedDelta);
+  [[nodiscard]] RectRef ContentViewport(const SurfacePtr& surface) const;
+  [[nodiscard]] float ContentHeight(const SurfacePtr& surface) const;
+
+  // ---- Calibration presentation -------------------------------------------------------------
+  void SetCalibration(bool ready, bool leftTracked, bool rightTracked, float progress);
+  void SetCalibrationPreparation(bool preparing, bool promptVisible);
+  void SetCalibrationDiagnostics(std::string_view left, std::string_view right, std::string_view preparation,
+                                 float progress);
+  void SetCalibrationPromptPose(const engine::Pose& currentHead);
+  void SetCalibrationGuide(const engine::Pose& headYawReference, const Vector3& minimum, const Vector3& maximum);
+  void SetNotificationRecoveryPending(bool pending);
+  [[nodiscard]] bool CalibrationNotificationRecoveryAllowed() const {
+    return !calibrated && initialCalibrationCompleted && notificationRecoveryPending;
+  }
+  void ApplyCalibrationPreparationVisibility();
+
+  // ---- Operations of later view features (named places; they do nothing yet) ------------------
+  bool EnterDemoMode();
+  bool ExitDemoMode(std::string_view status);
+  bool OpenSettingsPanel();
+  void CloseSettingsPanel();
+  bool RestoreDefaultSettings();
+  void CancelSafariPicker(std::string_view status);
+  void CancelDrag(std::string_view status);
+  void ClearDropCache();
+  void ResetHeldEdgeState();
+  void HideHeldCue();
+  [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
+  [[nodiscard]] bool OtherRayContent(std::string_view key) const;
+  [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
+  void ScrollBackgroundStep(int direction);
+  void CancelBackgroundScroll();
+  void AdvanceBackgroundMotion(float dt);
+  void RefreshBackgroundList();
+  bool ActivateDemoMusic(std::string_view key);
+  void TickDemoNotification(float dt);
+  void RenderHeldCard(float dt);
+  void LoadLayoutSettings();
+  void LoadBackgroundOrder();
+  void BuildBackgroundList();
+  void BuildSafariPicker();
+  void BuildSettingsPanel();
+  void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
+  void ClearAllAttachProgress();
+
+  // ---- Engine callbacks ---------------------------------------------------------------------
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+  // The per-frame step with an explicit unscaled frame time (Update passes the engine's).
+  void Tick(float dt);
+
+  // ---- Constants ----------------------------------------------------------------------------
+  static constexpr std::string_view ContentMode = "local-mock";
+  static constexpr float PixelsToMetres = 0.001F;
+  static constexpr float WorkspaceWidthMetres = 0.52F;
+  static constexpr float SingleHeightMetres = 0.30F;
+  static constexpr float DualHeightMetres = 0.35F;
+  static constexpr float LayoutAnimationSeconds = 0.32F;
+  static constexpr std::string_view ModeText = "本地 Mock 内容";
+
+  // ---- Fields, in declared order --------------------------------------------------------------
+  std::shared_ptr<DemoWorkspaceSnapshot> normalWorkspaceBeforeDemo;
+  TextRef emptyModeNotice;
+  bool demoActive = false;
+  bool demoTransitioning = false;
+  std::uint64_t demoTransitionGeneration = 0;
+  SurfacePtr demoEntry;
+  std::map<const Surface*, std::shared_ptr<DemoThumbnailState>> demoThumbnails;
+  std::map<const Surface*, engine::Ref<engine::RectMask2D>> demoShellMasks;
+  std::vector<std::shared_ptr<DemoNotificationSavedChild>> demoNotificationSavedChildren;
+  std::shared_ptr<OxuDemoNotificationView> demoNotification;
+  bool demoNotificationPresentation = false;
+  GeometryParameters geometry;
+  std::vector<App> apps;
+  std::vector<std::string> backgroundOrder;
+  std::vector<SurfacePtr> surfaceInfoSources;
+  std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
+  RayList raySurfaces;
+  std::vector<RayGeometryState> rayGeometryStates;
+  std::vector<std::shared_ptr<const RayDropSurfaceInfo>> rayDropSurfaces;
+  std::uint64_t raySurfaceRevision = 1;
+  std::uint64_t rayDropLeaseRevision = 0;
+  bool rayDragActive = false;
+  bool rayHasCurrentHit = false;
+  std::array<std::string, 2> contactFeedbackKeys;  // per hand, 0 left, 1 right; empty = none
+  std::array<SurfacePtr, 2> contactMarkers;
+  std::vector<SurfacePtr> sourceSurfaces;  // the two page panels, then the background cards
+  std::vector<SurfacePtr> buttonSurfaces;  // every button, in creation order
+  std::vector<SurfacePtr> backgroundCards;
+  std::vector<RectRef> leftWingRects;
+  std::vector<RectRef> rightWingRects;
+  std::map<const engine::RectTransform*, Vector3> wingOffsets;
+  std::vector<std::shared_ptr<SettingSlider>> settingSliders;
+  SurfacePtr settingsPanel;
+  SurfacePtr settingsGear;
+  RectRef petReservedRect;
+  RectRef settingsTextLayer;
+  std::shared_ptr<OxuWorkspaceLayoutSettings> committedLayoutSettings;
+  std::shared_ptr<OxuWorkspaceLayoutSettings> previewLayoutSettings;
+  std::shared_ptr<OxuWorkspaceLayoutSettings> settingsAdjustmentStart;
+  std::shared_ptr<OxuWorkspaceLayoutSettingsStore> layoutSettingsStore;
+  std::string layoutSettingsPreferenceKey = "OxuMockWorkspace.LayoutSettings.v1";
+  std::optional<std::string> layoutSettingsLoadFailure;
+  std::optional<std::string> settingsAdjustmentKey;
+  std::int32_t settingsOwnerSide = -1;
+  std::uint64_t settingsRevision = 1;
+  bool settingsOpen = false;
+  bool notificationRecoveryPending = false;
+  bool calibrationPreparing = false;
+  bool calibrationPromptVisible = false;
+  bool calibrationGuideValid = false;
+  bool calibrationPromptPoseSupplied = false;
+  bool calibrationPromptPoseValid = false;
+  engine::Pose calibrationPromptHead{Vector3{}, Quaternion{0.0F, 0.0F, 0.0F, 0.0F}};
+  std::map<const engine::GameObject*, bool> calibrationHiddenChildren;
+  std::map<const engine::GameObject*, bool> calibrationRecoveryChildren;
+  bool calibrationRecoveryImageCaptured = false;
+  bool calibrationRecoveryImageEnabled = false;
+  RectRef calibrationGuideRoot;
+  engine::Ref<OxuCalibrationBoundsGraphic> calibrationGuideGraphic;
+  float movementLayoutAmount = 0.0F;
+  std::vector<std::shared_ptr<DropTarget>> targets;
+  std::vector<SurfacePtr> singleZones;
+  std::map<std::string, App, std::less<>> appById;
+  std::vector<InstancePtr> retainedInstances;
+  std::vector<std::shared_ptr<MockTab>> safariTabs;
+  std::vector<SurfacePtr> safariTabCards;
+  std::set<std::string, std::less<>> safariTransactions;
+  std::array<Vector3, 4> safariOcclusionCorners{};
+  SurfacePtr safariPickerPanel;
+  SurfacePtr safariPreview;
+  SurfacePtr safariClose;
+  std::shared_ptr<SafariPickerSnapshot> safariPicker;
+  std::int32_t safariOffset = 0;
+  float safariScrollRemainder = 0.0F;
+  Vector3 safariRestPosition;
+  bool safariAnimating = false;
+  engine::Coroutine safariRoutine;
+  engine::Ref<engine::Font> font;
+  SurfacePtr upperPanel;
+  SurfacePtr lowerPanel;
+  SurfacePtr emptyPanel;
+  SurfacePtr calibrationPanel;
+  SurfacePtr statePanel;
+  SurfacePtr dragPanel;
+  SurfacePtr targetOverlay;
+  SurfacePtr outgoingPanel;
+  SurfacePtr rawDropMarker;
+  SurfacePtr heldProxyLink;
+  SurfacePtr insertionLine;
+  SurfacePtr incomingDestination;
+  InstancePtr visualIncoming;
+  InstancePtr visualOutgoing;
+  std::shared_ptr<Flight> incomingFlight;
+  std::shared_ptr<Flight> outgoingFlight;
+  std::vector<std::shared_ptr<Pose>> currentLayoutPoses;
+  Vector3 attachStart;
+  Vector3 attachTarget;
+  Quaternion attachRotation{0.0F, 0.0F, 0.0F, 0.0F};
+  Vector2 attachStartSize;
+  float attachElapsed = 0.0F;
+  float heldSide = 1.0F;
+  bool heldVisualSettled = false;
+  bool dragTrackingAvailable = true;
+  Vector3 returnProxyTarget;
+  bool returnProxyTargetValid = false;
+  SurfacePtr attachSource;
+  std::optional<std::string> cachedDropSource;
+  std::optional<std::string> cachedDropIdentity;
+  std::optional<std::string> cachedDropKey;
+  bool cachedDropInReleaseBand = false;
+  RectRef cachedDropSurface;
+  Rect cachedDropRegion;
+  RectRef backgroundRoot;
+  SurfacePtr backgroundDropPlane;
+  TextRef statusLabel;
+  TextRef modeLabel;
+  TextRef clockLabel;
+  TextRef calibrationText;
+  TextRef calibrationFooter;
+  TextRef listLabel;
+  engine::Ref<OxuAttachmentProgressRing> attachmentProgressRing;
+  engine::Ref<engine::Sprite> roundedSprite;
+  engine::Ref<engine::Sprite> circleSprite;
+  engine::Ref<engine::Sprite> proxyRingSprite;
+  InstancePtr upper;
+  InstancePtr lower;  // never set while upper is none
+  std::string dragSource;  // empty = no drag
+  std::optional<std::string> highlighted;
+  bool calibrated = false;
+  bool initialized = false;
+  bool initialCalibrationCompleted = false;
+  bool following = false;
+  bool tiltedSingle = false;
+  bool layoutAnimating = false;
+  std::int32_t backgroundOffset = 0;
+  float backgroundPixelOffset = 0.0F;
+  float backgroundButtonStart = 0.0F;
+  float backgroundButtonTarget = 0.0F;
+  float backgroundButtonElapsed = 0.0F;
+  std::shared_ptr<BackgroundScrollMotionController> backgroundMotion;
+  bool backgroundButtonAnimating = false;
+  std::uint64_t scrollGeometryEpoch = 1;
+  double edgeEnteredAt = 0.0;
+  double edgeObservedAt = 0.0;
+  float edgeDirection = 0.0F;
+  std::optional<std::string> edgeSource;
+  std::optional<std::string> returnHighlightApp;
+  std::string backgroundOrderPreferenceKey = "Oxu.Mock.BackgroundOrder.v1";
+  std::int32_t backgroundOrderRevision = 0;
+  std::int32_t backgroundOrderSaveCount = 0;
+  bool lastBackgroundCommitChanged = false;
+  std::optional<std::string> backgroundOrderLoadFailure;
+  float clockRefresh = 0.0F;
+  engine::Coroutine layoutRoutine;
+  engine::Coroutine feedbackRoutine;
+  engine::Bounds petActivityBoundsMetres;
+  bool petActivityRegistered = false;
+  // A "button:" key whose effect lies outside the view.
+  engine::Event<const std::string&> ButtonRequested;
+  // One text per accepted local action.
+  engine::Event<const std::string&> LocalInteraction;
+
+ private:
+  bool Route(const std::string& key, bool ray);
+  void DefineApps();
+  void BuildLeft();
+  void BuildWorkspace();
+  void BuildFeedback();
+  void BuildSurfaceInfoCache();
+  void MakeRuntimeSprites();
+  void DestroyRuntimeSprites();
+};
+
+}  // namespace oxu
