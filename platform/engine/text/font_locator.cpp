@@ -84,6 +84,10 @@ std::optional<FontFaceLocation> FontLocator::FindInFile(const std::filesystem::p
 std::optional<FontFaceLocation> FontLocator::Find(std::string_view familyName,
                                                   std::optional<std::string_view> styleName,
                                                   const std::vector<std::filesystem::path>& directories) {
+  // Without a style the "Regular" face wins over other styles in files that sort earlier (a bold
+  // collection usually sorts before the regular one).
+  const std::string_view wantedStyle = styleName.value_or("Regular");
+  std::optional<FontFaceLocation> firstOfFamily;
   for (const std::filesystem::path& directory : directories) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
@@ -94,13 +98,16 @@ std::optional<FontFaceLocation> FontLocator::Find(std::string_view familyName,
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
       try {
-        if (auto found = FindInFile(file, familyName, styleName)) return found;
+        auto found = FindInFile(file, familyName, styleName);
+        if (!found) continue;
+        if (NamesEqual(found->styleName, wantedStyle)) return found;
+        if (!firstOfFamily) firstOfFamily = std::move(found);
       } catch (const EngineError&) {
         // An unreadable or broken file is not the one asked for; keep looking.
       }
     }
   }
-  return std::nullopt;
+  return firstOfFamily;
 }
 
 std::vector<std::filesystem::path> FontLocator::SystemFontDirectories() {

@@ -29,7 +29,8 @@ class FontLocator {
                                                                   std::optional<std::string_view> styleName = {});
 
   // The same search over every font file (.ttf, .otf, .ttc, .otc) below the directories, in
-  // directory order and then path order; files that cannot be read are skipped.
+  // directory order and then path order; without a style a "Regular" face anywhere wins over
+  // another style found earlier. Files that cannot be read are skipped.
   [[nodiscard]] static std::optional<FontFaceLocation> Find(std::string_view familyName,
                                                             std::optional<std::string_view> styleName,
                                                             const std::vector<std::filesystem::path>& directories);
