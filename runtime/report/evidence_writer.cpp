@@ -211,10 +211,14 @@ OxuEvidenceWriterCore::Status OxuEvidenceWriterCore::Current() const {
 bool OxuEvidenceWriterCore::EnqueueJob(SnapshotJob job, std::string runId, std::string state, bool terminal,
                                        double snapshotMilliseconds) {
   auto& s = *shared_;
+  std::optional<Shared::Pending> dropped;  // released after the lock: freeing a snapshot takes a while
   std::lock_guard guard(s.sync);
   if (s.closing || s.status.terminalRequested) return false;
   s.status.requested += 1;
-  if (s.pending) s.status.superseded += 1;
+  if (s.pending) {
+    s.status.superseded += 1;
+    dropped = std::move(s.pending);
+  }
   s.pending = Shared::Pending{std::move(job), s.status.requested, terminal, std::move(runId), std::move(state),
                               snapshotMilliseconds};
   if (terminal) s.status.terminalRequested = true;
