@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -200,7 +201,9 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
     if (endsInEllipsis) {
       float pen = penX(shownEnd);
       for (const ShapedGlyph& glyph : ellipsis.glyphs) {
-        if (HasInk(glyph.bounds)) glyphs.push_back({glyph.glyphId, -1, static_cast<int>(li), GlyphRect(glyph, pen, line.baselineY)});
+        if (HasInk(glyph.bounds)) {
+          glyphs.push_back({glyph.glyphId, -1, static_cast<int>(li), GlyphRect(glyph, pen, line.baselineY)});
+        }
         pen += glyph.advance;
       }
     }

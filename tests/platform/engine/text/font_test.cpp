@@ -61,6 +61,8 @@ TEST_F(NotoFaceTest, TheFamilyIsFoundByNameAmongTheCollectionsFaces) {
   EXPECT_GT(font_->ascender(), 800);
   EXPECT_LT(font_->descender(), -100);
   EXPECT_GE(font_->lineGap(), 0);
+  // The line factor the UI's font cap works with: line height over size.
+  EXPECT_NEAR(font_->metrics().LineHeight(20) / 20, 1.448F, 1e-4F);
 
   // Case does not matter, and the system search lands on the same face.
   const auto lower = Font::LoadFromCollection(kCollection, "noto sans cjk sc");

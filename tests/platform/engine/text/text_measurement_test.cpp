@@ -54,6 +54,12 @@ TEST(TextMeasurement, PreferredHeightCountsTheWrappedLinesForTheWidth) {
                ArgumentOutOfRangeException);
 }
 
+TEST(TextMeasurement, LineHeightIsNeverBelowTheInkHeightOfTheFace) {
+  EXPECT_FLOAT_EQ((FaceMetrics{1000, 800, -200, 200}).LineHeight(10), 12);
+  EXPECT_FLOAT_EQ((FaceMetrics{1000, 800, -200, -300}).LineHeight(10), 10);  // a negative gap is ignored
+  EXPECT_FLOAT_EQ((FaceMetrics{2048, 1536, -512, 0}).LineHeight(32), 32);
+}
+
 TEST(TextMeasurement, LineMetricsFollowTheFaceAndLineSpacing) {
   TextSettings settings = FixedSettings(100, 100);
   settings.lineSpacing = 2;
