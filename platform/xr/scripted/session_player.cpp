@@ -1,0 +1,77 @@
+#include "platform/xr/scripted/session_player.h"
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/xr/camera_rig.h"
+#include "platform/xr/scripted/session_reader.h"
+#include "platform/xr/scripted/session_timeline.h"
+
+namespace oxu::xr {
+
+SessionPlayer::SessionPlayer(engine::Engine& engine, std::shared_ptr<ManualTrackingSource> source, Session session)
+    : engine_(engine), source_(std::move(source)), session_(std::move(session)), status_(session_.headset) {
+  if (!source_) throw engine::ArgumentNullException("source");
+}
+
+void SessionPlayer::AddResolver(std::shared_ptr<const TargetResolver> resolver) {
+  if (!resolver) throw engine::ArgumentNullException("resolver");
+  resolvers_.push_back(std::move(resolver));
+}
+
+bool SessionPlayer::StepFrame() {
+  if (finished()) return false;
+  const double time = session_.FrameTime(next_);
+  ApplyEvents(time);
+  source_->SetStatus(status_);
+  source_->SetHead(SampleHead(session_.head, time));
+  for (const Handedness hand : {Handedness::Left, Handedness::Right}) {
+    const HandSample sample =
+        SampleHand(session_.Hand(hand), time, [&](const HandKeyframe& keyframe) { return Locate(keyframe, hand); });
+    source_->SetHand(hand, MakeHandState(sample, hand));
+  }
+  ++next_;
+  engine_.Step(1.0 / session_.frameRate);
+  return true;
+}
+
+void SessionPlayer::PlayToEnd() {
+  while (StepFrame()) {
+  }
+}
+
+void SessionPlayer::ApplyEvents(double time) {
+  const int frame = session_.FrameAt(time);
+  while (nextEvent_ < session_.events.size() && session_.FrameAt(session_.events[nextEvent_].time) <= frame) {
+    const SessionEvent& event = session_.events[nextEvent_++];
+    switch (event.type) {
+      case SessionEventType::InputFocusLost: status_.inputFocus = false; break;
+      case SessionEventType::InputFocusAcquired: status_.inputFocus = true; break;
+      case SessionEventType::AppPause: engine_.SetApplicationPause(true); break;
+      case SessionEventType::AppResume: engine_.SetApplicationPause(false); break;
+      case SessionEventType::AppFocusLost: engine_.SetApplicationFocus(false); break;
+      case SessionEventType::AppFocusGained: engine_.SetApplicationFocus(true); break;
+      case SessionEventType::Recenter: source_->Push({TrackingEventKind::Recenter, 0, std::nullopt}); break;
+      case SessionEventType::TrackingOriginChange:
+        source_->Push({TrackingEventKind::OriginChangePending, event.originType, event.originPose});
+        break;
+    }
+  }
+}
+
+engine::Vector3 SessionPlayer::Locate(const HandKeyframe& keyframe, Handedness hand) const {
+  const HandPlacement& placement = keyframe.placement;
+  if (placement.anchor != HandAnchor::Target) return WristForAnchor(keyframe, hand, placement.position);
+  for (const auto& resolver : resolvers_) {
+    const auto point = resolver->Resolve(placement.target);
+    if (!point) continue;
+    // Resolvers answer in world space; the session's positions are in tracking space.
+    engine::Vector3 tip = point->position - point->normal.normalized() * placement.targetDepth;
+    if (auto rig = engine::Object::FindObjectOfType<CameraRig>()) tip = rig->trackingSpace()->InverseTransformPoint(tip);
+    return WristForAnchor(keyframe, hand, tip);
+  }
+  const std::string side = hand == Handedness::Left ? "left" : "right";
+  throw SessionFormatError("session.hands." + side + "[" + std::to_string(keyframe.index) + "].target",
+                           "no resolver knows '" + placement.target + "'");
+}
+
+}  // namespace oxu::xr

@@ -1,0 +1,406 @@
+#include "platform/xr/scripted/session_reader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+
+#include "platform/json/document.h"
+#include "platform/json/read_error.h"
+
+namespace oxu::xr {
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+using json::Document;
+
+constexpr double kMaxFrameRate = 1000.0;
+constexpr double kMaxDuration = 3600.0;
+constexpr float kMaxCoordinate = 1000.0F;  // metres from the tracking origin
+
+[[noreturn]] void Fail(const std::string& path, const std::string& problem) { throw SessionFormatError(path, problem); }
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// One JSON value and where it sits in the file.
+struct Node {
+  const Document& value;
+  std::string path;
+
+  [[nodiscard]] Node Child(const char* key) const { return {value.at(key), path + "." + key}; }
+  [[nodiscard]] Node Element(std::size_t i) const { return {value.at(i), path + "[" + std::to_string(i) + "]"}; }
+  [[nodiscard]] bool Has(const char* key) const { return value.contains(key); }
+
+  void RequireObject() const {
+    if (!value.is_object()) Fail(path, "must be an object");
+  }
+  void RequireArray() const {
+    if (!value.is_array()) Fail(path, "must be an array");
+  }
+  void RequireKnownKeys(std::initializer_list<std::string_view> keys) const {
+    for (const auto& item : value.items()) {
+      bool known = false;
+      for (const auto key : keys) known = known || item.key() == key;
+      if (!known) Fail(path + "." + item.key(), "unknown field");
+    }
+  }
+  [[nodiscard]] double Number(double minimum, double maximum) const {
+    if (!value.is_number()) Fail(path, "must be a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number < minimum || number > maximum) {
+      std::ostringstream range;
+      range << "must be between " << minimum << " and " << maximum;
+      Fail(path, range.str());
+    }
+    return number;
+  }
+  [[nodiscard]] bool Bool() const {
+    if (!value.is_boolean()) Fail(path, "must be true or false");
+    return value.get<bool>();
+  }
+  [[nodiscard]] std::string String() const {
+    if (!value.is_string()) Fail(path, "must be a string");
+    return value.get<std::string>();
+  }
+  [[nodiscard]] Vector3 Position() const {
+    if (!value.is_array() || value.size() != 3) Fail(path, "must be [x, y, z] in metres");
+    Vector3 v;
+    for (std::size_t i = 0; i < 3; ++i) v[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-kMaxCoordinate, kMaxCoordinate));
+    return v;
+  }
+  [[nodiscard]] Quaternion Rotation() const {
+    if (value.is_array() && value.size() == 3) {
+      Vector3 euler;
+      for (std::size_t i = 0; i < 3; ++i) euler[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-3600.0, 3600.0));
+      return Quaternion::Euler(euler);
+    }
+    if (value.is_object()) {
+      RequireKnownKeys({"x", "y", "z", "w"});
+      Quaternion q;
+      const char* keys[] = {"x", "y", "z", "w"};
+      for (int i = 0; i < 4; ++i) {
+        if (!Has(keys[i])) Fail(path + "." + keys[i], "missing");
+        q[i] = static_cast<float>(Child(keys[i]).Number(-1.0, 1.0));
+      }
+      const float norm = std::sqrt(Quaternion::Dot(q, q));
+      if (std::abs(norm - 1.0F) > 1e-3F) Fail(path, "quaternion must have unit length");
+      return q.normalized();
+    }
+    Fail(path, "must be [x, y, z] Euler degrees or {x, y, z, w}");
+  }
+};
+
+template <typename T>
+void Optional(const Node& node, const char* key, T& into, T (Node::*read)() const) {
+  if (node.Has(key)) into = (node.Child(key).*read)();
+}
+void OptionalBool(const Node& node, const char* key, bool& into) { Optional(node, key, into, &Node::Bool); }
+
+double KeyframeTime(const Node& keyframe, double duration, std::optional<double> previous) {
+  if (!keyframe.Has("time")) Fail(keyframe.path + ".time", "missing");
+  const Node node = keyframe.Child("time");
+  const double time = node.Number(0.0, duration);
+  if (previous && time <= *previous) Fail(node.path, "must increase");
+  return time;
+}
+
+HeadsetStatus ReadHeadset(const Node& node) {
+  node.RequireObject();
+  node.RequireKnownKeys({"hmdPresent", "userPresent", "inputFocus", "vrFocus"});
+  HeadsetStatus status{true, true, true, true};
+  OptionalBool(node, "hmdPresent", status.hmdPresent);
+  OptionalBool(node, "userPresent", status.userPresent);
+  OptionalBool(node, "inputFocus", status.inputFocus);
+  OptionalBool(node, "vrFocus", status.vrFocus);
+  return status;
+}
+
+std::vector<HeadKeyframe> ReadHead(const Node& node, double duration) {
+  node.RequireArray();
+  if (node.value.empty()) Fail(node.path, "needs at least one keyframe");
+  std::vector<HeadKeyframe> keyframes;
+  HeadKeyframe carried;
+  std::optional<double> previous;
+  for (std::size_t i = 0; i < node.value.size(); ++i) {
+    const Node keyframe = node.Element(i);
+    keyframe.RequireObject();
+    keyframe.RequireKnownKeys({"time", "position", "rotation", "positionTracked", "orientationTracked"});
+    HeadKeyframe k = carried;
+    k.time = KeyframeTime(keyframe, duration, previous);
+    Optional(keyframe, "position", k.position, &Node::Position);
+    Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
+    OptionalBool(keyframe, "positionTracked", k.positionTracked);
+    OptionalBool(keyframe, "orientationTracked", k.orientationTracked);
+    keyframes.push_back(k);
+    carried = k;
+    previous = k.time;
+  }
+  return keyframes;
+}
+
+std::array<TrackingConfidence, kFingerCount> ReadFingerConfidence(const Node& node) {
+  const auto one = [](const Node& item) {
+    const std::string name = item.String();
+    if (name == "High") return TrackingConfidence::High;
+    if (name == "Low") return TrackingConfidence::Low;
+    Fail(item.path, "must be \"Low\" or \"High\"");
+  };
+  std::array<TrackingConfidence, kFingerCount> confidence{};
+  if (node.value.is_string()) {
+    confidence.fill(one(node));
+    return confidence;
+  }
+  if (!node.value.is_array() || node.value.size() != kFingerCount) {
+    Fail(node.path, "must be \"Low\", \"High\" or five of them (thumb to little)");
+  }
+  for (std::size_t i = 0; i < kFingerCount; ++i) confidence[i] = one(node.Element(i));
+  return confidence;
+}
+
+float ReadScale(const Node& node) {
+  if (node.value.is_string()) {
+    const std::string text = node.String();
+    if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<float>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+    Fail(node.path, "must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
+  }
+  return static_cast<float>(node.Number(-10.0, 10.0));
+}
+
+std::array<float, kFingerCount> ReadCurls(const Node& node) {
+  if (!node.value.is_array() || node.value.size() != kFingerCount) Fail(node.path, "must be five curls (thumb to little)");
+  std::array<float, kFingerCount> curls{};
+  for (std::size_t i = 0; i < kFingerCount; ++i) curls[i] = static_cast<float>(node.Element(i).Number(0.0, 1.0));
+  return curls;
+}
+
+void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
+  const int given = static_cast<int>(keyframe.Has("wrist")) + static_cast<int>(keyframe.Has("palm")) +
+                    static_cast<int>(keyframe.Has("target"));
+  if (given > 1) Fail(keyframe.path, "give only one of wrist, palm and target");
+  if (keyframe.Has("targetDepth") && !keyframe.Has("target")) Fail(keyframe.path + ".targetDepth", "needs a target");
+  if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F};
+  if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F};
+  if (keyframe.Has("target")) {
+    const Node target = keyframe.Child("target");
+    std::string key = target.String();
+    if (key.empty()) Fail(target.path, "must name a target");
+    const float depth = keyframe.Has("targetDepth") ? static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0)) : 0.0F;
+    k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth};
+  }
+}
+
+void ReadPinch(const Node& node, HandKeyframe& k) {
+  if (node.value.is_boolean()) {
+    k.pinching = node.Bool();
+    k.pinchStrength = *k.pinching ? 1.0F : 0.0F;
+  } else if (node.value.is_string() && node.value.get<std::string>() == "pose") {
+    k.pinching.reset();
+    k.pinchStrength.reset();
+  } else if (node.value.is_number()) {
+    k.pinchStrength = static_cast<float>(node.Number(0.0, 1.0));
+    k.pinching.reset();
+  } else {
+    Fail(node.path, "must be true, false, a strength from 0 to 1, or \"pose\"");
+  }
+}
+
+std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
+  node.RequireArray();
+  std::vector<HandKeyframe> keyframes;
+  HandKeyframe carried;
+  carried.fingerConfidence.fill(TrackingConfidence::High);
+  carried.shape = *HandShape::Named(carried.pose);
+  bool dataValidGiven = false;
+  bool confidenceGiven = false;
+  bool skeletonValidGiven = false;
+  bool skeletonConfidenceGiven = false;
+  bool pointerGiven = false;
+  std::optional<double> previous;
+  for (std::size_t i = 0; i < node.value.size(); ++i) {
+    const Node keyframe = node.Element(i);
+    keyframe.RequireObject();
+    keyframe.RequireKnownKeys({"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
+                               "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
+                               "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
+                               "pinch"});
+    HandKeyframe k = carried;
+    k.index = i;
+    k.time = KeyframeTime(keyframe, duration, previous);
+    OptionalBool(keyframe, "tracked", k.tracked);
+    // Unless a file says otherwise, the data flags follow tracking, the skeleton's follow the
+    // hand's and the pointer pose is valid with valid data.
+    dataValidGiven = dataValidGiven || keyframe.Has("dataValid");
+    confidenceGiven = confidenceGiven || keyframe.Has("highConfidence");
+    skeletonValidGiven = skeletonValidGiven || keyframe.Has("skeletonDataValid");
+    skeletonConfidenceGiven = skeletonConfidenceGiven || keyframe.Has("skeletonHighConfidence");
+    pointerGiven = pointerGiven || keyframe.Has("pointerPoseValid");
+    if (!dataValidGiven) k.dataValid = k.tracked;
+    if (!confidenceGiven) k.highConfidence = k.tracked;
+    OptionalBool(keyframe, "dataValid", k.dataValid);
+    OptionalBool(keyframe, "highConfidence", k.highConfidence);
+    if (!skeletonValidGiven) k.skeletonDataValid = k.dataValid;
+    if (!skeletonConfidenceGiven) k.skeletonHighConfidence = k.highConfidence;
+    if (!pointerGiven) k.pointerPoseValid = k.tracked && k.dataValid;
+    OptionalBool(keyframe, "skeletonDataValid", k.skeletonDataValid);
+    OptionalBool(keyframe, "skeletonHighConfidence", k.skeletonHighConfidence);
+    OptionalBool(keyframe, "systemGesture", k.systemGesture);
+    OptionalBool(keyframe, "pointerPoseValid", k.pointerPoseValid);
+    if (keyframe.Has("fingerConfidence")) k.fingerConfidence = ReadFingerConfidence(keyframe.Child("fingerConfidence"));
+    if (keyframe.Has("scale")) k.scale = ReadScale(keyframe.Child("scale"));
+    if (keyframe.Has("pose")) {
+      const Node pose = keyframe.Child("pose");
+      k.pose = pose.String();
+      const auto shape = HandShape::Named(k.pose);
+      if (!shape) Fail(pose.path, "unknown pose " + Quoted(k.pose) + " (known: " + HandShape::KnownNames() + ")");
+      k.shape = *shape;
+    }
+    if (keyframe.Has("curls")) {
+      k.shape.curls = ReadCurls(keyframe.Child("curls"));
+      if (!keyframe.Has("pose")) k.pose = "custom";
+    }
+    ReadPlacement(keyframe, k);
+    Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
+    if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
+    keyframes.push_back(k);
+    carried = k;
+    previous = k.time;
+  }
+  return keyframes;
+}
+
+struct EventName {
+  std::string_view name;
+  SessionEventType type;
+};
+constexpr EventName kEventNames[] = {
+    {"input-focus-lost", SessionEventType::InputFocusLost}, {"input-focus-acquired", SessionEventType::InputFocusAcquired},
+    {"app-pause", SessionEventType::AppPause},              {"app-resume", SessionEventType::AppResume},
+    {"app-focus-lost", SessionEventType::AppFocusLost},     {"app-focus-gained", SessionEventType::AppFocusGained},
+    {"recenter", SessionEventType::Recenter},               {"tracking-origin-change", SessionEventType::TrackingOriginChange},
+};
+
+std::int32_t ReadOriginType(const Node& node) {
+  if (node.value.is_string()) {
+    const std::string name = node.String();
+    if (name == "eye-level") return kOriginEyeLevel;
+    if (name == "floor-level") return kOriginFloorLevel;
+    if (name == "stage") return kOriginStage;
+    Fail(node.path, "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
+  }
+  if (!node.value.is_number_integer()) Fail(node.path, "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
+  return static_cast<std::int32_t>(node.Number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
+  node.RequireArray();
+  std::vector<SessionEvent> events;
+  for (std::size_t i = 0; i < node.value.size(); ++i) {
+    const Node entry = node.Element(i);
+    entry.RequireObject();
+    entry.RequireKnownKeys({"time", "type", "originType", "pose"});
+    SessionEvent event;
+    if (!entry.Has("time")) Fail(entry.path + ".time", "missing");
+    event.time = entry.Child("time").Number(0.0, duration);
+    if (!events.empty() && event.time < events.back().time) Fail(entry.path + ".time", "must not go back in time");
+    if (!entry.Has("type")) Fail(entry.path + ".type", "missing");
+    const Node type = entry.Child("type");
+    const std::string name = type.String();
+    bool known = false;
+    std::string names;
+    for (const auto& candidate : kEventNames) {
+      if (candidate.name == name) {
+        event.type = candidate.type;
+        known = true;
+      }
+      names += names.empty() ? "" : ", ";
+      names += candidate.name;
+    }
+    if (!known) Fail(type.path, "unknown event " + Quoted(name) + " (known: " + names + ")");
+    const bool origin = event.type == SessionEventType::TrackingOriginChange;
+    if (!origin && (entry.Has("originType") || entry.Has("pose"))) {
+      Fail(entry.path, "originType and pose belong to tracking-origin-change events only");
+    }
+    if (origin) {
+      if (!entry.Has("originType")) Fail(entry.path + ".originType", "missing");
+      event.originType = ReadOriginType(entry.Child("originType"));
+      if (entry.Has("pose")) {
+        const Node pose = entry.Child("pose");
+        pose.RequireObject();
+        pose.RequireKnownKeys({"position", "rotation"});
+        engine::Pose value;
+        Optional(pose, "position", value.position, &Node::Position);
+        Optional(pose, "rotation", value.rotation, &Node::Rotation);
+        event.originPose = value;
+      }
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
+Document Parse(std::string_view text) {
+  if (text.size() > kMaxSessionBytes) {
+    Fail("session", "file is larger than the " + std::to_string(kMaxSessionBytes >> 20) + " MiB limit");
+  }
+  try {
+    return json::ParseDocument(text, {.maxBytes = kMaxSessionBytes, .maxDepth = 16, .refuseDuplicateKeys = true});
+  } catch (const json::ReadError& error) {
+    switch (error.Kind()) {
+      case json::ReadErrorKind::DuplicateKey: Fail("session", "a key appears twice (" + error.Field() + ")");
+      case json::ReadErrorKind::TooDeep: Fail("session", "nested too deeply");
+      case json::ReadErrorKind::InputTooLarge: Fail("session", "file is larger than the limit");
+      case json::ReadErrorKind::OutOfRange: Fail("session", "a number is out of range");
+      default: Fail("session", "not valid JSON" + (error.Detail().empty() ? std::string() : " (" + error.Detail() + ")"));
+    }
+  }
+}
+
+}  // namespace
+
+Session ReadSession(std::string_view text) {
+  const Document document = Parse(text);
+  const Node root{document, "session"};
+  root.RequireObject();
+  root.RequireKnownKeys({"name", "frameRate", "duration", "headset", "head", "hands", "events"});
+  Session session;
+  if (root.Has("name")) session.name = root.Child("name").String();
+  if (!root.Has("frameRate")) Fail("session.frameRate", "missing");
+  session.frameRate = root.Child("frameRate").Number(1.0, kMaxFrameRate);
+  if (!root.Has("duration")) Fail("session.duration", "missing");
+  session.duration = root.Child("duration").Number(0.0, kMaxDuration);
+  if (root.Has("headset")) session.headset = ReadHeadset(root.Child("headset"));
+  if (!root.Has("head")) Fail("session.head", "missing");
+  session.head = ReadHead(root.Child("head"), session.duration);
+  if (root.Has("hands")) {
+    const Node hands = root.Child("hands");
+    hands.RequireObject();
+    hands.RequireKnownKeys({"left", "right"});
+    if (hands.Has("left")) session.hands[0] = ReadHand(hands.Child("left"), session.duration);
+    if (hands.Has("right")) session.hands[1] = ReadHand(hands.Child("right"), session.duration);
+  }
+  if (root.Has("events")) session.events = ReadEvents(root.Child("events"), session.duration);
+  return session;
+}
+
+Session LoadSessionFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) Fail("session", "cannot open " + path);
+  if (size > kMaxSessionBytes) {
+    Fail("session", "file is larger than the " + std::to_string(kMaxSessionBytes >> 20) + " MiB limit");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("session", "cannot open " + path);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.gcount() != static_cast<std::streamsize>(text.size())) Fail("session", "cannot read " + path);
+  return ReadSession(text);
+}
+
+}  // namespace oxu::xr
