@@ -75,16 +75,25 @@ TEST_F(NotoFaceTest, TheFamilyIsFoundByNameAmongTheCollectionsFaces) {
 }
 
 TEST_F(NotoFaceTest, LoadingRefusesMissingFilesNonFontsAndUnknownFaces) {
-  const auto scratch = std::filesystem::temp_directory_path() / "oxu-text-not-a-font.ttf";
-  std::ofstream(scratch) << "not a font";
+  const auto folder = std::filesystem::temp_directory_path() / "oxu-text-font-search";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto broken = folder / "a-broken.ttf";
+  std::ofstream(broken) << "not a font";
   EXPECT_THROW((void)Font::LoadFromFile("/nonexistent/oxu.ttf"), IOException);
-  EXPECT_THROW((void)Font::LoadFromFile(scratch), InvalidDataException);
+  EXPECT_THROW((void)FontLocator::ListFaces("/nonexistent/oxu.ttf"), IOException);
+  EXPECT_THROW((void)Font::LoadFromFile(broken), InvalidDataException);
+  EXPECT_THROW((void)FontLocator::ListFaces(broken), InvalidDataException);
   EXPECT_THROW((void)Font::LoadFromFile(kCollection, 99), ArgumentOutOfRangeException);
   EXPECT_THROW((void)Font::LoadFromCollection(kCollection, "Noto Sans Nowhere"), ArgumentException);
   EXPECT_THROW((void)Font::LoadSystemFont("Noto Sans Nowhere"), ArgumentException);
-  // A broken file among the searched ones is skipped, not fatal.
-  EXPECT_FALSE(FontLocator::Find(kFamily, std::nullopt, {scratch.parent_path() / "missing-dir"}).has_value());
-  std::filesystem::remove(scratch);
+
+  // A search skips a broken file and missing folders and still finds the face after them.
+  std::filesystem::create_symlink(kCollection, folder / "b-noto.ttc");
+  const auto found = FontLocator::Find(kFamily, std::nullopt, {folder / "missing", folder});
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->path, folder / "b-noto.ttc");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(NotoFaceTest, ChineseTextMeasuresOneEmPerIdeograph) {
