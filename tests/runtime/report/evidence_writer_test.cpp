@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/json/document.h"
@@ -235,6 +238,48 @@ TEST(EvidenceWriter, SidecarHoldsTheStatusInDeclaredKeyOrder) {
   EXPECT_EQ(sidecar["runId"], "run-7");
   const std::string text = TempFolder::Read(path + ".writer.json");
   EXPECT_EQ(text.find('\n'), std::string::npos) << "compact JSON";
+}
+
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name = TempFolder::Read((task.path() / "comm").string());
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(EvidenceWriter, WritesOnItsOwnNamedThread) {
+  TempFolder folder;
+  Gate gate;
+  NoteWriter writer(folder.File("evidence.json"), gate.Serializer());
+  ASSERT_TRUE(writer.Enqueue(MakeNote("x"), "run", "running", false, 0));
+  gate.WaitEntered();
+  const auto names = ThreadNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Oxu evidence wr"), names.end())
+      << "the platform keeps the first 15 characters of \"Oxu evidence writer\"";
+  gate.Release();
+}
+
+TEST(EvidenceWriter, DisposeDoesNotWaitForAWriteThatHangs) {
+  TempFolder folder;
+  const std::string path = folder.File("evidence.json");
+  auto gate = std::make_shared<Gate>();
+  auto serializer = gate->Serializer();
+  {
+    NoteWriter writer(path, [gate, serializer](const Note& note) { return serializer(note); });
+    ASSERT_TRUE(writer.Enqueue(MakeNote("slow"), "run", "finished", true, 0));
+    gate->WaitEntered();
+    writer.Dispose();  // gives up after its bounded wait; the writer object then goes away
+    EXPECT_FALSE(writer.Enqueue(MakeNote("late"), "run", "running", false, 0));
+  }
+  // The abandoned write still completes safely on its own thread.
+  gate->Release();
+  for (int i = 0; i < 500 && !std::filesystem::exists(path + ".writer.json"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(TempFolder::Read(path), "slow");
 }
 
 TEST(EvidenceWriter, MisuseThrows) {
