@@ -3,11 +3,14 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include "platform/engine/services/file_system.h"
+#include "runtime/report/evidence_file_lease.h"
 
 namespace oxu {
 namespace {

@@ -3,18 +3,15 @@
 // (constant time); serialising, the atomic file replace, the read-back of terminal writes and the
 // status sidecar all run on the writer's own thread. A single pending slot keeps only the newest
 // snapshot, so a slow disk costs intermediate snapshots, never main-thread time.
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 
 #include "platform/engine/base/errors.h"
-#include "runtime/report/evidence_file_lease.h"
 #include "runtime/report/evidence_writer_status.h"
 
 namespace oxu {

@@ -2,6 +2,7 @@
 // Per-hand status of the session report: the latest hand sample as the report shows it, with frame
 // counters. Live in the report's `hands`; event and holding rows embed copies.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
