@@ -1,0 +1,692 @@
+#include "view/surface_registry.h"
+
+#include <cmath>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/math/mathf.h"
+#include "platform/engine/math/vector4.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "view/scroll_viewports.h"
+#include "view/surface_geometry.h"
+
+namespace oxu {
+namespace {
+
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Rect;
+using engine::Vector3;
+using Keys = InteractionKeys;
+
+constexpr std::string_view kBackgroundList = "background:list";
+constexpr std::string_view kContentPrefix = "content:";
+constexpr std::string_view kControlPrefix = "control:";
+constexpr std::string_view kSettingsIdentityPrefix = "settings:";
+
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int column = 0; column < 4; ++column) {
+    const engine::Vector4 difference = a.GetColumn(column) - b.GetColumn(column);
+    // Written so that NaN counts as a change.
+    if (!(difference.sqrMagnitude() < 1e-10F)) return false;
+  }
+  return true;
+}
+
+RayGeometryState StateOf(const RaySurfaceInfo& info, const Matrix4x4& localMatrix) {
+  RayGeometryState state;
+  state.key = info.key;
+  state.identity = info.identity;
+  state.surface = info.surface;
+  state.region = info.region;
+  state.localMatrix = localMatrix;
+  state.active = info.active;
+  state.grabbable = info.grabbable;
+  state.clickable = info.clickable;
+  state.slider = info.slider;
+  state.layer = info.layer;
+  state.priority = info.priority;
+  return state;
+}
+
+bool SamePose(const Vector3& position, const Quaternion& rotation, const Vector3& expectedPosition,
+              const Quaternion& expectedRotation) {
+  if ((position - expectedPosition).magnitude() > 1e-6F) return false;
+  const float dot = std::fabs(Quaternion::Dot(rotation, expectedRotation));
+  if (dot > 0.999999F) return true;
+  return 2.0F * std::acos(std::min(dot, 1.0F)) * engine::Mathf::Rad2Deg < 0.001F;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers
+
+bool OxuSurfaceRegistry::IsShown(const SurfacePtr& surface) {
+  return surface && OxuSurfaceGeometry::IsShown(surface->rect);
+}
+
+bool OxuSurfaceRegistry::IsSettingsItemKey(std::string_view key) {
+  return key == Keys::SurfaceSettings || Keys::StartsWith(key, Keys::SettingsSliderPrefix) ||
+         Keys::IsSettingsControlKey(key);
+}
+
+bool OxuSurfaceRegistry::RecoveryStateAllowed() const {
+  return view_.initialCalibrationCompleted && view_.notificationRecoveryPending;
+}
+
+bool OxuSurfaceRegistry::Interactive() const { return !view_.layoutAnimating && !view_.safariAnimating; }
+
+std::optional<std::string> OxuSurfaceRegistry::OpenPickerTransaction() const {
+  // The picker's transaction record is owned by the picker; until it publishes its id the
+  // picker counts as closed here.
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touch registry
+
+void OxuSurfaceRegistry::BuildSurfaceInfoCache() {
+  view_.surfaceInfoSources.clear();
+  view_.surfaceInfos.clear();
+  for (const auto& source : view_.sourceSurfaces) AddSurfaceInfo(source);
+  for (const auto& card : view_.safariTabCards) AddSurfaceInfo(card);
+  AddSurfaceInfo(view_.safariPickerPanel);
+  AddSurfaceInfo(view_.safariPreview);
+  AddSurfaceInfo(view_.settingsPanel);
+  AddSurfaceInfo(view_.statePanel);
+  for (const auto& button : view_.buttonSurfaces) AddSurfaceInfo(button);
+  RefreshSurfaceInfos();
+}
+
+void OxuSurfaceRegistry::AddSurfaceInfo(const SurfacePtr& source) {
+  if (!source) return;
+  for (const auto& known : view_.surfaceInfoSources) {
+    if (known == source) return;
+  }
+  view_.surfaceInfoSources.push_back(source);
+  view_.surfaceInfos.push_back(std::make_shared<InteractionSurfaceInfo>());
+}
+
+bool OxuSurfaceRegistry::SurfaceActive(const SurfacePtr& source) const {
+  const std::string& key = source->key;
+  if (!view_.calibrated && !RecoveryStateAllowed()) return false;
+  if (!view_.calibrated && key != Keys::Recenter) return false;
+  if (!IsShown(source)) return false;
+  if (source == view_.settingsPanel || IsSettingsItemKey(key)) return view_.settingsOpen;
+  if (Keys::IsRecoveryKey(key)) return true;
+  return !view_.settingsOpen && view_.calibrated && Interactive();
+}
+
+void OxuSurfaceRegistry::RefreshSurfaceInfos() {
+  for (std::size_t i = 0; i < view_.surfaceInfoSources.size() && i < view_.surfaceInfos.size(); ++i) {
+    const SurfacePtr& source = view_.surfaceInfoSources[i];
+    InteractionSurfaceInfo& info = *view_.surfaceInfos[i];
+    info.key = source->key;
+    info.surface = source->rect;
+    info.region = VisibleRegion(source->rect);
+    info.grabbable = view_.CanGrab(info.key);
+    info.active = SurfaceActive(source);
+  }
+}
+
+const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& OxuSurfaceRegistry::InteractionSurfaces() {
+  RefreshSurfaceInfos();
+  return view_.surfaceInfos;
+}
+
+std::optional<std::string> OxuSurfaceRegistry::ContactSource(const Vector3& worldPoint, float depthTolerance) const {
+  if (view_.settingsOpen) {
+    // The settings panel answers for itself: its buttons from the last built, then its sliders.
+    if (!view_.initialized || !view_.calibrated) return std::nullopt;
+    for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
+      const std::string& key = (*it)->key;
+      if (Keys::IsSettingsControlKey(key) && OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) {
+        return key;
+      }
+    }
+    for (const auto& source : view_.surfaceInfoSources) {
+      const std::string& key = source->key;
+      if (Keys::StartsWith(key, Keys::SettingsSliderPrefix) &&
+          OxuSurfaceGeometry::Contains(source->rect, worldPoint, depthTolerance)) {
+        return key;
+      }
+    }
+    return std::nullopt;
+  }
+  if (!view_.initialized || !view_.calibrated || !Interactive() || !view_.dragSource.empty()) return std::nullopt;
+  for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
+    const std::string& key = (*it)->key;
+    if (key.empty() || Keys::IsRecoveryKey(key) || Keys::IsSettingsControlKey(key) ||
+        Keys::StartsWith(key, Keys::PickerPrefix)) {
+      continue;
+    }
+    if (OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) return key;
+  }
+  for (auto it = view_.sourceSurfaces.rbegin(); it != view_.sourceSurfaces.rend(); ++it) {
+    const std::string& key = (*it)->key;
+    if (key.empty() || !IsShown(*it)) continue;
+    if (OxuSurfaceGeometry::Contains((*it)->rect, VisibleRegion((*it)->rect), worldPoint, depthTolerance)) return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> OxuSurfaceRegistry::RecoveryContactSource(const Vector3& worldPoint,
+                                                                     float depthTolerance) const {
+  if (!view_.initialized || !(view_.calibrated || RecoveryStateAllowed())) return std::nullopt;
+  for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
+    const std::string& key = (*it)->key;
+    if (!Keys::IsRecoveryKey(key) || (!view_.calibrated && key != Keys::Recenter)) continue;
+    if (OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) return key;
+  }
+  return std::nullopt;
+}
+
+bool OxuSurfaceRegistry::TryGetSurface(std::string_view key, RectRef& surface) const {
+  surface = nullptr;
+  if (!view_.initialized || key.empty()) return false;
+  const auto found = [&](const SurfacePtr& candidate) {
+    surface = candidate->rect;
+    return true;
+  };
+  if (Keys::StartsWith(key, Keys::SettingsSliderPrefix)) {
+    for (const auto& source : view_.surfaceInfoSources) {
+      if (source->key == key && IsShown(source)) return found(source);
+    }
+  }
+  if (key == Keys::SurfaceSettings && view_.settingsOpen && view_.settingsPanel) return found(view_.settingsPanel);
+  for (const auto& card : view_.safariTabCards) {
+    if (card->key == key && IsShown(card)) return found(card);
+  }
+  for (const auto& button : view_.buttonSurfaces) {
+    if (button->key == key && IsShown(button)) return found(button);
+  }
+  for (const auto& source : view_.sourceSurfaces) {
+    if (source->key == key && IsShown(source)) return found(source);
+  }
+  if (key == Keys::SurfaceStatus && view_.statePanel) return found(view_.statePanel);
+  if (key == "background:return" && view_.backgroundRoot) {
+    surface = view_.backgroundRoot;
+    return true;
+  }
+  if (key == Keys::SurfaceSafariPicker && IsShown(view_.safariPickerPanel)) return found(view_.safariPickerPanel);
+  if (key == Keys::SurfaceSafariPreview && IsShown(view_.safariPreview)) return found(view_.safariPreview);
+  return false;
+}
+
+bool OxuSurfaceRegistry::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
+                                              SurfaceContactInfo& info) const {
+  info = SurfaceContactInfo{};
+  RectRef surface;
+  if (!TryGetSurface(key, surface) || !surface) return false;
+  info.key = std::string(key);
+  info.surface = surface;
+  info.region = VisibleRegion(surface);
+  info.localPosition = surface->InverseTransformPoint(worldPoint);
+  info.localPositionMetres = OxuSurfaceGeometry::LocalMetres(*surface, info.localPosition);
+  info.signedDepthMetres = info.localPositionMetres.z;  // positive behind the surface
+  info.depthMetres = std::fabs(info.signedDepthMetres);
+  info.containsXY = info.localPosition.x >= info.region.xMin() && info.localPosition.x < info.region.xMax() &&
+                    info.localPosition.y >= info.region.yMin() && info.localPosition.y < info.region.yMax();
+  info.active = OxuSurfaceGeometry::IsShown(surface) &&
+                (view_.calibrated || (RecoveryStateAllowed() && key == Keys::Recenter));
+  return true;
+}
+
+SurfacePtr OxuSurfaceRegistry::SurfaceForSource(std::string_view key) const {
+  for (const auto& source : view_.sourceSurfaces) {
+    if (source->key == key && IsShown(source)) return source;
+  }
+  return nullptr;
+}
+
+Rect OxuSurfaceRegistry::VisibleRegion(const RectRef& surface) const {
+  if (!surface) return Rect::zero;
+  const Rect own = surface->rect();
+  const RectRef& root = view_.backgroundRoot;
+  if (!root || surface->transform()->parent() != root->transform()) return own;
+  return OxuSurfaceGeometry::ClipToParent(own, surface->localPosition(), surface->localScale(), root->rect());
+}
+
+bool OxuSurfaceRegistry::ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const {
+  if (!IsShown(surface)) return false;
+  return OxuSurfaceGeometry::Contains(surface->rect, VisibleRegion(surface->rect), point, depthMetres);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contact feedback
+
+void OxuSurfaceRegistry::SetContactFeedback(int side, std::string_view key, const Vector3& worldContact) {
+  if ((side != 0 && side != 1) || !view_.initialized) return;
+  SurfaceContactInfo contact;
+  if (key.empty() || !TryGetSurfaceContact(key, worldContact, contact) || !contact.containsXY || !contact.active) {
+    ClearContactFeedback(side);
+    return;
+  }
+  const auto index = static_cast<std::size_t>(side);
+  view_.contactFeedbackKeys[index] = std::string(key);
+  const SurfacePtr& marker = view_.contactMarkers[index];
+  if (marker && marker->rect) {
+    marker->rect->gameObject()->SetActive(true);
+    if (auto canvas = marker->rect->gameObject()->GetComponent<engine::Canvas>()) {
+      canvas->set_sortingOrder(view_.settingsOpen ? 12 : 4);
+    }
+    // 3 mm in front of the surface, turned with it.
+    marker->rect->set_position(
+        contact.surface->TransformPoint(Vector3(contact.localPosition.x, contact.localPosition.y, -3.0F)));
+    marker->rect->set_rotation(contact.surface->rotation());
+  }
+  ResetSurfaceColors();
+}
+
+void OxuSurfaceRegistry::HideFeedback(int side) {
+  const auto index = static_cast<std::size_t>(side);
+  view_.contactFeedbackKeys[index].clear();
+  const SurfacePtr& marker = view_.contactMarkers[index];
+  if (marker && marker->rect) marker->rect->gameObject()->SetActive(false);
+}
+
+void OxuSurfaceRegistry::ClearContactFeedback(int side) {
+  if (side != 0 && side != 1) return;
+  HideFeedback(side);
+  ResetSurfaceColors();
+}
+
+void OxuSurfaceRegistry::ClearContactFeedback() {
+  HideFeedback(0);
+  HideFeedback(1);
+  ResetSurfaceColors();
+}
+
+void OxuSurfaceRegistry::ResetSurfaceColors() {
+  const auto paint = [](const SurfacePtr& surface, const engine::Color& target, float t) {
+    if (!surface || !surface->image) return;
+    const engine::Color& base = surface->baseColor;
+    surface->image->set_color(engine::Color(base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t,
+                                            base.b + (target.b - base.b) * t, base.a + (target.a - base.a) * t));
+  };
+  const auto reset = [&](const SurfacePtr& surface) { paint(surface, engine::Color(0, 0, 0, 0), 0.0F); };
+  for (const auto& source : view_.sourceSurfaces) reset(source);
+  for (const auto& card : view_.safariTabCards) reset(card);
+  // The previewed tab of an open picker is marked by the picker itself once it publishes it.
+  if (view_.returnHighlightApp) {
+    for (const auto& card : view_.backgroundCards) {
+      if (card->key == InteractionKeys::AppKey(*view_.returnHighlightApp) && IsShown(card)) {
+        paint(card, engine::Color(0.12F, 0.52F, 0.45F, 0.95F), 0.65F);
+      }
+    }
+  }
+  for (const auto& button : view_.buttonSurfaces) reset(button);
+  for (const std::string& key : view_.contactFeedbackKeys) {
+    if (key.empty()) continue;
+    for (const auto& source : view_.sourceSurfaces) {
+      if (source->key == key) paint(source, engine::Color(0.10F, 0.42F, 0.46F, 0.96F), 0.5F);
+    }
+    for (const auto& button : view_.buttonSurfaces) {
+      if (button->key == key) paint(button, engine::Color(0.12F, 0.48F, 0.43F, 0.96F), 0.5F);
+    }
+    for (const auto& card : view_.safariTabCards) {
+      if (card->key == key) paint(card, engine::Color(0.12F, 0.48F, 0.43F, 0.99F), 0.6F);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray registry
+
+bool OxuSurfaceRegistry::IsOnPanel(const SurfacePtr& button, const SurfacePtr& panel) const {
+  if (!button || !panel || !button->rect || !panel->rect) return false;
+  return button->rect->transform()->parent() == panel->rect->transform();
+}
+
+void OxuSurfaceRegistry::AddRaySurface(View::RayList& list, const SurfacePtr& item, const RayRow& row) const {
+  if (!IsShown(item) || row.key.empty()) return;
+  auto info = std::make_shared<RaySurfaceInfo>();
+  info->key = row.key;
+  info->identity = row.identity;
+  info->sourceKey = row.sourceKey;
+  info->scrollLogical = row.scrollLogical;
+  info->surface = item->rect;
+  info->region = VisibleRegion(item->rect);
+  info->active = row.active;
+  info->blocksRay = true;
+  info->frontOnly = true;
+  info->grabbable = row.grabbable;
+  info->clickable = row.clickable;
+  info->slider = row.slider;
+  info->layer = row.layer;
+  info->priority = row.priority;
+  if (row.scrollFrame) {
+    info->scrollAxisWorld = Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix) ? row.scrollFrame->transform()->right()
+                                                                                   : row.scrollFrame->transform()->up();
+  }
+  list.push_back(std::move(info));
+}
+
+void OxuSurfaceRegistry::AddRecenterControls(View::RayList& list) const {
+  for (const auto& button : view_.buttonSurfaces) {
+    if (button->key != Keys::Recenter) continue;
+    RayRow row;
+    row.key = std::string(Keys::Recenter);
+    row.identity = std::string(kControlPrefix) + row.key;
+    row.clickable = true;
+    row.priority = 40;
+    row.active = true;
+    AddRaySurface(list, button, row);
+  }
+}
+
+void OxuSurfaceRegistry::FillRaySurfaces(View::RayList& list) const {
+  if (view_.calibrated && view_.calibrationPreparing) return;
+  if (!view_.calibrated) {
+    if (RecoveryStateAllowed()) AddRecenterControls(list);
+    return;
+  }
+  if (view_.settingsOpen) {
+    RayRow panel;
+    panel.key = std::string(Keys::SurfaceSettings);
+    panel.identity = "settings:modal";
+    panel.layer = 10;
+    panel.active = true;
+    AddRaySurface(list, view_.settingsPanel, panel);
+    for (const auto& source : view_.surfaceInfoSources) {
+      const std::string& key = source->key;
+      if (!Keys::StartsWith(key, Keys::SettingsSliderPrefix)) continue;
+      RayRow slider;
+      slider.key = key;
+      slider.identity = std::string(kSettingsIdentityPrefix) + key;
+      slider.slider = true;
+      slider.layer = 10;
+      slider.priority = 30;
+      slider.active = true;
+      AddRaySurface(list, source, slider);
+    }
+    for (const auto& button : view_.buttonSurfaces) {
+      const std::string& key = button->key;
+      if (Keys::IsSettingsControlKey(key)) {
+        RayRow control;
+        control.key = key;
+        control.identity = std::string(kSettingsIdentityPrefix) + key;
+        control.clickable = true;
+        control.layer = 10;
+        control.priority = 40;
+        control.active = true;
+        AddRaySurface(list, button, control);
+      }
+    }
+    if (view_.notificationRecoveryPending) AddRecenterControls(list);
+    return;
+  }
+
+  const bool interactive = Interactive();
+  RayRow empty;
+  empty.key = std::string(Keys::SurfaceEmptyWorkspace);
+  empty.identity = "workspace:empty";
+  empty.active = interactive;
+  AddRaySurface(list, view_.emptyPanel, empty);
+  RayRow calibration;
+  calibration.key = std::string(Keys::SurfaceCalibration);
+  calibration.identity = "workspace:calibration";
+  calibration.active = !view_.calibrated;
+  AddRaySurface(list, view_.calibrationPanel, calibration);
+  RayRow status;
+  status.key = std::string(Keys::SurfaceStatus);
+  status.identity = "workspace:status";
+  status.active = true;
+  AddRaySurface(list, view_.statePanel, status);
+
+  for (const auto& source : view_.sourceSurfaces) {
+    const std::string& key = source->key;
+    RayRow row;
+    row.key = key;
+    row.identity = view_.SourceIdentity(key).value_or(std::string());
+    row.sourceKey = key;
+    const bool card = Keys::StartsWith(key, Keys::AppPrefix);
+    const auto page = view_.InstanceForSource(key);
+    if (card) {
+      row.scrollLogical = std::string(kBackgroundList);
+      row.scrollFrame = view_.backgroundRoot;
+    } else if (page) {
+      row.scrollLogical = std::string(kContentPrefix) + page->identity;
+      row.scrollFrame = OxuScrollViewports(view_).ContentViewport(source);
+    }
+    row.grabbable = interactive && view_.CanGrab(key);
+    row.clickable = interactive && !view_.demoActive && page != nullptr;
+    row.priority = 10;
+    row.active = interactive;
+    AddRaySurface(list, source, row);
+  }
+
+  for (const auto& button : view_.buttonSurfaces) {
+    const std::string& key = button->key;
+    if (key.empty() || Keys::StartsWith(key, Keys::PickerPrefix) || Keys::IsSettingsControlKey(key)) continue;
+    RayRow row;
+    row.key = key;
+    if (IsOnPanel(button, view_.upperPanel)) {
+      row.identity = view_.SourceIdentity(view_.upperPanel->key).value_or(std::string());
+    } else if (IsOnPanel(button, view_.lowerPanel)) {
+      row.identity = view_.SourceIdentity(view_.lowerPanel->key).value_or(std::string());
+    } else {
+      row.identity = std::string(kControlPrefix) + key;
+    }
+    const bool enabled = interactive || Keys::IsRecoveryKey(key);
+    row.clickable = enabled && key != Keys::VoiceDisabled && key != Keys::KeyboardDisabled;
+    row.priority = 40;
+    row.active = enabled;
+    AddRaySurface(list, button, row);
+  }
+
+  if (!IsShown(view_.safariPickerPanel)) return;
+  const std::optional<std::string> transaction = OpenPickerTransaction();
+  const std::string picker = std::string(Keys::PickerPrefix) + transaction.value_or("closing");
+  const bool pickerInteractive = interactive && transaction.has_value();
+  RayRow panel;
+  panel.key = std::string(Keys::SurfaceSafariPicker);
+  panel.identity = picker;
+  panel.layer = 5;
+  panel.active = true;
+  AddRaySurface(list, view_.safariPickerPanel, panel);
+  RayRow preview;
+  preview.key = std::string(Keys::SurfaceSafariPreview);
+  preview.identity = picker + ":preview";
+  preview.scrollLogical = picker;
+  preview.layer = 6;
+  preview.active = true;
+  preview.scrollFrame = view_.safariPickerPanel->rect;
+  AddRaySurface(list, view_.safariPreview, preview);
+  for (const auto& card : view_.safariTabCards) {
+    RayRow tab;
+    tab.key = card->key;
+    tab.identity = tab.key;
+    tab.scrollLogical = picker;
+    tab.clickable = pickerInteractive;
+    tab.layer = 7;
+    tab.priority = 20;
+    tab.active = true;
+    tab.scrollFrame = view_.safariPickerPanel->rect;
+    AddRaySurface(list, card, tab);
+  }
+  if (view_.safariClose) {
+    RayRow close;
+    close.key = view_.safariClose->key;
+    close.identity = close.key;
+    close.clickable = pickerInteractive;
+    close.layer = 7;
+    close.priority = 40;
+    close.active = true;
+    AddRaySurface(list, view_.safariClose, close);
+  }
+}
+
+void OxuSurfaceRegistry::RefreshRaySurfaces() {
+  View::RayList list;
+  if (!view_.initialized || !view_.emptyPanel || !view_.settingsPanel) {
+    view_.raySurfaces = std::move(list);
+    return;
+  }
+  FillRaySurfaces(list);
+
+  std::vector<RayGeometryState> states;
+  states.reserve(list.size());
+  for (const auto& info : list) states.push_back(StateOf(*info, SurfaceLocalMatrix(info->surface)));
+  bool changed = states.size() != view_.rayGeometryStates.size();
+  for (std::size_t i = 0; !changed && i < states.size(); ++i) {
+    changed = !SameRayGeometry(states[i], view_.rayGeometryStates[i]);
+  }
+  if (changed) {
+    ++view_.raySurfaceRevision;
+    view_.rayGeometryStates = std::move(states);
+    if (view_.rayDropLeaseRevision != 0 || view_.rayDragActive) {
+      view_.ClearDropCache();
+      view_.rayHasCurrentHit = false;
+      view_.highlighted.reset();
+      view_.HideHeldCue();
+    }
+  }
+  View::RayList stamped;
+  stamped.reserve(list.size());
+  for (auto& info : list) {
+    // Records are handed out as const; stamp them before they leave.
+    std::const_pointer_cast<RaySurfaceInfo>(info)->revision = view_.raySurfaceRevision;
+    stamped.push_back(std::move(info));
+  }
+  view_.raySurfaces = std::move(stamped);
+}
+
+OxuSurfaceRegistry::View::RayList OxuSurfaceRegistry::RaySurfaces() {
+  RefreshRaySurfaces();
+  return view_.raySurfaces;
+}
+
+std::uint64_t OxuSurfaceRegistry::RaySurfaceRevision() {
+  RefreshRaySurfaces();
+  return view_.raySurfaceRevision;
+}
+
+bool OxuSurfaceRegistry::TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info) {
+  info = nullptr;
+  RefreshRaySurfaces();
+  if (key.empty()) return false;
+  for (const auto& candidate : view_.raySurfaces) {
+    if (candidate->key == key && candidate->active) {
+      info = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::string& identity) {
+  identity.clear();
+  if (!view_.initialized || key.empty()) return false;
+  if (Keys::StartsWith(key, Keys::AppPrefix)) {
+    if (view_.FindApp(Keys::AppIdOf(key)) == nullptr) return false;
+    identity = view_.SourceIdentity(key).value_or(std::string());
+    return true;
+  }
+  if (Keys::IsSlotKey(key)) {
+    if (const auto page = view_.InstanceForSource(key)) {
+      identity = page->identity;
+      return true;
+    }
+  }
+  if (Keys::StartsWith(key, Keys::SafariTabsPrefix)) {
+    const std::string slot = "slot:" + std::string(key.substr(Keys::SafariTabsPrefix.size()));
+    const auto page = view_.InstanceForSource(slot);
+    if (!page || page->appId != "safari") return false;
+    identity = page->identity;
+    return true;
+  }
+  if (Keys::StartsWith(key, Keys::PickerPrefix)) {
+    const auto transaction = OpenPickerTransaction();
+    if (!transaction) return false;
+    const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
+    if (key != picker && key != picker + ":close") return false;
+    identity = std::string(key);
+    return true;
+  }
+  if (view_.settingsOpen && (Keys::StartsWith(key, Keys::SettingsSliderPrefix) || Keys::IsSettingsControlKey(key))) {
+    identity = std::string(kSettingsIdentityPrefix) + std::string(key);
+    return true;
+  }
+  for (const auto& button : view_.buttonSurfaces) {
+    if (button->key != key || !IsShown(button)) continue;
+    std::shared_ptr<MockInstance> page;
+    if (IsOnPanel(button, view_.upperPanel)) {
+      page = view_.upper;
+    } else if (IsOnPanel(button, view_.lowerPanel)) {
+      page = view_.lower;
+    } else {
+      identity = std::string(kControlPrefix) + std::string(key);
+      return true;
+    }
+    if (!page) return false;
+    identity = page->identity;
+    return true;
+  }
+  RaySurfaceInfoPtr info;
+  if (TryGetRaySurface(key, info) && !info->identity.empty()) {
+    identity = info->identity;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change detection
+
+bool OxuSurfaceRegistry::SameRayGeometry(const RayGeometryState& a, const RayGeometryState& b) {
+  return a.key == b.key && a.identity == b.identity && a.surface == b.surface && a.region == b.region &&
+         SameMatrix(a.localMatrix, b.localMatrix) && a.active == b.active && a.grabbable == b.grabbable &&
+         a.clickable == b.clickable && a.slider == b.slider && a.layer == b.layer && a.priority == b.priority;
+}
+
+bool OxuSurfaceRegistry::TryFoldedWingPose(const engine::RectTransform& rect, Matrix4x4& matrix) const {
+  if (!(view_.movementLayoutAmount > 0.0F)) return false;
+  const bool pet = view_.petReservedRect.get() == &rect;
+  const auto offset = view_.wingOffsets.find(&rect);
+  if (!pet && offset == view_.wingOffsets.end()) return false;
+  bool right = false;
+  bool registered = false;
+  for (const auto& wing : view_.rightWingRects) {
+    if (wing.get() == &rect) right = registered = true;
+  }
+  for (const auto& wing : view_.leftWingRects) {
+    if (wing.get() == &rect) registered = true;
+  }
+  if (!registered && !pet) return false;
+  if (pet && !registered) right = false;  // the pet's area belongs to the status wing
+  const float width = view_.lower ? view_.geometry.dualWindowSize.x : view_.geometry.singleWindowSize.x;
+  const Vector3 wingOffset = offset != view_.wingOffsets.end() ? offset->second : Vector3::zero;
+  const Quaternion foldRotation = view_.MovementWingRotation(right);
+  const Vector3 foldPosition = view_.MovementWingCenter(right, width) +
+                               (pet ? view_.PetReservedOffset() : foldRotation * wingOffset);
+  const engine::Transform& transform = *rect.transform();
+  if (!SamePose(transform.localPosition(), transform.localRotation(), foldPosition, foldRotation)) return false;
+  const Quaternion normalRotation =
+      Quaternion::Euler(0.0F, right ? view_.geometry.rightYawDegrees : view_.geometry.leftYawDegrees, 0.0F);
+  const Vector3 normalPosition =
+      view_.WingCenter(right, width) + (pet ? view_.PetReservedOffset() : normalRotation * wingOffset);
+  matrix = Matrix4x4::TRS(normalPosition, normalRotation, transform.localScale());
+  return true;
+}
+
+Matrix4x4 OxuSurfaceRegistry::SurfaceLocalMatrix(const RectRef& surface) const {
+  Matrix4x4 accumulated = Matrix4x4::identity;
+  if (!surface) return accumulated;
+  const engine::Transform* viewTransform = view_.transform().get();
+  for (const engine::Transform* node = surface->transform().get(); node != nullptr && node != viewTransform;
+       node = node->ParentRaw()) {
+    Matrix4x4 local = Matrix4x4::TRS(node->localPosition(), node->localRotation(), node->localScale());
+    if (const auto rect = node->gameObjectRaw().GetComponent<engine::RectTransform>()) {
+      Matrix4x4 folded;
+      if (TryFoldedWingPose(*rect, folded)) local = folded;
+    }
+    accumulated = local * accumulated;
+  }
+  return accumulated;
+}
+
+}  // namespace oxu
