@@ -17,6 +17,7 @@
 #include "platform/xr/scripted/session_player.h"
 #include "platform/xr/scripted/session_reader.h"
 #include "platform/xr/scripted/synthetic_hand.h"
+#include "tests/platform/xr/scripted/hand_measure.h"
 
 namespace oxu::xr::testing {
 namespace {
@@ -164,6 +165,43 @@ TEST(SessionPlayer, UnknownTargetIsAClearErrorNamingTheKeyframe) {
                   ::testing::StrEq("session.hands.left[1].target: no resolver knows 'button:recenter'")));
   // Blending towards the target needs it one frame after the first keyframe.
   EXPECT_EQ(player.framesPlayed(), 1);
+}
+
+TEST(SessionPlayer, BundledCalibrationHoldsOpenPalmsBeforeTheChestForTwoSeconds) {
+  Scene scene;
+  SessionPlayer player(scene.engine, scene.source, LoadSessionFile(std::string(OXU_SOURCE_DIR) + "/sessions/two-hand-calibration.json"));
+  const Session& session = player.session();
+  EXPECT_EQ(session.frameRate, 72.0);
+  EXPECT_EQ(session.duration, 8.0);
+  int holdFrames = 0;
+  while (!player.finished()) {
+    const double time = session.FrameTime(player.framesPlayed());
+    ASSERT_TRUE(player.StepFrame());
+    if (time < 1.6 || time > 3.6) continue;  // the hold between rising and lowering the hands
+    ++holdFrames;
+    const Vector3 head = scene.rig->centerEyeAnchor()->position();
+    Vector3 palms[2];
+    for (const Handedness hand : {Handedness::Left, Handedness::Right}) {
+      SCOPED_TRACE(std::string(HandednessName(hand)) + " at " + std::to_string(time));
+      const HandState& state = scene.source->Hand(hand);
+      SyntheticHandFrame frame;
+      frame.openXrJoints = state.openXrJoints;
+      const HandMeasure m = Measure(frame, true);
+      palms[HandIndexOf(hand)] = m.palm;
+      EXPECT_TRUE(state.tracked);
+      EXPECT_GT(m.extension[0], 0.8F);
+      for (int f = 1; f < 5; ++f) EXPECT_GE(m.extension[f], 0.88F);
+      EXPECT_GE(m.thumbIndexSpread, 0.04F);
+      // Palm up: the back of the hand faces the floor.
+      EXPECT_LT((state.root.rotation * Vector3::up).y, -0.99F);
+    }
+    // Palms 0.35 m ahead of the head, 0.25 m below it and 0.3 m apart.
+    EXPECT_NEAR(Vector3::Distance(palms[0], palms[1]), 0.3F, 1e-4F);
+    const Vector3 middle = (palms[0] + palms[1]) * 0.5F;
+    EXPECT_NEAR(middle.z - head.z, 0.35F, 1e-4F);
+    EXPECT_NEAR(head.y - middle.y, 0.25F, 1e-4F);
+  }
+  EXPECT_GE(holdFrames, 2 * 72);
 }
 
 }  // namespace

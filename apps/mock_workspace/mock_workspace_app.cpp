@@ -1,0 +1,123 @@
+#include "apps/mock_workspace/mock_workspace_app.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "apps/mock_workspace/session_summary.h"
+#include "apps/mock_workspace/workspace_scene.h"
+#include "platform/engine/base/errors.h"
+#include "platform/engine/core/clock.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/services/application.h"
+#include "platform/engine/services/file_system.h"
+#include "platform/json/record_io.h"
+#include "platform/xr/headset_manager.h"
+#include "platform/xr/scripted/session_player.h"
+#include "platform/xr/scripted/session_reader.h"
+
+namespace oxu {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR]\n"
+    "  plays a scripted headset session in the mock workspace and writes its outputs into DIR\n";
+
+bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& options, std::ostream& err, bool& help) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return true;
+    }
+    std::string* target = arg == "--session" ? &options.session
+                          : arg == "--assets" ? &options.assets
+                          : arg == "--out"    ? &options.out
+                                              : nullptr;
+    if (target == nullptr) {
+      err << "oxu-mock-workspace: unknown argument '" << arg << "'\n" << kUsage;
+      return false;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      err << "oxu-mock-workspace: " << arg << " needs a value\n" << kUsage;
+      return false;
+    }
+    *target = args[++i];
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOptions& defaults, std::ostream& out,
+                     std::ostream& err) {
+  MockWorkspaceOptions options = defaults;
+  bool help = false;
+  if (!ParseArgs(args, options, err, help)) return 2;
+  if (help) {
+    out << kUsage;
+    return 0;
+  }
+
+  xr::Session session;
+  WorkspaceSceneDescription scene;
+  try {
+    session = xr::LoadSessionFile(options.session);
+    scene = LoadWorkspaceScene(options.assets);
+  } catch (const std::exception& error) {
+    err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";
+    return 2;
+  }
+
+  std::error_code made;
+  std::filesystem::create_directories(options.out, made);
+  if (made) {
+    err << "oxu-mock-workspace: cannot create " << options.out << ": " << made.message() << "\n";
+    return 1;
+  }
+  const std::string outFolder = std::filesystem::absolute(options.out).lexically_normal().string();
+  engine::Application::set_persistentDataPath(outFolder);
+
+  try {
+    auto clock = std::make_shared<engine::ManualClock>();
+    engine::Engine engine(clock);
+    RegisterWorkspaceScene(engine, scene);
+    // Loading the first scene runs the start-up hooks, as a launch does.
+    engine.Play(scene.scene);
+    auto source = std::make_shared<xr::ManualTrackingSource>();
+    auto manager = xr::HeadsetManager::instance();
+    if (!manager) throw engine::InvalidOperationException("HEADSET_MANAGER_MISSING");
+    manager->set_source(source);
+    EnsureRawHands(scene);
+    auto recorderObject = engine::GameObject::Create("Oxu session recorder");
+    engine::Object::DontDestroyOnLoad(recorderObject);
+    auto recorder = recorderObject->AddComponent<SessionRecorder>();
+
+    xr::SessionPlayer player(engine, source, session);
+    player.PlayToEnd();
+
+    SessionSummary summary = recorder->summary();
+    summary.session = session.name;
+    summary.sessionFile = std::filesystem::absolute(options.session).lexically_normal().string();
+    summary.frameRate = session.frameRate;
+    const std::string summaryPath = (std::filesystem::path(outFolder) / kSessionSummaryFile).string();
+    engine::FileSystem::ReplaceAtomically(summaryPath, json::ToIndentedJson(summary) + "\n");
+    engine.Shutdown();
+
+    out << "oxu-mock-workspace: played " << summary.frames << " frames (" << summary.engineSeconds << " s) of "
+        << summary.sessionFile << "\n"
+        << "  persistent data: " << outFolder << "\n"
+        << "  session summary: " << summaryPath << "\n";
+    return 0;
+  } catch (const xr::SessionFormatError& error) {
+    err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";
+    return 2;
+  } catch (const std::exception& error) {
+    err << "oxu-mock-workspace: " << engine::ErrorTypeName(error) << ": " << error.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace oxu

@@ -1,0 +1,22 @@
+#pragma once
+// The mock workspace program: loads the workspace scene, runs the start-up hooks and plays a
+// session file headless into a persistent data folder, then writes the session summary there.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace oxu {
+
+struct MockWorkspaceOptions {
+  std::string session;
+  std::string assets;
+  std::string out;
+};
+
+// The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),
+// `--help`. Prints where its outputs are to `out` and problems to `err`. Returns 0 on success, 2
+// for bad arguments or a bad session or scene file, 1 when playing failed.
+int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOptions& defaults, std::ostream& out,
+                     std::ostream& err);
+
+}  // namespace oxu

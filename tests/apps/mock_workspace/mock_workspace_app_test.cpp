@@ -1,0 +1,92 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "apps/mock_workspace/mock_workspace_app.h"
+#include "apps/mock_workspace/session_summary.h"
+#include "platform/json/record_io.h"
+
+namespace oxu {
+namespace {
+
+const std::string kRoot = OXU_SOURCE_DIR;
+const std::string kBundled = kRoot + "/sessions/two-hand-calibration.json";
+
+class MockWorkspaceApp : public ::testing::Test {
+ protected:
+  MockWorkspaceApp()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("oxu-mock-app-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(folder_);
+  }
+  ~MockWorkspaceApp() override { std::filesystem::remove_all(folder_); }
+
+  int Run(std::vector<std::string> args) {
+    out_.str({});
+    err_.str({});
+    return RunMockWorkspace(args, {kBundled, kRoot + "/assets", (folder_ / "default-out").string()}, out_, err_);
+  }
+
+  std::filesystem::path folder_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(MockWorkspaceApp, PlaysTheBundledSessionAndWritesItsSummary) {
+  const auto out = folder_ / "out";
+  ASSERT_EQ(Run({"--session", kBundled, "--assets", kRoot + "/assets", "--out", out.string()}), 0) << err_.str();
+  const auto summaryPath = out / kSessionSummaryFile;
+  EXPECT_THAT(out_.str(), ::testing::HasSubstr("session summary: " + summaryPath.string()));
+  EXPECT_THAT(out_.str(), ::testing::HasSubstr("persistent data: " + out.string()));
+
+  std::ifstream in(summaryPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto summary = json::ReadStrict<SessionSummary>(text.str());
+  EXPECT_EQ(summary.session, "two-hand-calibration");
+  EXPECT_EQ(summary.frames, 577);  // 8 s at 72 Hz, both ends included
+  // Hands appear at 0.8 s (frame 58) and stay tracked to the end.
+  EXPECT_EQ(summary.left.trackedFrames, 577 - 58);
+  EXPECT_EQ(summary.right.trackedFrames, 577 - 58);
+  EXPECT_EQ(summary.right.skeletonValidFrames, 577 - 58);
+  EXPECT_EQ(summary.finalHead.position, engine::Vector3(0.0F, 1.6F, 0.0F));
+  EXPECT_LT(engine::Quaternion::Angle(summary.finalHead.rotation, engine::Quaternion::identity), 0.01F);
+}
+
+TEST_F(MockWorkspaceApp, DefaultsPlayTheBundledSessionIntoTheDefaultFolder) {
+  ASSERT_EQ(Run({}), 0) << err_.str();
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "default-out" / kSessionSummaryFile));
+}
+
+TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
+  std::filesystem::create_directories(folder_);
+  const auto broken = (folder_ / "broken.json").string();
+  std::ofstream(broken) << R"({"frameRate": 72, "duration": 1, "head": [{"time": 0}, {"time": 0}]})";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+      {{"--out"}, "--out needs a value"},
+      {{"--session", broken}, "session.head[1].time: must increase"},
+      {{"--session", (folder_ / "none.json").string()}, "session: cannot open"},
+      {{"--assets", folder_.string()}, "SCENE_DESCRIPTION_MISSING"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
+}
+
+}  // namespace
+}  // namespace oxu
