@@ -1,6 +1,10 @@
 #include "view/mock_workspace_view.h"
 
+#include <ctime>
+
 #include "gestures/background_scroll_motion_controller.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/ui/rect_transform.h"
 
 namespace oxu {
 
@@ -13,6 +17,45 @@ void OxuMockWorkspaceView::Emit(const std::string& text) {
 
 bool OxuMockWorkspaceView::SameOrder(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return a == b;
+}
+
+void OxuMockWorkspaceView::Update() { Tick(engine::Time::unscaledDeltaTime()); }
+
+void OxuMockWorkspaceView::Tick(float dt) {
+  ApplyCalibrationPreparationVisibility();
+  AdvanceBackgroundMotion(dt);
+  clockRefresh += dt;
+  if (clockRefresh >= 1.0F && HasLabel(clockLabel)) {
+    clockRefresh = 0.0F;
+    SetLabelText(clockLabel, LocalClockText());
+  }
+  if (demoActive && demoNotification && calibrated && !calibrationPreparing && dragTrackingAvailable) {
+    TickDemoNotification(dt);
+  }
+  if (!dragSource.empty() && dragTrackingAvailable && dragPanel && dragPanel->rect) {
+    attachElapsed += dt;
+    RenderHeldCard(dt);
+  }
+}
+
+// Panels other features showed during the frame are hidden again before rendering while
+// calibration is not done.
+void OxuMockWorkspaceView::LateUpdate() { ApplyCalibrationPreparationVisibility(); }
+
+void OxuMockWorkspaceView::OnDestroy() {
+  normalWorkspaceBeforeDemo = nullptr;
+  demoActive = false;
+  demoTransitioning = false;
+  DestroyRuntimeSprites();
+}
+
+std::string OxuMockWorkspaceView::LocalClockText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[8];
+  std::strftime(text, sizeof text, "%H:%M", &local);
+  return text;
 }
 
 }  // namespace oxu

@@ -93,7 +93,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
 
   // ---- Life cycle -------------------------------------------------------------------------
   // One-time set-up; a second call does nothing. A null font loads "OxuKeyboard/KeyboardFont".
-  void Initialize(engine::Ref<engine::Font> font);
+  void Initialize(std::shared_ptr<engine::Font> font);
   void UpdateStatus(std::string_view message, std::string_view mode = {});
 
   // ---- Events (ButtonRequested, LocalInteraction: the last two fields) ----------------------
@@ -342,7 +342,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   Vector3 safariRestPosition;
   bool safariAnimating = false;
   engine::Coroutine safariRoutine;
-  engine::Ref<engine::Font> font;
+  std::shared_ptr<engine::Font> font;
   SurfacePtr upperPanel;
   SurfacePtr lowerPanel;
   SurfacePtr emptyPanel;
@@ -386,9 +386,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   TextRef calibrationFooter;
   TextRef listLabel;
   engine::Ref<OxuAttachmentProgressRing> attachmentProgressRing;
-  engine::Ref<engine::Sprite> roundedSprite;
-  engine::Ref<engine::Sprite> circleSprite;
-  engine::Ref<engine::Sprite> proxyRingSprite;
+  std::shared_ptr<engine::Sprite> roundedSprite;
+  std::shared_ptr<engine::Sprite> circleSprite;
+  std::shared_ptr<engine::Sprite> proxyRingSprite;
   InstancePtr upper;
   InstancePtr lower;  // never set while upper is none
   std::string dragSource;  // empty = no drag
@@ -436,6 +436,10 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildSurfaceInfoCache();
   void MakeRuntimeSprites();
   void DestroyRuntimeSprites();
+  void AlignStatusLabel(bool right);
+  static void SetLabelText(const TextRef& label, const std::string& text);
+  [[nodiscard]] static bool HasLabel(const TextRef& label);
+  [[nodiscard]] static std::string LocalClockText();
 };
 
 }  // namespace oxu
