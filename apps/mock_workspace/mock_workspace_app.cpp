@@ -12,6 +12,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/file_system.h"
+#include "platform/engine/services/resources.h"
 #include "platform/json/record_io.h"
 #include "platform/xr/headset_manager.h"
 #include "platform/xr/scripted/session_player.h"
@@ -80,6 +81,15 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
   const std::string outFolder = std::filesystem::absolute(options.out).lexically_normal().string();
   engine::Application::set_persistentDataPath(outFolder);
 
+  // The hand templates belong to the engine's world: leave no dead objects behind in resources,
+  // however the replay ends.
+  struct TemplateRelease {
+    const WorkspaceSceneDescription& scene;
+    ~TemplateRelease() {
+      engine::Resources::Unregister<engine::GameObject>(scene.leftHandTemplate);
+      engine::Resources::Unregister<engine::GameObject>(scene.rightHandTemplate);
+    }
+  } release{scene};
   try {
     auto clock = std::make_shared<engine::ManualClock>();
     engine::Engine engine(clock);
@@ -96,6 +106,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     auto recorder = recorderObject->AddComponent<SessionRecorder>();
 
     xr::SessionPlayer player(engine, source, session);
+    for (const auto& resolver : options.resolvers) player.AddResolver(resolver);
     player.PlayToEnd();
 
     SessionSummary summary = recorder->summary();

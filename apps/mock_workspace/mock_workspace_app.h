@@ -2,8 +2,11 @@
 // The mock workspace program: loads the workspace scene, runs the start-up hooks and plays a
 // session file headless into a persistent data folder, then writes the session summary there.
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/xr/scripted/target_resolver.h"
 
 namespace oxu {
 
@@ -11,6 +14,9 @@ struct MockWorkspaceOptions {
   std::string session;
   std::string assets;
   std::string out;
+  // Where keyframes that name a target ("button:recenter") find it, asked in order; the
+  // workspace view supplies one once it exists.
+  std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers;
 };
 
 // The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),

@@ -31,9 +31,10 @@ class MockWorkspaceApp : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str({});
     err_.str({});
-    return RunMockWorkspace(args, {kBundled, kRoot + "/assets", (folder_ / "default-out").string()}, out_, err_);
+    return RunMockWorkspace(args, {kBundled, kRoot + "/assets", (folder_ / "default-out").string(), resolvers_}, out_, err_);
   }
 
+  std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers_;
   std::filesystem::path folder_;
   std::ostringstream out_;
   std::ostringstream err_;
@@ -86,6 +87,20 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
     EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.message));
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
+}
+
+TEST_F(MockWorkspaceApp, TargetKeyframesUseTheResolversTheAppIsGiven) {
+  std::filesystem::create_directories(folder_);
+  const auto press = (folder_ / "press.json").string();
+  std::ofstream(press) << R"({"frameRate": 30, "duration": 1, "head": [{"time": 0}],
+    "hands": {"right": [{"time": 0, "tracked": true, "pose": "point", "target": "button:recenter"}]}})";
+  EXPECT_EQ(Run({"--session", press}), 2);
+  EXPECT_THAT(err_.str(), ::testing::HasSubstr("session.hands.right[0].target: no resolver knows 'button:recenter'"));
+
+  auto resolver = std::make_shared<xr::FixedTargetResolver>();
+  resolver->Set("button:recenter", {{0.0F, 1.3F, 0.45F}, {0.0F, 0.0F, -1.0F}});
+  resolvers_.push_back(resolver);
+  EXPECT_EQ(Run({"--session", press}), 0) << err_.str();
 }
 
 }  // namespace
