@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/math/quaternion.h"
+#include "tests/platform/engine/ui/ui_test_support.h"
+
+namespace oxu::engine::testing {
+namespace {
+
+using RectTransformTest = UiTest;
+
+struct AnchorCase {
+  const char* name;
+  Vector2 anchorMin;
+  Vector2 anchorMax;
+  Vector2 pivot;
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta;
+  // Expected rect (local, relative to the pivot) and local position in the 400 x 200 parent.
+  engine::Rect rect;
+  Vector2 localPosition;
+};
+
+TEST_F(RectTransformTest, RectAndPositionFollowAnchorsPivotAndParentSize) {
+  const AnchorCase cases[] = {
+      {"point anchors at the centre", {0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {10, 20}, {50, 30}, {-25, -15, 50, 30}, {10, 20}},
+      {"point anchor lower left, pivot lower left", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {50, 30}, {0, 0, 50, 30}, {-195, -95}},
+      {"stretched both ways with an inset", {0, 0}, {1, 1}, {0.5F, 0.5F}, {0, 0}, {-20, -10}, {-190, -95, 380, 190}, {0, 0}},
+      {"stretched horizontally at the top", {0, 1}, {1, 1}, {0.5F, 1}, {0, -4}, {0, 40}, {-200, -40, 400, 40}, {0, 96}},
+      {"pivot upper right under point anchors", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {60, 20}, {-60, -20, 60, 20}, {190, 90}},
+  };
+  auto parent = Rect("Parent", nullptr, {0, 0}, {400, 200});
+  for (const AnchorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto child = RectTransform::Create("Child", parent->transform());
+    child->set_anchorMin(c.anchorMin);
+    child->set_anchorMax(c.anchorMax);
+    child->set_pivot(c.pivot);
+    child->set_sizeDelta(c.sizeDelta);
+    child->set_anchoredPosition(c.anchoredPosition);
+    EXPECT_EQ(child->rect(), c.rect) << child->rect();
+    ExpectNear(child->localPosition(), Vector3(c.localPosition));
+    EXPECT_TRUE(child->anchoredPosition() == c.anchoredPosition);
+  }
+}
+
+TEST_F(RectTransformTest, ChildrenKeepAnchoredPositionsWhenTheParentResizes) {
+  auto parent = Rect("Parent", nullptr, {0, 0}, {400, 200});
+  auto stretched = RectTransform::Create("Stretched", parent->transform());
+  stretched->set_anchorMin({0, 0});
+  stretched->set_anchorMax({1, 1});
+  stretched->set_sizeDelta({-20, -20});
+  auto corner = RectTransform::Create("Corner", stretched->transform());
+  corner->set_anchorMin({1, 1});
+  corner->set_anchorMax({1, 1});
+  corner->set_sizeDelta({10, 10});
+  corner->set_anchoredPosition({-5, -5});
+
+  parent->set_sizeDelta({600, 300});
+
+  EXPECT_EQ(stretched->rect(), engine::Rect(-290, -140, 580, 280));
+  EXPECT_TRUE(corner->anchoredPosition() == Vector2(-5, -5));
+  // The grandchild moved with the stretched rect's top-right corner.
+  ExpectNear(corner->localPosition(), {285, 135, 0});
+  ExpectNear(corner->TransformPoint({0, 0, 0}), {285, 135, 0});
+}
+
+TEST_F(RectTransformTest, PivotAndAnchorChangesKeepAnchoredPositionAndSizeDelta) {
+  auto parent = Rect("Parent", nullptr, {0, 0}, {100, 100});
+  auto child = Rect("Child", parent, {10, 0}, {40, 20});
+  child->set_pivot({0, 0});
+  EXPECT_TRUE(child->anchoredPosition() == Vector2(10, 0));
+  EXPECT_EQ(child->rect(), engine::Rect(0, 0, 40, 20));
+  child->set_anchorMin({0, 0});
+  EXPECT_TRUE(child->anchoredPosition() == Vector2(10, 0));
+  EXPECT_TRUE(child->sizeDelta() == Vector2(40, 20));
+  // Anchors now span half the parent horizontally and vertically.
+  EXPECT_EQ(child->rect(), engine::Rect(0, 0, 90, 70));
+}
+
+TEST_F(RectTransformTest, OffsetsAndSizeWithCurrentAnchors) {
+  auto parent = Rect("Parent", nullptr, {0, 0}, {200, 100});
+  auto child = RectTransform::Create("Child", parent->transform());
+  child->set_anchorMin({0, 0});
+  child->set_anchorMax({1, 1});
+  child->set_offsetMin({10, 5});
+  child->set_offsetMax({-30, -15});
+  EXPECT_EQ(child->rect(), engine::Rect(-80, -40, 160, 80));
+  ExpectNear(child->localPosition(), {-10, -5, 0});
+
+  child->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 50);
+  EXPECT_FLOAT_EQ(child->rect().width(), 50);
+  EXPECT_FLOAT_EQ(child->sizeDelta().x, -150);
+  EXPECT_FLOAT_EQ(child->rect().height(), 80);
+}
+
+TEST_F(RectTransformTest, WorldCornersInEngineOrderUnderRotationAndScale) {
+  // A canvas-like root: 0.001 m per unit, turned 90 degrees about +y, one metre ahead.
+  auto root = Rect("Root", nullptr, {0, 0}, {400, 200});
+  root->set_localScale({0.001F, 0.001F, 0.001F});
+  root->set_localRotation(Quaternion::Euler(0, 90, 0));
+  root->set_localPosition({0, 0, 1});
+  auto child = Rect("Child", root, {100, 50}, {40, 20});
+  child->set_localScale({2, 1, 1});
+
+  const auto local = child->GetLocalCorners();
+  ExpectNear(local[0], {-20, -10, 0});
+  ExpectNear(local[1], {-20, 10, 0});
+  ExpectNear(local[2], {20, 10, 0});
+  ExpectNear(local[3], {20, -10, 0});
+
+  // Local x maps to world -z; the child's x is stretched twice.
+  const auto world = child->GetWorldCorners();
+  ExpectNear(world[0], {0, 0.040F, 1 - 0.060F});
+  ExpectNear(world[1], {0, 0.060F, 1 - 0.060F});
+  ExpectNear(world[2], {0, 0.060F, 1 - 0.140F});
+  ExpectNear(world[3], {0, 0.040F, 1 - 0.140F});
+}
+
+TEST_F(RectTransformTest, RootRectIgnoresAnchorsAndOfAddsOnce) {
+  auto object = GameObject::Create("Plain");
+  auto rect = RectTransform::Of(object);
+  EXPECT_EQ(RectTransform::Of(object), rect);
+  EXPECT_EQ(object->GetComponents<RectTransform>().size(), 1U);
+  rect->set_anchorMin({0, 0});
+  rect->set_anchorMax({1, 1});
+  rect->set_sizeDelta({30, 10});
+  EXPECT_EQ(rect->rect(), engine::Rect(-15, -5, 30, 10));
+  EXPECT_THROW(RectTransform::Of(nullptr), ArgumentNullException);
+}
+
+}  // namespace
+}  // namespace oxu::engine::testing
