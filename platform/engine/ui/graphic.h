@@ -5,6 +5,7 @@
 // "_Color", the main texture and the canvas groups' alpha.
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/engine/core/behaviour.h"
 #include "platform/engine/core/ref.h"
@@ -64,6 +65,14 @@ class Graphic : public Behaviour {
  protected:
   Graphic() = default;
   Graphic(const Graphic& other);
+
+  // Stores a property value; true when it changed (the caller marks what the change dirties).
+  template <typename T>
+  static bool Assign(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+  }
 
   // Fills the mesh; the default is one quad over the rect in the graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);

@@ -39,27 +39,19 @@ Vector4 AdjustedBorders(Vector4 border, const Rect& rect) {
 }  // namespace
 
 void Image::set_sprite(std::shared_ptr<Sprite> value) {
-  if (sprite_ == value) return;
-  sprite_ = std::move(value);
-  SetAllDirty();
+  if (Assign(sprite_, std::move(value))) SetAllDirty();
 }
 
 void Image::set_type(Type value) {
-  if (type_ == value) return;
-  type_ = value;
-  SetVerticesDirty();
+  if (Assign(type_, std::move(value))) SetVerticesDirty();
 }
 
 void Image::set_preserveAspect(bool value) {
-  if (preserveAspect_ == value) return;
-  preserveAspect_ = value;
-  SetVerticesDirty();
+  if (Assign(preserveAspect_, std::move(value))) SetVerticesDirty();
 }
 
 void Image::set_fillCenter(bool value) {
-  if (fillCenter_ == value) return;
-  fillCenter_ = value;
-  SetVerticesDirty();
+  if (Assign(fillCenter_, std::move(value))) SetVerticesDirty();
 }
 
 void Image::set_pixelsPerUnitMultiplier(float value) {

@@ -37,53 +37,36 @@ void Text::Changed() {
 }
 
 void Text::set_font(std::shared_ptr<Font> value) {
-  if (font_ == value) return;
-  font_ = std::move(value);
-  Changed();
+  if (Assign(font_, std::move(value))) Changed();
 }
 
 void Text::set_text(std::string value) {
-  if (text_ == value) return;
-  text_ = std::move(value);
-  Changed();
+  if (Assign(text_, std::move(value))) Changed();
 }
 
 void Text::set_fontSize(int value) {
-  const int clamped = std::clamp(value, 0, kMaxFontSize);
-  if (clamped == fontSize_) return;
-  fontSize_ = clamped;
-  Changed();
+  if (Assign(fontSize_, std::clamp(value, 0, kMaxFontSize))) Changed();
 }
 
 void Text::set_alignment(TextAnchor value) {
-  if (value == alignment_) return;
-  alignment_ = value;
-  Changed();
+  if (Assign(alignment_, std::move(value))) Changed();
 }
 
 void Text::set_horizontalOverflow(HorizontalWrapMode value) {
-  if (value == horizontalOverflow_) return;
-  horizontalOverflow_ = value;
-  Changed();
+  if (Assign(horizontalOverflow_, std::move(value))) Changed();
 }
 
 void Text::set_verticalOverflow(VerticalWrapMode value) {
-  if (value == verticalOverflow_) return;
-  verticalOverflow_ = value;
-  Changed();
+  if (Assign(verticalOverflow_, std::move(value))) Changed();
 }
 
 void Text::set_ellipsis(bool value) {
-  if (value == ellipsis_) return;
-  ellipsis_ = value;
-  Changed();
+  if (Assign(ellipsis_, std::move(value))) Changed();
 }
 
 void Text::set_lineSpacing(float value) {
   if (!std::isfinite(value) || value < 0.0F) throw ArgumentOutOfRangeException("lineSpacing");
-  if (value == lineSpacing_) return;
-  lineSpacing_ = value;
-  Changed();
+  if (Assign(lineSpacing_, value)) Changed();
 }
 
 void Text::set_supportRichText(bool value) {
