@@ -15,8 +15,6 @@ void OxuMockWorkspaceView::SetFollowing(bool value) {
   }
   following = value;
 }
-void OxuMockWorkspaceView::ClearContactFeedback() { contactFeedbackKeys = {}; }
-void OxuMockWorkspaceView::ApplyCalibrationPreparationVisibility() {}
 
 }  // namespace oxu
 

@@ -1,0 +1,110 @@
+// The view's surface-registry, scroll and calibration operations, forwarded to the collaborators
+// that hold their behaviour over the view's fields.
+#include "view/calibration_presentation.h"
+#include "view/mock_workspace_view.h"
+#include "view/scroll_viewports.h"
+#include "view/surface_registry.h"
+
+namespace oxu {
+
+using Vector3 = engine::Vector3;
+
+const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& OxuMockWorkspaceView::InteractionSurfaces() {
+  return OxuSurfaceRegistry(*this).InteractionSurfaces();
+}
+std::optional<std::string> OxuMockWorkspaceView::ContactSource(const Vector3& worldPoint, float depthTolerance) {
+  return OxuSurfaceRegistry(*this).ContactSource(worldPoint, depthTolerance);
+}
+std::optional<std::string> OxuMockWorkspaceView::RecoveryContactSource(const Vector3& worldPoint, float depthTolerance) {
+  return OxuSurfaceRegistry(*this).RecoveryContactSource(worldPoint, depthTolerance);
+}
+bool OxuMockWorkspaceView::TryGetSurface(std::string_view key, RectRef& surface) const {
+  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).TryGetSurface(key, surface);
+}
+bool OxuMockWorkspaceView::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
+                                                SurfaceContactInfo& info) const {
+  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).TryGetSurfaceContact(key, worldPoint, info);
+}
+SurfacePtr OxuMockWorkspaceView::SurfaceForSource(std::string_view key) const {
+  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).SurfaceForSource(key);
+}
+engine::Rect OxuMockWorkspaceView::VisibleRegion(const RectRef& surface) const {
+  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).VisibleRegion(surface);
+}
+void OxuMockWorkspaceView::SetContactFeedback(int side, std::string_view key, const Vector3& worldContact) {
+  OxuSurfaceRegistry(*this).SetContactFeedback(side, key, worldContact);
+}
+void OxuMockWorkspaceView::ClearContactFeedback(int side) { OxuSurfaceRegistry(*this).ClearContactFeedback(side); }
+void OxuMockWorkspaceView::ClearContactFeedback() { OxuSurfaceRegistry(*this).ClearContactFeedback(); }
+void OxuMockWorkspaceView::ResetSurfaceColors() { OxuSurfaceRegistry(*this).ResetSurfaceColors(); }
+OxuMockWorkspaceView::RayList OxuMockWorkspaceView::RaySurfaces() { return OxuSurfaceRegistry(*this).RaySurfaces(); }
+std::uint64_t OxuMockWorkspaceView::RaySurfaceRevision() { return OxuSurfaceRegistry(*this).RaySurfaceRevision(); }
+bool OxuMockWorkspaceView::TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info) {
+  return OxuSurfaceRegistry(*this).TryGetRaySurface(key, info);
+}
+bool OxuMockWorkspaceView::TryGetRaySourceIdentity(std::string_view key, std::string& identity) {
+  return OxuSurfaceRegistry(*this).TryGetRaySourceIdentity(key, identity);
+}
+void OxuMockWorkspaceView::BuildSurfaceInfoCache() { OxuSurfaceRegistry(*this).BuildSurfaceInfoCache(); }
+
+bool OxuMockWorkspaceView::TryGetScrollViewport(std::string_view sourceKey, ScrollViewportInfo& info) {
+  return OxuScrollViewports(*this).TryGetScrollViewport(sourceKey, info);
+}
+bool OxuMockWorkspaceView::IsScrollViewportCurrent(std::string_view logicalKey, std::string_view identity,
+                                                   std::uint64_t geometryEpoch) {
+  return OxuScrollViewports(*this).IsScrollViewportCurrent(logicalKey, identity, geometryEpoch);
+}
+bool OxuMockWorkspaceView::IsPointInsideScrollViewport(std::string_view sourceKey, const Vector3& worldPoint,
+                                                       float depthTolerance) {
+  return OxuScrollViewports(*this).IsPointInsideScrollViewport(sourceKey, worldPoint, depthTolerance);
+}
+bool OxuMockWorkspaceView::TryGetScrollSurface(std::string_view sourceKey, std::string& logicalKey, RectRef& frame) {
+  return OxuScrollViewports(*this).TryGetScrollSurface(sourceKey, logicalKey, frame);
+}
+bool OxuMockWorkspaceView::TryGetRayScrollSurface(std::string_view sourceKey, std::string& logicalKey, RectRef& frame) {
+  return OxuScrollViewports(*this).TryGetRayScrollSurface(sourceKey, logicalKey, frame);
+}
+bool OxuMockWorkspaceView::TryScrollSurface(std::string_view key, const Vector3& worldPoint, ScrollSurfaceInfo& info) {
+  return OxuScrollViewports(*this).TryScrollSurface(key, worldPoint, info);
+}
+bool OxuMockWorkspaceView::ApplyScrollDelta(std::string_view logicalSource, float deltaMetres) {
+  return OxuScrollViewports(*this).ApplyScrollDelta(logicalSource, deltaMetres);
+}
+bool OxuMockWorkspaceView::ApplyRayScrollDelta(std::string_view logicalSource, float deltaMetres) {
+  return OxuScrollViewports(*this).ApplyRayScrollDelta(logicalSource, deltaMetres);
+}
+void OxuMockWorkspaceView::ScrollContent(std::string_view sourceKey, float normalizedDelta) {
+  OxuScrollViewports(*this).ScrollContent(sourceKey, normalizedDelta);
+}
+OxuMockWorkspaceView::RectRef OxuMockWorkspaceView::ContentViewport(const SurfacePtr& surface) const {
+  return OxuScrollViewports(const_cast<OxuMockWorkspaceView&>(*this)).ContentViewport(surface);
+}
+float OxuMockWorkspaceView::ContentHeight(const SurfacePtr& surface) const {
+  return OxuScrollViewports(const_cast<OxuMockWorkspaceView&>(*this)).ContentHeight(surface);
+}
+
+void OxuMockWorkspaceView::SetCalibration(bool ready, bool leftTracked, bool rightTracked, float progress) {
+  OxuCalibrationPresentation(*this).SetCalibration(ready, leftTracked, rightTracked, progress);
+}
+void OxuMockWorkspaceView::SetCalibrationPreparation(bool preparing, bool promptVisible) {
+  OxuCalibrationPresentation(*this).SetCalibrationPreparation(preparing, promptVisible);
+}
+void OxuMockWorkspaceView::SetCalibrationDiagnostics(std::string_view left, std::string_view right,
+                                                     std::string_view preparation, float progress) {
+  OxuCalibrationPresentation(*this).SetCalibrationDiagnostics(left, right, preparation, progress);
+}
+void OxuMockWorkspaceView::SetCalibrationPromptPose(const engine::Pose& currentHead) {
+  OxuCalibrationPresentation(*this).SetCalibrationPromptPose(currentHead);
+}
+void OxuMockWorkspaceView::SetCalibrationGuide(const engine::Pose& headYawReference, const Vector3& minimum,
+                                               const Vector3& maximum) {
+  OxuCalibrationPresentation(*this).SetCalibrationGuide(headYawReference, minimum, maximum);
+}
+void OxuMockWorkspaceView::SetNotificationRecoveryPending(bool pending) {
+  OxuCalibrationPresentation(*this).SetNotificationRecoveryPending(pending);
+}
+void OxuMockWorkspaceView::ApplyCalibrationPreparationVisibility() {
+  OxuCalibrationPresentation(*this).ApplyCalibrationPreparationVisibility();
+}
+
+}  // namespace oxu
