@@ -1,0 +1,30 @@
+#pragma once
+// Hand: the interaction side's view of one hand. Its data comes from the first hand data source
+// below it; visuals and interactors below it belong to this hand.
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/mono_behaviour.h"
+#include "platform/engine/core/ref.h"
+#include "platform/isdk/hand_data_source.h"
+#include "platform/xr/handedness.h"
+
+namespace oxu::isdk {
+
+class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour> {
+ public:
+  explicit Hand(xr::Handedness handedness = xr::Handedness::Left) : handedness_(handedness) {}
+  Hand(const Hand& other) : Cloneable(other), handedness_(other.handedness_) {}
+
+  [[nodiscard]] xr::Handedness handedness() const noexcept { return handedness_; }
+  // The data source below this hand (inactive ones included), or null.
+  [[nodiscard]] engine::Ref<HandDataSource> dataSource() const { return GetComponentInChildren<HandDataSource>(true); }
+  // The source's data is valid this frame.
+  [[nodiscard]] bool isTrackedDataValid() const {
+    const auto source = dataSource();
+    return source && source->isDataValid();
+  }
+
+ private:
+  xr::Handedness handedness_;
+};
+
+}  // namespace oxu::isdk
