@@ -18,7 +18,7 @@ GestureAttachOptions::GestureAttachOptions(Values values) : v_(values) {
 }
 
 GestureAttachFrame::GestureAttachFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability, "time");
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   f_ = std::move(fields);
   f_.ContactSource = NormalizeKey(std::move(f_.ContactSource));
   f_.DropTarget = NormalizeKey(std::move(f_.DropTarget));

@@ -108,7 +108,8 @@ std::optional<GestureScrollController::MotionBasis> GestureScrollController::Hea
   if (!f.HeadForward || !f.HeadUp) return std::nullopt;
   const auto forward = gv::Unit(*f.HeadForward);
   const auto up0 = gv::Unit(*f.HeadUp);
-  if (!forward || !up0 || std::abs(gv::Dot(*forward, *up0)) > kOrthogonality) return std::nullopt;
+  // The runtime hands over unit directions, so the perpendicularity check reads them as given.
+  if (!forward || !up0 || std::abs(gv::Dot(*f.HeadForward, *f.HeadUp)) > kOrthogonality) return std::nullopt;
   const auto right = gv::Unit(gv::Cross(*up0, *forward));
   if (!right) return std::nullopt;
   const auto up = gv::Unit(gv::Cross(*forward, *right));
@@ -120,7 +121,7 @@ std::optional<GestureScrollController::MotionBasis> GestureScrollController::Sur
   if (!f.SurfaceRight) return std::nullopt;
   const auto right = gv::Unit(*f.SurfaceRight);
   const auto axis = gv::Unit(f.SurfaceAxis);
-  if (!right || !axis || std::abs(gv::Dot(*right, *axis)) > kOrthogonality) return std::nullopt;
+  if (!right || !axis || std::abs(gv::Dot(*f.SurfaceRight, *axis)) > kOrthogonality) return std::nullopt;
   const auto forward = gv::Unit(gv::Cross(*right, *axis));
   if (!forward) return std::nullopt;
   const auto up = gv::Unit(gv::Cross(*forward, *right));

@@ -22,7 +22,7 @@ GestureScrollOptions::GestureScrollOptions(Values values) : v_(values) {
 }
 
 GestureScrollFrame::GestureScrollFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability, "time");
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (IsBlankKey(fields.MotionPointIdentity)) {
     throw engine::ArgumentException("A raw motion point needs a stable identity. (Parameter 'motionPointIdentity')");
   }

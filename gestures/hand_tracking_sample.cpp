@@ -1,20 +1,17 @@
 #include "gestures/hand_tracking_sample.h"
 
 #include <cmath>
-#include <string>
 
 #include "platform/engine/base/errors.h"
 
 namespace oxu {
 
 void ValidateTrackingFields(GestureHand hand, std::uint64_t sequence, double timeSeconds,
-                            HandTrackingReliability reliability, std::string_view timeParameter) {
+                            HandTrackingReliability reliability) {
   using engine::ArgumentOutOfRangeException;
   if (!IsDefined(hand)) throw ArgumentOutOfRangeException("hand");
   if (sequence == 0) throw ArgumentOutOfRangeException("sequence");
-  if (!std::isfinite(timeSeconds) || timeSeconds < 0.0) {
-    throw ArgumentOutOfRangeException(std::string(timeParameter));
-  }
+  if (!std::isfinite(timeSeconds) || timeSeconds < 0.0) throw ArgumentOutOfRangeException("timestampSeconds");
   if (!IsDefined(reliability)) throw ArgumentOutOfRangeException("reliability");
 }
 

@@ -2,7 +2,6 @@
 // One hand's tracking reading as the recognisers and the layout arbiter see it, and the per-hand
 // view of the last reading taken.
 #include <cstdint>
-#include <string_view>
 
 #include "gestures/gesture_hand.h"
 
@@ -10,10 +9,10 @@ namespace oxu {
 
 // The checks every recogniser frame runs on its hand, sequence, time and reliability before it stores
 // anything, so that no invalid frame can be built. Raises ArgumentOutOfRangeException naming the
-// offending parameter; `timeParameter` is the name the caller's constructor uses for its time.
+// offending parameter ("hand", "sequence", "timestampSeconds", "reliability"), whatever the frame
+// calls its own fields, so that every recogniser reports a bad frame the same way.
 void ValidateTrackingFields(GestureHand hand, std::uint64_t sequence, double timeSeconds,
-                            HandTrackingReliability reliability,
-                            std::string_view timeParameter = "timestampSeconds");
+                            HandTrackingReliability reliability);
 
 class HandTrackingSample {
  public:

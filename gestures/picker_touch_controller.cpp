@@ -8,7 +8,7 @@
 namespace oxu {
 
 PickerTouchFrame::PickerTouchFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability, "time");
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (fields.Finger < 0 || fields.Finger > 4) throw engine::ArgumentOutOfRangeException("finger");
   f_ = std::move(fields);
   f_.ContactKey = NormalizeKey(std::move(f_.ContactKey));

@@ -21,7 +21,7 @@ SafariOpenGestureOptions::SafariOpenGestureOptions(Values values) : v_(values) {
 }
 
 SafariOpenGestureFrame::SafariOpenGestureFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability, "time");
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (fields.RequiredDirection < -1 || fields.RequiredDirection > 1) {
     throw engine::ArgumentOutOfRangeException("requiredDirection");
   }

@@ -14,7 +14,7 @@ bool IsUnitValue(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
 }  // namespace
 
 SettingsSliderFrame::SettingsSliderFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability, "time");
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   f_ = std::move(fields);
   f_.SliderKey = NormalizeKey(std::move(f_.SliderKey));
 }

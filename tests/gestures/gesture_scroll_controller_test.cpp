@@ -116,6 +116,38 @@ TEST_F(ScrollTest, OnAPageAFingerCarriedByAHeadTurnScrollsNothing) {
   EXPECT_NEAR(r.DeltaMetres, 0.02 - 0.012, 1e-9);
 }
 
+TEST_F(ScrollTest, CompensationNeedsAllThreeDirectionsPerpendicularAsGiven) {
+  struct Case {
+    const char* name;
+    GesturePoint forward, up;
+    std::optional<GesturePoint> right;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unit and perpendicular", {0, 0, 1}, {0, 1, 0}, GesturePoint{1, 0, 0}, "CONTACT_CANDIDATE"},
+      {"long but perpendicular", {0, 0, 2}, {0, 3, 0}, GesturePoint{4, 0, 0}, "CONTACT_CANDIDATE"},
+      {"head directions at the limit", {0, 0, 1}, {0, 1, 0.001}, GesturePoint{1, 0, 0}, "CONTACT_CANDIDATE"},
+      // 0.0006 apart once normalised, but the product of the given directions is 0.0012.
+      {"long head forward slightly off", {0, 0, 2}, {0, 1, 0.0006}, GesturePoint{1, 0, 0},
+       "INVALID_MOTION_REFERENCE"},
+      {"long surface right slightly off the axis", {0, 0, 1}, {0, 1, 0}, GesturePoint{2, 0.0015, 0},
+       "INVALID_MOTION_REFERENCE"},
+      {"no surface right", {0, 0, 1}, {0, 1, 0}, std::nullopt, "INVALID_MOTION_REFERENCE"},
+      {"zero head forward", {0, 0, 0}, {0, 1, 0}, GesturePoint{1, 0, 0}, "INVALID_MOTION_REFERENCE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    auto f = Touch(L, 1.0, 0.0);
+    f.HeadForward = c.forward;
+    f.HeadUp = c.up;
+    f.SurfaceRight = c.right;
+    const auto r = Feed(f);
+    EXPECT_EQ(r.Reason, c.reason);
+    EXPECT_EQ(r.Kind, std::string(c.reason) == "CONTACT_CANDIDATE" ? Kind::None : Kind::Rejected);
+  }
+}
+
 TEST_F(ScrollTest, PickerSweepOnlyAdvancesAndEndsOnAReturn) {
   for (double back : {0.004, 0.002}) {
     SCOPED_TRACE(back);
@@ -172,6 +204,26 @@ TEST_F(ScrollTest, LiftingOffEndsWithInertiaThenTheHandMustStayOffBeforeRestarti
   EXPECT_EQ(rearmed.Kind, Kind::Rearmed);
   EXPECT_FALSE(rearmed.SuppressTap);
   EXPECT_EQ(Feed(Touch(L, 1.55, 0.03)).Reason, "CONTACT_CANDIDATE");
+}
+
+TEST_F(ScrollTest, RearmAlsoWaitsOutTheCooldownFromTheEnd) {
+  for (bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "interrupted" : "lifted off");
+    Reset();
+    ASSERT_EQ(Sweep(0.02).Kind, Kind::Started);
+    // The sweep ends at 1.1, so the cooldown runs until 1.35.
+    if (interrupted) {
+      ASSERT_EQ(Feed(Touch(L, 1.1, 0.03)).Kind, Kind::Delta);
+      ASSERT_EQ(scroll.Interrupt("RAY_SOURCE_OWNS_HAND").Kind, Kind::Cancelled);
+    } else {
+      ASSERT_EQ(Feed(Touch(L, 1.1, 0.03, nullptr)).Kind, Kind::Ended);
+    }
+    // Off every source from 1.15: the exit is stable by 1.3, the cooldown only ends at 1.35.
+    for (double t : {1.15, 1.2, 1.25, 1.3}) {
+      EXPECT_EQ(Feed(Touch(L, t, 0.03, nullptr)).Reason, "RETURN_REQUIRES_SURFACE_EXIT") << t;
+    }
+    EXPECT_EQ(Feed(Touch(L, 1.35, 0.03, nullptr)).Kind, Kind::Rearmed);
+  }
 }
 
 TEST_F(ScrollTest, OtherHandIsBusyAndAFistCancels) {

@@ -261,13 +261,14 @@ TEST_F(ArbiterTest, ObservationRefusesStaleAndRegressedSamplesButAcceptsAnEqualT
 struct FreezeCase {
   const char* name;
   double resumeOffset;
+  Rel reliability;
   GestureDirectiveKind expected;
   std::optional<Phase> phaseAfter;
 };
 
 class ArbiterFreezeTest : public ArbiterTest, public ::testing::WithParamInterface<FreezeCase> {};
 
-TEST_P(ArbiterFreezeTest, ReliableOwnerSampleAfterLossResumesBeforeDeadlineAndCancelsAtIt) {
+TEST_P(ArbiterFreezeTest, OwnerSampleAfterLossResumesBeforeDeadlineAndCancelsAtIt) {
   const auto& c = GetParam();
   const auto lease = Begin(GestureHand::Left, 0.5);
   Observe(GestureHand::Left, 3.5);
@@ -285,7 +286,7 @@ TEST_P(ArbiterFreezeTest, ReliableOwnerSampleAfterLossResumesBeforeDeadlineAndCa
   // Still lost just before the deadline: stays frozen.
   EXPECT_EQ(Observe(GestureHand::Left, t + 0.2, Rel::NotTracked).Kind, GestureDirectiveKind::None);
 
-  const auto after = Observe(GestureHand::Left, t + c.resumeOffset);
+  const auto after = Observe(GestureHand::Left, t + c.resumeOffset, c.reliability);
   EXPECT_EQ(after.Kind, c.expected);
   if (c.phaseAfter) {
     EXPECT_EQ(CurrentPhase(), *c.phaseAfter);
@@ -298,10 +299,12 @@ TEST_P(ArbiterFreezeTest, ReliableOwnerSampleAfterLossResumesBeforeDeadlineAndCa
 }
 
 INSTANTIATE_TEST_SUITE_P(Deadline, ArbiterFreezeTest,
-                         ::testing::Values(FreezeCase{"resume", 0.29, GestureDirectiveKind::ResumeLayoutProxy,
-                                                      Phase::Holding},
-                                           FreezeCase{"timeout", 0.3, GestureDirectiveKind::CancelLayout,
-                                                      std::nullopt}),
+                         ::testing::Values(FreezeCase{"resume", 0.29, Rel::Reliable,
+                                                      GestureDirectiveKind::ResumeLayoutProxy, Phase::Holding},
+                                           FreezeCase{"timeout", 0.3, Rel::Reliable, GestureDirectiveKind::CancelLayout,
+                                                      std::nullopt},
+                                           FreezeCase{"still_lost_at_the_deadline", 0.3, Rel::LowConfidence,
+                                                      GestureDirectiveKind::CancelLayout, std::nullopt}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ArbiterTest, AdvanceTimeCancelsAFrozenLayoutOnlyFromItsDeadline) {

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "gestures/gesture_attach_frame.h"
+#include "gestures/gesture_scroll_frame.h"
 #include "gestures/gesture_validation.h"
+#include "gestures/picker_touch_controller.h"
+#include "gestures/ray_pinch_frame.h"
+#include "gestures/safari_open_gesture_frame.h"
+#include "gestures/settings_slider_controller.h"
 #include "platform/engine/base/errors.h"
 
 namespace oxu {
@@ -25,7 +34,54 @@ struct BadSample {
   const char* parameter;
 };
 
-TEST(HandTrackingSampleTest, RejectsEachInvalidFieldNamingItInValidationOrder) {
+// Builds one record from the four tracking fields; each recogniser frame must refuse them exactly as a
+// tracking sample does, whatever the frame calls its own fields.
+using TrackingBuilder = std::function<void(GestureHand, std::uint64_t, double, HandTrackingReliability)>;
+
+template <typename Fields>
+Fields Tracked(GestureHand hand, std::uint64_t sequence, double time, HandTrackingReliability reliability) {
+  Fields f;
+  f.Hand = hand;
+  f.Sequence = sequence;
+  f.Time = time;
+  f.Reliability = reliability;
+  return f;
+}
+
+std::vector<std::pair<const char*, TrackingBuilder>> TrackingBuilders() {
+  return {
+      {"tracking sample",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) { (void)HandTrackingSample(h, s, t, r); }},
+      {"palm attach frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         (void)GestureAttachFrame(Tracked<GestureAttachFrame::Fields>(h, s, t, r));
+       }},
+      {"natural scroll frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         (void)GestureScrollFrame(Tracked<GestureScrollFrame::Fields>(h, s, t, r));
+       }},
+      {"safari swipe frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         auto f = Tracked<SafariOpenGestureFrame::Fields>(h, s, t, r);
+         f.Revision = f.Epoch = 1;
+         (void)SafariOpenGestureFrame{f};
+       }},
+      {"picker tap frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         (void)PickerTouchFrame(Tracked<PickerTouchFrame::Fields>(h, s, t, r));
+       }},
+      {"settings slider frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         (void)SettingsSliderFrame(Tracked<SettingsSliderFrame::Fields>(h, s, t, r));
+       }},
+      {"ray pinch frame",
+       [](GestureHand h, std::uint64_t s, double t, HandTrackingReliability r) {
+         (void)RayPinchFrame::Create(Tracked<RayPinchFrame::Fields>(h, s, t, r));
+       }},
+  };
+}
+
+TEST(HandTrackingSampleTest, SampleAndEveryFrameRejectEachInvalidFieldNamingItInValidationOrder) {
   const BadSample cases[] = {
       {"undefined hand", 2, 1, 0.0, 1, "hand"},
       {"negative hand", -1, 1, 0.0, 1, "hand"},
@@ -39,15 +95,19 @@ TEST(HandTrackingSampleTest, RejectsEachInvalidFieldNamingItInValidationOrder) {
       {"undefined reliability", 0, 1, 0.0, 6, "reliability"},
       {"negative reliability", 0, 1, 0.0, -1, "reliability"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      HandTrackingSample(static_cast<GestureHand>(c.hand), c.sequence, c.time,
-                         static_cast<HandTrackingReliability>(c.reliability));
-      ADD_FAILURE() << "no error";
-    } catch (const ArgumentOutOfRangeException& e) {
-      EXPECT_EQ(std::string(e.what()), c.parameter);
+  for (const auto& [record, build] : TrackingBuilders()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(record) + ": " + c.name);
+      try {
+        build(static_cast<GestureHand>(c.hand), c.sequence, c.time,
+              static_cast<HandTrackingReliability>(c.reliability));
+        ADD_FAILURE() << "no error";
+      } catch (const ArgumentOutOfRangeException& e) {
+        EXPECT_EQ(std::string(e.what()), c.parameter);
+      }
     }
+    SCOPED_TRACE(record);
+    EXPECT_NO_THROW(build(GestureHand::Right, 1, 0.0, HandTrackingReliability::SystemGesture));
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(SafariTest, ArgumentChecks) {
   const Case cases[] = {{[](auto& g) { g.RequiredDirection = 2; }, "requiredDirection"},
                         {[](auto& g) { g.Revision = 0; }, "revision"},
                         {[](auto& g) { g.Epoch = 0; }, "epoch"},
-                        {[](auto& g) { g.Time = -1.0; }, "time"}};
+                        {[](auto& g) { g.Time = -1.0; }, "timestampSeconds"}};
   for (const auto& c : cases) {
     auto g = f;
     c.spoil(g);
