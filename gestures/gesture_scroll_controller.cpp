@@ -229,7 +229,7 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
   if (IsExpiredFrame(f.Time, now, o.MaximumSampleAgeSeconds)) {
     return Invalid(index, Kind::Rejected, "EXPIRED_FRAME");
   }
-  const bool gap = hand.HasSample && f.Time - hand.Time > o.MaximumFrameGapSeconds + kSlack;
+  const bool gap = IsObservationGap(hand.HasSample, hand.Time, f.Time, o.MaximumFrameGapSeconds);
   hand.HasSample = true;
   hand.Sequence = f.Sequence;
   hand.Time = f.Time;
@@ -275,16 +275,12 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
   }
 
   if (hand.Rearm) {
-    if (f.ContactSource) {
+    if (ExitRearmElapsed(hand.ExitStarted, f.ContactSource.has_value(), f.Time, o.ExitStableSeconds,
+                         hand.CooldownUntil)) {
+      hand.Source.reset();
+      hand.Rearm = false;
       hand.ExitStarted.reset();
-    } else {
-      if (!hand.ExitStarted) hand.ExitStarted = f.Time;
-      if (f.Time - *hand.ExitStarted + kSlack >= o.ExitStableSeconds && hand.CooldownUntil <= f.Time + kSlack) {
-        hand.Source.reset();
-        hand.Rearm = false;
-        hand.ExitStarted.reset();
-        return Ordinary(index, Kind::Rearmed, "SURFACE_EXIT_CONFIRMED", {false, !f.GesturePoseKnown});
-      }
+      return Ordinary(index, Kind::Rearmed, "SURFACE_EXIT_CONFIRMED", {false, !f.GesturePoseKnown});
     }
     return Ordinary(index, Kind::None, "RETURN_REQUIRES_SURFACE_EXIT");
   }

@@ -31,6 +31,21 @@ bool IsExpiredFrame(double frameTime, double now, double maximumAgeSeconds) noex
   return frameTime > now || !GestureTolerances::WithinUpper(now - frameTime, maximumAgeSeconds);
 }
 
+bool IsObservationGap(bool hasSample, double storedTime, double time, double maximumGapSeconds) noexcept {
+  return hasSample && !GestureTolerances::WithinUpper(time - storedTime, maximumGapSeconds);
+}
+
+bool ExitRearmElapsed(std::optional<double>& exitStarted, bool onTrigger, double time, double exitStableSeconds,
+                      double cooldownUntil) noexcept {
+  if (onTrigger) {
+    exitStarted.reset();
+    return false;
+  }
+  if (!exitStarted) exitStarted = time;
+  return GestureTolerances::ReachesLower(time - *exitStarted, exitStableSeconds) &&
+         GestureTolerances::WithinUpper(cooldownUntil, time);
+}
+
 namespace {
 bool IsSpace(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

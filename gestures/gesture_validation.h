@@ -21,6 +21,16 @@ void RequireOptionInRange(double value, double minimum, double maximum, std::str
 [[nodiscard]] bool IsStaleFrame(bool hasSample, std::uint64_t storedSequence, double storedTime,
                                 std::uint64_t sequence, double time) noexcept;
 [[nodiscard]] bool IsExpiredFrame(double frameTime, double now, double maximumAgeSeconds) noexcept;
+// A gap between a hand's stored sample and this frame longer than the limit (with the shared limit
+// slack); a hand's first frame never is one.
+[[nodiscard]] bool IsObservationGap(bool hasSample, double storedTime, double time,
+                                    double maximumGapSeconds) noexcept;
+
+// One reliable frame of a hand that waits to rearm: on the trigger (pose or surface) the exit timer is
+// cleared; off it the timer starts at the frame time unless running. True once the exit has lasted
+// `exitStableSeconds` and the cooldown has run out, both with the shared limit slack.
+[[nodiscard]] bool ExitRearmElapsed(std::optional<double>& exitStarted, bool onTrigger, double time,
+                                    double exitStableSeconds, double cooldownUntil) noexcept;
 
 // True for an absent key or one made only of white space.
 [[nodiscard]] bool IsBlankKey(const std::optional<std::string>& key) noexcept;

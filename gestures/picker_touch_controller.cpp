@@ -76,15 +76,11 @@ PickerTouchResult PickerTouchController::Update(const PickerTouchFrame& frame, d
   if (IsExpiredFrame(frame.Time(), now, MaximumSampleAgeSeconds)) {
     return CancelHand(hand, frame, "EXPIRED_FRAME");
   }
-  const bool hadSample = hand.HasSample;
-  const double previousTime = hand.Time;
+  const bool gap = IsObservationGap(hand.HasSample, hand.Time, frame.Time(), MaximumObservationGapSeconds);
   hand.Sequence = frame.Sequence();
   hand.Time = frame.Time();
   hand.HasSample = true;
-  if (hadSample && hand.Locked &&
-      !GestureTolerances::WithinUpper(frame.Time() - previousTime, MaximumObservationGapSeconds)) {
-    return CancelHand(hand, frame, "OBSERVATION_GAP");
-  }
+  if (gap && hand.Locked) return CancelHand(hand, frame, "OBSERVATION_GAP");
   if (frame.Reliability() != HandTrackingReliability::Reliable) return CancelHand(hand, frame, "TRACKING_UNRELIABLE");
   if (!frame.PoseValid()) return CancelHand(hand, frame, "POSE_INVALID");
   if (!frame.Point().IsFinite()) return CancelHand(hand, frame, "POINT_INVALID");

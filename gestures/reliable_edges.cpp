@@ -31,12 +31,16 @@ void ReliableEdges::Interrupt() {
     wasInterrupted_ = true;
     ++interruptedSelections_;
   }
+  continuationEligible_ = false;
+  interruptedAt_ = kNaN;
+  ForgetObservation();
+}
+
+void ReliableEdges::ForgetObservation() {
+  currentReliable_ = false;
   overflow_ = false;
   armed_ = false;
   down_ = false;
-  continuationEligible_ = false;
-  currentReliable_ = false;
-  interruptedAt_ = kNaN;
   pending_.clear();
   lastTime_ = kNaN;
 }
@@ -67,12 +71,7 @@ void ReliableEdges::LoseObservation(double now, const std::string& context) {
   } else if (ContinuationExpired(now, context)) {
     continuationEligible_ = false;
   }
-  currentReliable_ = false;
-  overflow_ = false;
-  armed_ = false;
-  down_ = false;
-  pending_.clear();
-  lastTime_ = kNaN;
+  ForgetObservation();
 }
 
 bool ReliableEdges::PendingIsAmbiguous(bool pinch, int frame, int version, double now,

@@ -60,6 +60,8 @@ class ReliableEdges {
   // Oldest edge a read may consume, and the freshness a resume requires of the current read.
   static constexpr double MaximumEdgeAgeSeconds = 0.1;
 
+  // Disarms and drops the pending edges and the read clock; what survives decides about resuming.
+  void ForgetObservation();
   void LoseObservation(double now, const std::string& context);
   void InterruptAt(double now);
   [[nodiscard]] bool ContinuationExpired(double now, const std::string& context) const;

@@ -93,7 +93,7 @@ SafariOpenGestureResult SafariOpenGestureController::Update(const SafariOpenGest
   if (IsExpiredFrame(f.Time, now, options_.MaximumSampleAgeSeconds())) {
     return Invalid(index, Kind::Rejected, "EXPIRED_FRAME", {}, false);
   }
-  const bool gap = hand.HasSample && f.Time - hand.Time > options_.MaximumFrameGapSeconds() + kSlack;
+  const bool gap = IsObservationGap(hand.HasSample, hand.Time, f.Time, options_.MaximumFrameGapSeconds());
   hand.HasSample = true;
   hand.Sequence = f.Sequence;
   hand.Time = f.Time;
@@ -126,19 +126,13 @@ SafariOpenGestureResult SafariOpenGestureController::Update(const SafariOpenGest
   if (f.Blocked) return Invalid(index, Kind::None, "INPUT_BLOCKED", {true, true}, false);
 
   if (hand.Rearm) {
-    if (palmOnSource) {
+    if (ExitRearmElapsed(hand.ExitStarted, palmOnSource, f.Time, options_.ExitStableSeconds(), hand.CooldownUntil)) {
+      hand.Rearm = hand.RearmSuppressAttach = false;
       hand.ExitStarted.reset();
-    } else {
-      if (!hand.ExitStarted) hand.ExitStarted = f.Time;
-      if (f.Time - *hand.ExitStarted + kSlack >= options_.ExitStableSeconds() &&
-          hand.CooldownUntil <= f.Time + kSlack) {
-        hand.Rearm = hand.RearmSuppressAttach = false;
-        hand.ExitStarted.reset();
-        hand.Source.reset();
-        hand.Instance.reset();
-        hand.Direction = 0;
-        return Ordinary(index, Kind::Rearmed, "RELIABLE_TRIGGER_EXIT");
-      }
+      hand.Source.reset();
+      hand.Instance.reset();
+      hand.Direction = 0;
+      return Ordinary(index, Kind::Rearmed, "RELIABLE_TRIGGER_EXIT");
     }
     return Ordinary(index, Kind::None, "REARM_REQUIRES_POSE_OR_SURFACE_EXIT");
   }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gestures/gesture_tolerances.h"
 #include "gestures/gesture_validation.h"
 #include "gestures/hand_tracking_sample.h"
 #include "platform/engine/base/errors.h"
@@ -48,8 +47,7 @@ SettingsSliderResult SettingsSliderController::Update(const SettingsSliderFrame&
   if (IsExpiredFrame(frame.Time(), now, MaximumSampleAgeSeconds)) {
     return Invalid(side, "EXPIRED_OBSERVATION");
   }
-  const bool gap =
-      hand.Seen && !GestureTolerances::WithinUpper(frame.Time() - hand.Time, MaximumObservationGapSeconds);
+  const bool gap = IsObservationGap(hand.Seen, hand.Time, frame.Time(), MaximumObservationGapSeconds);
   hand.Sequence = frame.Sequence();
   hand.Time = frame.Time();
   hand.Seen = true;
