@@ -1,0 +1,364 @@
+#pragma once
+// OxuGestureWorkspaceRuntime: the spine of the local mock workspace. The start-up hook creates the
+// one runtime; its start routine builds the mixed-reality scene at run time; its frame step samples
+// both hands and takes exactly one of four branches (input unavailable, origin recovery pending,
+// calibrated, not yet calibrated); its late step re-checks the head at render time. Nothing outside
+// the component calls it: it is driven by the engine's callbacks and by the events it subscribes
+// to (the view's ButtonRequested and LocalInteraction, the headset's focus and origin events).
+//
+// The behaviour is split by seam over several sources: lifecycle and frame loop
+// (gesture_workspace_runtime.cpp), commands (..._commands.cpp), calibration, placement and origin
+// recovery (..._placement.cpp), head following, recenter and interaction range
+// (..._following.cpp), report upkeep (..._report.cpp) and the pet frame (..._pet.cpp).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gestures/gesture_attach_controller.h"
+#include "platform/engine/core/mono_behaviour.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/routine.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/math/pose.h"
+#include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/vector3.h"
+#include "runtime/follow_options.h"
+#include "runtime/notification_recovery_status.h"
+#include "runtime/placement/workspace_calibration_controller.h"
+#include "runtime/placement/workspace_movement_controller.h"
+#include "runtime/placement/workspace_origin_recovery.h"
+#include "runtime/report/report_sources.h"
+#include "runtime/report/session_report.h"
+#include "runtime/report/session_report_saver.h"
+#include "runtime/runtime_touch.h"
+#include "runtime/workspace_hand_sample.h"
+
+namespace oxu {
+namespace xr {
+class CameraRig;
+class HeadsetManager;
+class HeadsetDisplay;
+class PassthroughLayer;
+}  // namespace xr
+
+class OxuMockWorkspaceView;
+class OxuWorkspaceHands;
+class OxuWorkspacePetHost;
+
+class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
+ public:
+  // After the components without an order (the view), the keyboard visuals and the ray pointer;
+  // before the pet's components and the hand display limiter.
+  static constexpr int DefaultExecutionOrder = 1000;
+
+  using Report = OxuSessionReport;
+  using Sample = OxuWorkspaceHandSample;
+  using Touch = OxuRuntimeTouch;
+  using FollowOptions = OxuFollowOptions;
+  using FollowStatus = OxuFollowStatus;
+  using NotificationRecoveryStatus = OxuNotificationRecoveryStatus;
+
+  static constexpr float ContactDepth = 0.025F;
+  static constexpr float CalibrationSeconds = 1.5F;
+  static constexpr std::array<int, 5> PickerFingerPreference{1, 2, 0, 3, 4};
+
+  static constexpr std::string_view ScenePath = "Assets/OxuM0.unity";
+  static constexpr std::string_view ObjectName = "Oxu shared spatial workspace · local Mock";
+  static constexpr std::string_view FontPath = "OxuKeyboard/KeyboardFont";
+  static constexpr std::string_view LogPrefix = "[Oxu Gesture Mock] ";
+  static constexpr double RigWaitSeconds = 20;
+
+  OxuGestureWorkspaceRuntime();
+  ~OxuGestureWorkspaceRuntime() override;
+  OxuGestureWorkspaceRuntime(const OxuGestureWorkspaceRuntime&) = delete;
+  OxuGestureWorkspaceRuntime& operator=(const OxuGestureWorkspaceRuntime&) = delete;
+
+  // The start-up hook: in the mock mode, in the workspace scene and without a runtime, creates the
+  // persistent runtime object. Returns the runtime it created, or an empty handle. The process-wide
+  // hook calls it with the build's mode.
+  static engine::Ref<OxuGestureWorkspaceRuntime> RunStartupHook(bool isReal);
+
+  // ---- Commands and event handlers -------------------------------------------------------------
+  void Button(const std::string& key);
+  void LocalEvent(const std::string& value);
+  void FocusLost();
+  void FocusAcquired();
+  // Aborts all input of the moment.
+  void Interrupt();
+  void Interrupt(double now);
+  // Ends start-up with a failure: saved as "initialization-failed", logged.
+  void Fail(std::string_view reason);
+
+  // A pet host other than the build's own, added at start instead of it; this also enables the
+  // pet whatever the build's content mode says. Set before the start routine runs.
+  using PetHostFactory = std::function<engine::Ref<OxuWorkspacePetHost>(engine::GameObject&)>;
+  void UsePetHost(PetHostFactory factory);
+
+  // ---- Queries ----------------------------------------------------------------------------------
+  [[nodiscard]] bool HeadAnchorFinite() const;
+  [[nodiscard]] bool CanUseCurrentHeadPose() const;
+  [[nodiscard]] static bool Finite(const engine::Vector3& value);
+
+  [[nodiscard]] const Report& SessionReport() const noexcept { return report_; }
+  [[nodiscard]] const std::string& ReportPath() const noexcept { return reportPath_; }
+  [[nodiscard]] bool Ready() const noexcept { return ready_; }
+  [[nodiscard]] bool Calibrated() const noexcept { return calibrated_; }
+  [[nodiscard]] bool Ended() const noexcept { return ended_; }
+  [[nodiscard]] bool Following() const noexcept { return following_; }
+  [[nodiscard]] std::uint64_t Revision() const noexcept { return revision_; }
+  [[nodiscard]] std::uint64_t Epoch() const noexcept { return epoch_; }
+  [[nodiscard]] std::uint64_t SettingsSession() const noexcept { return settingsSession_; }
+  [[nodiscard]] bool PendingRecenter() const noexcept { return pendingRecenter_; }
+  [[nodiscard]] bool InteractionRangeCancelled() const noexcept { return interactionRangeCancelled_; }
+  [[nodiscard]] const FollowStatus& Follow() const noexcept { return followStatus_; }
+  [[nodiscard]] const FollowOptions& FollowSettings() const noexcept { return followOptions_; }
+  [[nodiscard]] const NotificationRecoveryStatus& NotificationRecovery() const noexcept {
+    return notificationRecovery_;
+  }
+  [[nodiscard]] const OxuWorkspaceCalibrationController& CalibrationController() const noexcept {
+    return calibrationController_;
+  }
+  [[nodiscard]] const OxuWorkspaceMovementController& MovementController() const noexcept {
+    return movementController_;
+  }
+  [[nodiscard]] const OxuWorkspaceOriginRecovery& OriginRecovery() const noexcept { return originRecovery_; }
+  [[nodiscard]] const GestureAttachController* PalmAttach() const noexcept { return gestures_.get(); }
+  [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
+  [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
+  [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
+  [[nodiscard]] engine::Ref<xr::PassthroughLayer> Passthrough() const noexcept { return passthrough_; }
+  [[nodiscard]] bool PetConsumesContact(int hand) const { return petConsumesContact_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] bool PetDisplayGranted(int hand) const { return petDisplayGranted_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] const Touch& TouchState(int hand) const { return touch_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] const Touch& RecoveryTouchState(int hand) const {
+    return recoveryTouch_.at(static_cast<std::size_t>(hand));
+  }
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+
+ private:
+  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+  // ---- Lifecycle and frame loop (gesture_workspace_runtime.cpp) --------------------------------
+  engine::Routine Run();
+  void StartScene();
+  void FrameStep();
+  void FrameSteps();
+  void FinishFrame(std::int64_t startedAt);
+  // False when the frame ends here, skipping the periodic save.
+  bool CalibratedBranch(const Sample& left, const Sample& right, double now);
+  bool InteractionSequence(const Sample& left, const Sample& right, double now);
+  void HandVisuals();
+  void LateStep();
+  [[nodiscard]] bool HeadTracked() const;
+  [[nodiscard]] bool ManagerHasFocus() const;
+  [[nodiscard]] static double Now();
+  [[nodiscard]] engine::Ref<engine::Transform> Head() const;
+  [[nodiscard]] std::optional<engine::Pose> HeadPose() const;
+  void SubscribeView();
+  void UnsubscribeView();
+  void SubscribeFocus();
+  void UnsubscribeFocus();
+
+  // ---- Input resets and later call sites ------------------------------------------------------
+  // Resets both hands' trackers; `requireExit` (or an open picker) blocks them until release.
+  void ResetTouches(bool requireExit);
+  // Result of the palm-attach recogniser: routed to the view by the near-field routing.
+  void Handle(const GestureAttachEvent& result);
+  void InterruptPalmAttach(GestureCancellationReason reason, double now);
+  // Advances the epoch (and the revision when asked) and hands the pair to the palm attach.
+  void AdvanceContext(bool revision, double now);
+  void ClearSurfaceInput();
+  void BindVisualSurfaces();
+  void UpdateSurfaceVisual(int index);
+  void TouchRecovery(int index, const Sample& sample, double now);
+  void ProcessHand(int index, const Sample& sample, double now);
+  void PrepareRayInput();
+  void ProcessRayHand(int index, const Sample& sample, double now);
+  void InterruptRayHand(int index, std::string_view reason);
+  void ForgetRaySurfaceBinding();
+  void InterruptRayPointer(std::string_view reason);
+  void PoseAttachProgress(double now);
+  void HandleRayResults(double now);
+  void UpdateDragPresentation();
+  void RefreshRayFeedback();
+  void InterruptNaturalScroll(std::string_view reason);
+  void InterruptSafariOpen(std::string_view reason);
+  void BeginPicker(const std::string& key);
+  // ---- The pet (..._pet.cpp) -----------------------------------------------------------------------
+  [[nodiscard]] bool PetEnabled() const noexcept;
+  void AddAndBindPetHost();
+  [[nodiscard]] const OxuReportPetSource* PetReportSource() const;
+  void ProcessPetFrame(const Sample& left, const Sample& right, double now);
+  void InterruptPetTouch();
+  void InterruptPet();
+
+  // ---- Calibration, placement and origin recovery (..._placement.cpp) ----------------------------
+ public:
+  [[nodiscard]] static OxuWorkspaceCalibrationController::Hand CalibrationHand(const Sample& sample);
+  [[nodiscard]] static std::string CalibrationTrackingMessage(const Sample& sample);
+  [[nodiscard]] static std::string CalibrationOpenMessage(std::string_view openFailure);
+
+ private:
+  void UpdateCalibration(const Sample& left, const Sample& right, double now);
+  bool TryCalibrateInitialOrigin(const Sample& left, const Sample& right, double now);
+  [[nodiscard]] bool CanCreateInitialReference() const;
+  void SuspendCalibration(std::string_view reason);
+  void PlaceCalibrationRoot(const OxuWorkspaceCalibrationController::Status& status, const engine::Pose& head,
+                            double now);
+  void CompleteCalibration(const OxuWorkspaceCalibrationController::Status& status, const engine::Pose& head);
+  void PresentCalibration(const OxuWorkspaceCalibrationController::Status& status, bool currentHead);
+  void RecordStartupObservation(const OxuWorkspaceCalibrationController::Status& status, bool currentHead,
+                                double now);
+  void SubscribeOriginEvents();
+  void UnsubscribeOriginEvents();
+  void OnOriginChangePending(std::int32_t originType, const std::optional<engine::Pose>& pose);
+  void OnSystemRecentered();
+  void SignalOriginPending(std::int32_t originType, const std::optional<engine::Pose>& pose);
+  void SignalSystemRecenter(std::int32_t count);
+  void AfterOriginNotification(bool newly, std::string_view sealReason);
+  void SealOriginInputs(std::string_view reason);
+  void ProcessNotificationOriginRecoveryFrame(const Sample& left, const Sample& right, double now);
+  bool ProcessNotificationOriginRecovery(int side, const Sample& sample, double now);
+  void CancelNotificationRecoveryInput(std::string_view reason);
+  [[nodiscard]] bool InChest(const engine::Vector3& point) const;
+
+  // ---- Head following, recenter and interaction range (..._following.cpp) -------------------------
+  void StepMovementAndFollowing(double deltaSeconds, double now);
+  void StepWorkspaceFollowing(double deltaSeconds);
+  void ResumeWorkspaceFollowing();
+  void SuspendWorkspaceFollowing(std::string_view reason);
+  void ObserveFollowing();
+  void Recenter();
+  [[nodiscard]] bool WorkspaceOutsideInteractionRange() const;
+  bool CancelOutOfRangeInteractions(double now);
+  void RecordMovementObservation(const OxuWorkspaceMovementController::Status& status, bool currentHead,
+                                 double now);
+  void PresentMovementPhase(const OxuWorkspaceMovementController::Status& status);
+  void StepMovementLayout(const OxuWorkspaceMovementController::Status& status, bool current, double deltaSeconds);
+  [[nodiscard]] float HeadPitch(const engine::Quaternion& rotation) const;
+  [[nodiscard]] std::optional<std::string> InteractionStabilityLockReason() const;
+  [[nodiscard]] bool HasAnyActiveInteraction() const;
+
+  // ---- Report upkeep (..._report.cpp) ---------------------------------------------------------------
+  void Save();
+  [[nodiscard]] OxuReportSources ReportSources() const;
+  void ObserveFrame(double now);
+  void EntryEvent(std::string_view kind, std::string_view reason, std::string_view source = {},
+                  std::string_view target = {}, std::string_view owner = {}, std::uint64_t transaction = 0);
+  [[nodiscard]] static report::TransformObservation ObserveTransform(const engine::Ref<engine::Transform>& transform);
+
+  // ---- State, in the order the runtime declares it ----------------------------------------------------
+  engine::Ref<xr::CameraRig> rig_;
+  engine::Ref<engine::Transform> workspace_;
+  engine::Ref<OxuMockWorkspaceView> view_;
+  engine::Ref<OxuWorkspacePetHost> petHost_;
+  std::array<bool, 2> petConsumesContact_{};
+  std::array<bool, 2> petDisplayGranted_{};
+  std::unique_ptr<OxuWorkspaceHands> hands_;
+  bool visualSurfacesDirty_ = true;
+  std::uint64_t boundHandVisualGeometry_ = 0;
+  std::unique_ptr<GestureAttachController> gestures_;
+  engine::Ref<xr::PassthroughLayer> passthrough_;
+  std::array<std::uint64_t, 2> sequences_{};
+  std::array<Touch, 2> touch_{};
+  std::array<Touch, 2> recoveryTouch_{};
+  std::array<bool, 2> raySuppressesContact_{};
+  OxuWorkspaceOriginRecovery originRecovery_;
+  std::array<std::uint64_t, 2> notificationRecoveryRayOperation_{};
+  std::array<std::uint64_t, 2> notificationRecoveryRayGeneration_{};
+  std::array<std::uint64_t, 2> notificationRecoveryNearGeneration_{};
+  std::uint64_t notificationRecoveryInputGeneration_ = 0;
+  std::int32_t notificationRecoveryOwner_ = -1;
+  bool notificationRecoveryFrameConsumed_ = false;
+  xr::HeadsetDisplay* subscribedOriginDisplay_ = nullptr;
+  bool originEventsSubscribed_ = false;
+  bool originEverSubscribed_ = false;
+  std::int32_t subscribedRecenterCount_ = 0;
+  Report report_;
+  bool ready_ = false;
+  bool focused_ = true;
+  bool paused_ = false;
+  bool calibrated_ = false;
+  bool following_ = false;
+  bool ended_ = false;
+  bool wasAvailable_ = false;
+  bool followSuspended_ = false;
+  bool yawFollowing_ = false;
+  bool pitchFollowing_ = false;
+  bool positionFollowing_ = false;
+  bool pendingRecenter_ = false;
+  bool interactionRangeCancelled_ = false;
+  bool rangePresentationInterrupted_ = false;
+  FollowOptions followOptions_;
+  OxuWorkspaceMovementController movementController_;
+  OxuWorkspaceCalibrationController calibrationController_;
+  engine::Vector3 calibrationRootVelocity_;
+  double calibrationRootObserved_ = kNaN;
+  double nextStartupObservation_ = 0;
+  double nextMovementObservation_ = 0;
+  std::string lastStartupObservationState_;
+  std::string lastMovementObservationState_;
+  bool hasStartupObservation_ = false;
+  bool hasMovementObservation_ = false;
+  float lastMovementObservedAmount_ = 0;
+  bool movementSystemBlocked_ = false;
+  bool movementLayoutWanted_ = false;
+  std::string movementPresentedPhase_;
+  bool calibrationCandidate_ = false;
+  engine::Vector3 calibrationLeft_;
+  engine::Vector3 calibrationRight_;
+  engine::Vector3 followVelocity_;
+  engine::Vector3 referenceHeadPosition_;
+  float referenceYaw_ = 0;
+  float referencePitch_ = 0;
+  double calibrationStarted_ = 0;
+  double calibrationObserved_ = 0;
+  double started_ = 0;
+  double frameNow_ = 0;
+  std::uint64_t revision_ = 1;
+  std::uint64_t epoch_ = 1;
+  std::uint64_t settingsSession_ = 1;
+  std::string reportPath_;
+  OxuSessionReportSaver saver_;
+  bool terminalSavePending_ = false;
+  bool isUpdating_ = false;
+  double previousFrameTime_ = kNaN;
+  double nextFrameObservation_ = 0;
+  double nextContinuousViewEvent_ = 0;
+  report::FrameStatus* currentDiagnosticFrame_ = nullptr;
+  engine::Vector3 movementLayoutVectorVelocity_;
+
+  // Report blocks kept live and handed to the report as copies at save time.
+  FollowStatus followStatus_;
+  NotificationRecoveryStatus notificationRecovery_;
+  std::string movementLayoutTransition_ = "not observed";
+
+  // Subscriptions.
+  engine::Ref<xr::HeadsetManager> focusManager_;
+  std::uint64_t focusLostToken_ = 0;
+  std::uint64_t focusAcquiredToken_ = 0;
+  engine::Ref<xr::HeadsetManager> originManager_;
+  std::uint64_t originToken_ = 0;
+  std::uint64_t recenterToken_ = 0;
+  std::uint64_t buttonToken_ = 0;
+  std::uint64_t localToken_ = 0;
+  bool viewSubscribed_ = false;
+  PetHostFactory petHostFactory_;
+  std::uint64_t passthroughToken_ = 0;
+};
+
+}  // namespace oxu

@@ -1,0 +1,37 @@
+// Input steps of the calibrated branch whose routing is built separately (near-field taps and palm
+// attach, natural scroll, ray routing and results, settings and picker routing, attachment
+// feedback, drag display and the hand display limiter). Each has its call site in the frame
+// skeleton already; until its routing lands it leaves input untouched.
+#include "runtime/gesture_workspace_runtime.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+void OxuGestureWorkspaceRuntime::Handle(const GestureAttachEvent& /*result*/) {}
+
+void OxuGestureWorkspaceRuntime::ClearSurfaceInput() {
+  if (view_) view_->ClearContactFeedback();
+}
+
+void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
+  visualSurfacesDirty_ = false;
+  if (view_) boundHandVisualGeometry_ = view_->RaySurfaceRevision();
+}
+
+void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int /*index*/) {}
+void OxuGestureWorkspaceRuntime::TouchRecovery(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
+void OxuGestureWorkspaceRuntime::ProcessHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
+void OxuGestureWorkspaceRuntime::PrepareRayInput() {}
+void OxuGestureWorkspaceRuntime::ProcessRayHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
+void OxuGestureWorkspaceRuntime::InterruptRayHand(int /*index*/, std::string_view /*reason*/) {}
+void OxuGestureWorkspaceRuntime::ForgetRaySurfaceBinding() {}
+void OxuGestureWorkspaceRuntime::InterruptRayPointer(std::string_view /*reason*/) {}
+void OxuGestureWorkspaceRuntime::HandleRayResults(double /*now*/) {}
+void OxuGestureWorkspaceRuntime::UpdateDragPresentation() {}
+void OxuGestureWorkspaceRuntime::RefreshRayFeedback() {}
+void OxuGestureWorkspaceRuntime::InterruptNaturalScroll(std::string_view /*reason*/) {}
+void OxuGestureWorkspaceRuntime::InterruptSafariOpen(std::string_view /*reason*/) {}
+void OxuGestureWorkspaceRuntime::BeginPicker(const std::string& /*key*/) {}
+void OxuGestureWorkspaceRuntime::PoseAttachProgress(double /*now*/) {}
+
+}  // namespace oxu

@@ -1,0 +1,184 @@
+#pragma once
+// Movement projection evidence: where every wing and page panel of the view is, relative to the
+// actual eye and to the fold solver's reference eye, and whether the folded wings keep the
+// solver's promises (in front of the eye, outside the central silhouette, facing the eye, no
+// farther than normal). A report format captured into movement observation rows; capturing changes
+// nothing in the scene.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/ref.h"
+#include "platform/engine/math/pose.h"
+#include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/json/engine_types.h"
+#include "platform/json/field.h"
+#include "runtime/report/embedded_record.h"
+
+namespace oxu::engine {
+class RectTransform;
+}
+
+namespace oxu {
+
+class OxuMockWorkspaceView;
+
+struct MovementShoulderEvidence {
+  bool compatible = false;
+  bool adaptedForCentralOrFrontClearance = false;
+  bool adaptedForNearerNormal = false;
+  bool currentCenterNotFartherThanNormal = false;
+  engine::Vector3 requestedReferenceCenter;
+  engine::Vector3 normalReferenceCenter;
+  engine::Vector3 targetReferenceCenter;
+  engine::Vector3 currentReferenceCenter;
+  float targetSignedYawDegrees = 0;
+  float currentSignedYawDegrees = 0;
+  float normalCenterDistanceMetres = 0;
+  float targetCenterDistanceMetres = 0;
+  float currentCenterDistanceMetres = 0;
+  float minimumReferenceFrontMetres = 0;
+  float minimumReferenceHorizontalDistanceMetres = 0;
+  float minimumReferencePlaneDistanceMetres = 0;
+  float minimumReferenceFacingDot = 0;
+  float minimumCentralXClearanceMetres = 0;
+  float maximumReferenceCenterDistanceMetres = 0;
+  bool finiteSurfacesInFront = false;
+  bool finiteSurfacesOutsideCentral = false;
+  bool finiteSurfacesFaceReference = false;
+
+  [[nodiscard]] MovementShoulderEvidence Snapshot() const { return *this; }
+
+  OXU_JSON_RECORD(MovementShoulderEvidence, compatible, adaptedForCentralOrFrontClearance, adaptedForNearerNormal,
+                  currentCenterNotFartherThanNormal, requestedReferenceCenter, normalReferenceCenter,
+                  targetReferenceCenter, currentReferenceCenter, targetSignedYawDegrees, currentSignedYawDegrees,
+                  normalCenterDistanceMetres, targetCenterDistanceMetres, currentCenterDistanceMetres,
+                  minimumReferenceFrontMetres, minimumReferenceHorizontalDistanceMetres,
+                  minimumReferencePlaneDistanceMetres, minimumReferenceFacingDot, minimumCentralXClearanceMetres,
+                  maximumReferenceCenterDistanceMetres, finiteSurfacesInFront, finiteSurfacesOutsideCentral,
+                  finiteSurfacesFaceReference)
+};
+
+// A visible region in panel units: (xMin, yMin, width, height).
+struct MovementProjectionRect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  OXU_JSON_RECORD(MovementProjectionRect, x, y, width, height)
+};
+
+struct MovementProjectionPanelEvidence {
+  std::string key;
+  std::string identity;
+  bool visible = false;
+  bool eyeValid = false;
+  bool frontFacing = false;
+  bool centerWithinPrototypeNearReach = false;
+  engine::Vector3 worldPosition;
+  engine::Vector3 worldCenter;
+  engine::Vector3 innerEdgeBottom;
+  engine::Vector3 innerEdgeTop;
+  engine::Vector3 outerEdgeBottom;
+  engine::Vector3 outerEdgeTop;
+  engine::Vector3 uiFrontNormalWorld;
+  engine::Vector3 referenceLocalCenter;
+  engine::Quaternion worldRotation = engine::Quaternion::identity;
+  engine::Vector2 sizeMetres;
+  MovementProjectionRect clipRect;
+  float centerHeadingDegrees = 0;
+  float centerElevationDegrees = 0;
+  float centerDepthMetres = 0;
+  float centerDistanceMetres = 0;
+  float eyeSlantDegrees = 0;
+  float frontNormalDotToEye = 0;
+  std::array<engine::Vector3, 4> worldCorners{};
+  std::array<engine::Vector3, 4> eyeLocalCorners{};
+  std::array<engine::Vector3, 4> referenceLocalCorners{};
+  std::array<float, 4> cornerHeadingDegrees{};
+  std::array<float, 4> cornerElevationDegrees{};
+  std::array<float, 4> cornerDepthMetres{};
+  std::array<float, 4> cornerDistanceMetres{};
+  std::array<bool, 4> cornerWithinPrototypeNearReach{};
+
+  [[nodiscard]] MovementProjectionPanelEvidence Snapshot() const { return *this; }
+
+  OXU_JSON_RECORD(MovementProjectionPanelEvidence, key, identity, visible, eyeValid, frontFacing,
+                  centerWithinPrototypeNearReach, worldPosition, worldCenter, innerEdgeBottom, innerEdgeTop,
+                  outerEdgeBottom, outerEdgeTop, uiFrontNormalWorld, referenceLocalCenter, worldRotation, sizeMetres,
+                  clipRect, centerHeadingDegrees, centerElevationDegrees, centerDepthMetres, centerDistanceMetres,
+                  eyeSlantDegrees, frontNormalDotToEye, worldCorners, eyeLocalCorners, referenceLocalCorners,
+                  cornerHeadingDegrees, cornerElevationDegrees, cornerDepthMetres, cornerDistanceMetres,
+                  cornerWithinPrototypeNearReach)
+};
+
+struct MovementProjectionEvidence {
+  static constexpr std::string_view StrategyText =
+      "shoulder-front design in comfortable horizontal reference eye; centre interpolation plus signed enclosing "
+      "yaw; finite central/front clearance and no farther centre than normal";
+
+  std::int32_t schemaVersion = 2;
+  std::string strategy{StrategyText};
+  bool legacyAdditionalYawOutwardAndMaximumUsed = false;
+  bool shoulderTrackingUsed = false;
+  bool legacyHingeHeadingFoldAndRearwardUsed = false;
+  bool eyeValid = false;
+  bool calibrated = false;
+  float amount = 0;
+  float prototypeNearReachMetres = 1.05F;
+  float requestedShoulderLateralMetres = 0;
+  float requestedShoulderForwardMetres = 0;
+  float requestedShoulderYawDegrees = 0;
+  engine::Vector3 shoulderReferenceEyeLocal;
+  float requestedHingeRearwardMetres = 0;
+  float notificationEffectiveHingeRearwardMetres = 0;
+  float backgroundEffectiveHingeRearwardMetres = 0;
+  float notificationTargetHingeRearwardMetres = 0;
+  float backgroundTargetHingeRearwardMetres = 0;
+  MovementShoulderEvidence notificationShoulder;
+  MovementShoulderEvidence backgroundShoulder;
+  engine::Vector3 eyePosition;
+  engine::Vector3 rootPosition;
+  engine::Quaternion eyeRotation = engine::Quaternion::identity;
+  engine::Quaternion rootRotation = engine::Quaternion::identity;
+  std::uint64_t scrollGeometryEpoch = 0;
+  // Copies of the view's own records; absent while the view publishes no report form of them.
+  report::EmbeddedRecord normalPreferences;
+  report::EmbeddedRecord geometry;
+  std::optional<MovementProjectionPanelEvidence> notification;
+  std::optional<MovementProjectionPanelEvidence> background;
+  std::optional<MovementProjectionPanelEvidence> upper;
+  std::optional<MovementProjectionPanelEvidence> lower;
+  std::optional<MovementProjectionPanelEvidence> empty;
+  std::vector<MovementProjectionPanelEvidence> backgroundCards;
+
+  [[nodiscard]] MovementProjectionEvidence DeepClone() const { return *this; }
+  [[nodiscard]] MovementProjectionEvidence Snapshot() const { return *this; }
+
+  OXU_JSON_RECORD(MovementProjectionEvidence, schemaVersion, strategy, legacyAdditionalYawOutwardAndMaximumUsed,
+                  shoulderTrackingUsed, legacyHingeHeadingFoldAndRearwardUsed, eyeValid, calibrated, amount,
+                  prototypeNearReachMetres, requestedShoulderLateralMetres, requestedShoulderForwardMetres,
+                  requestedShoulderYawDegrees, shoulderReferenceEyeLocal, requestedHingeRearwardMetres,
+                  notificationEffectiveHingeRearwardMetres, backgroundEffectiveHingeRearwardMetres,
+                  notificationTargetHingeRearwardMetres, backgroundTargetHingeRearwardMetres, notificationShoulder,
+                  backgroundShoulder, eyePosition, rootPosition, eyeRotation, rootRotation, scrollGeometryEpoch,
+                  normalPreferences, geometry, notification, background, upper, lower, empty, backgroundCards)
+};
+
+// Captures the evidence from the view's current geometry; the eye is the user's centre eye.
+class OxuMovementProjection {
+ public:
+  [[nodiscard]] static MovementProjectionEvidence Capture(OxuMockWorkspaceView& view, const engine::Pose& eye);
+  [[nodiscard]] static MovementShoulderEvidence CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
+                                                                        float pageWidth);
+  [[nodiscard]] static std::optional<MovementProjectionPanelEvidence> CaptureProjectionPanel(
+      OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
+      const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid);
+};
+
+}  // namespace oxu

@@ -1,0 +1,43 @@
+#pragma once
+// Small rules the runtime's placement steps share: angle wrapping, transform poses and the change
+// keys of observation rows.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/math/pose.h"
+
+namespace oxu::runtime_math {
+
+// t = a − floor(a / 360)·360 clamped to 0..360, then t − 360 above 180.
+[[nodiscard]] inline float WrapDegrees(float degrees) {
+  float t = degrees - std::floor(degrees / 360.0F) * 360.0F;
+  t = std::clamp(t, 0.0F, 360.0F);
+  return t > 180.0F ? t - 360.0F : t;
+}
+
+// The world pose of a transform; the identity pose without one.
+[[nodiscard]] inline engine::Pose PoseOf(const engine::Ref<engine::Transform>& transform) {
+  if (!transform) return engine::Pose::identity;
+  return {transform->position(), transform->rotation()};
+}
+
+// The parts joined with "|".
+[[nodiscard]] inline std::string ChangeKey(std::initializer_list<std::string_view> parts) {
+  std::string key;
+  bool first = true;
+  for (const auto part : parts) {
+    if (!first) key.push_back('|');
+    first = false;
+    key.append(part);
+  }
+  return key;
+}
+
+[[nodiscard]] inline std::string_view BoolText(bool value) { return value ? "True" : "False"; }
+
+}  // namespace oxu::runtime_math

@@ -1,0 +1,49 @@
+#include "runtime/view_report_reader.h"
+
+#include <cmath>
+
+#include "platform/engine/ui/rect_transform.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const {
+  if (!view_) return;
+  OxuMockWorkspaceView& view = *view_;
+  reading.layout = view.LayoutState();
+  if (const auto upper = view.UpperInstance()) reading.upperIdentity = upper->identity;
+  if (const auto lower = view.LowerInstance()) reading.lowerIdentity = lower->identity;
+  reading.singlePageTilted = view.IsSingleTilted();
+  reading.demoActive = view.demoActive;
+  reading.demoTransitionGeneration = view.demoTransitionGeneration;
+  reading.backgroundOrder = view.backgroundOrder;
+  reading.backgroundOffset = view.backgroundOffset;
+  reading.backgroundOrderRevision = view.backgroundOrderRevision;
+  reading.backgroundOrderSaveCount = view.backgroundOrderSaveCount;
+  reading.pickerVisible = view.safariPicker != nullptr;
+  reading.settingsOpen = view.settingsOpen;
+  reading.settingsAdjustmentActive = view.settingsAdjustmentKey.has_value();
+  reading.settingsOwnerSide = view.settingsOwnerSide;
+  reading.settingsInputRevision = view.settingsRevision;
+  reading.layoutSettingsLoadFailure = view.layoutSettingsLoadFailure.value_or("");
+  reading.movementLayoutAmount = view.MovementLayoutAmount();
+
+  for (const auto& info : view.InteractionSurfaces()) {
+    if (!info || !info->surface) continue;
+    const auto& rect = info->surface;
+    report::SurfaceStatus row;
+    row.key = info->key;
+    row.active = info->active;
+    row.grabbable = info->grabbable;
+    const auto transform = rect->transform();
+    const engine::Vector3 scale = transform->lossyScale();
+    const engine::Rect local = rect->rect();
+    row.visibleSizeMetres = {local.width() * std::fabs(scale.x), local.height() * std::fabs(scale.y)};
+    row.worldPosition = transform->position();
+    row.worldEulerAngles = transform->eulerAngles();
+    row.worldCorners = rect->GetWorldCorners();
+    reading.surfaces.push_back(std::move(row));
+  }
+}
+
+}  // namespace oxu
