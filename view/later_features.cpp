@@ -31,7 +31,6 @@ void OxuMockWorkspaceView::LoadLayoutSettings() {}
 void OxuMockWorkspaceView::LoadBackgroundOrder() {}
 void OxuMockWorkspaceView::BuildBackgroundList() {}
 void OxuMockWorkspaceView::BuildSafariPicker() {}
-void OxuMockWorkspaceView::BuildSettingsPanel() {}
 void OxuMockWorkspaceView::BuildDemoEntry(const Vector3& /*centre*/, const Quaternion& /*rotation*/) {}
 void OxuMockWorkspaceView::ClearAllAttachProgress() {}
 

@@ -1,0 +1,48 @@
+// The status wing's texts: the status line, the mode line, the clock, and the two mode buttons
+// that mark the current mode.
+#include <string>
+
+#include "platform/engine/ui/text.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+namespace {
+using Keys = InteractionKeys;
+}  // namespace
+
+void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
+  if (HasLabel(statusLabel)) SetLabelText(statusLabel, std::string(message));
+  if (HasLabel(modeLabel)) SetLabelText(modeLabel, std::string(demoActive ? "演示模式" : mode.empty() ? ModeText : mode));
+}
+
+void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
+  if (HasLabel(statusLabel)) {
+    statusLabel->set_alignment(right ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft);
+  }
+}
+
+void OxuMockWorkspaceView::SetLabelText(const TextRef& label, const std::string& text) {
+  if (label) label->set_text(text);
+}
+
+bool OxuMockWorkspaceView::HasLabel(const TextRef& label) { return static_cast<bool>(label); }
+
+void OxuMockWorkspaceView::SetFollowing(bool value) {
+  if (value != following) {
+    CloseSettingsPanel();
+    CancelSafariPicker("模式改变 · 未提交选页已取消");
+  }
+  following = value;
+  for (const auto& button : buttonSurfaces) {
+    const bool follow = button->key == Keys::Follow;
+    if (!follow && button->key != Keys::Fixed) continue;
+    const bool current = follow == value;
+    button->baseColor = current ? engine::Color(0.1F, 0.59F, 0.47F, 0.95F) : engine::Color(0.14F, 0.2F, 0.25F, 0.95F);
+    const std::string label = follow ? "跟随" : "固定";
+    SetLabelText(button->title, current ? label + " · 当前" : label);
+  }
+  ResetSurfaceColors();
+}
+
+}  // namespace oxu
