@@ -1,0 +1,164 @@
+// The frame loop and the commands: interrupts on input loss, the deferred terminal save, the
+// rate limit of continuous view events and the counters that stamp interactions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runtime_test_support.h"
+
+namespace oxu::testing {
+namespace {
+
+class RuntimeFrame : public RuntimeScene {
+ protected:
+  void SetUp() override {
+    Launch();
+    Step(3);
+    ASSERT_TRUE(Runtime()->Ready());
+    ASSERT_TRUE(Report().inputAvailable);
+  }
+  std::int64_t Snapshots() const { return Report().diagnostics.snapshots; }
+};
+
+TEST_F(RuntimeFrame, FocusLossInterruptsAtOnceAndAgainInTheNextFrameStep) {
+  const auto before = Snapshots();
+  source_->SetStatus({true, true, false, true});
+  Step();
+  EXPECT_EQ(Snapshots(), before + 2) << "the focus-lost event and the available-to-unavailable edge each save";
+  EXPECT_FALSE(Report().inputAvailable);
+  Step(10);
+  EXPECT_EQ(Snapshots(), before + 2) << "an unavailable runtime does not interrupt again";
+
+  source_->SetStatus({true, true, true, true});
+  Step();
+  EXPECT_TRUE(Runtime()->TouchState(0).blocked) << "regaining focus requires every hand to lift first";
+  EXPECT_TRUE(Runtime()->TouchState(1).blocked);
+  EXPECT_TRUE(Report().inputAvailable);
+}
+
+TEST_F(RuntimeFrame, HeadLostAtRenderTimeInterruptsOnceInTheLateStep) {
+  auto probe = engine::GameObject::Create("probe")->AddComponent<MidFrameProbe>();
+  Step();  // the probe starts
+  const auto before = Snapshots();
+  probe->onUpdate = [this] {
+    SetHead({0.0F, 1.6F, 0.0F}, engine::Quaternion::identity, false);
+    manager_->Refresh();
+  };
+  Step();
+  EXPECT_FALSE(Report().inputAvailable) << "the same frame's late step saw the loss";
+  EXPECT_FALSE(Report().headTracked);
+  EXPECT_EQ(Snapshots(), before + 1);
+  probe->onUpdate = nullptr;
+  Step(5);
+  EXPECT_EQ(Snapshots(), before + 1) << "the late step cleared the edge, so the frame step does not interrupt again";
+}
+
+TEST_F(RuntimeFrame, ContinuousViewEventsAreLoggedAtMostEveryQuarterSecond) {
+  Runtime()->LocalEvent("local-scroll:upper");
+  StepSeconds(0.1);
+  Runtime()->LocalEvent("local-scroll:upper");
+  Runtime()->LocalEvent("background-scroll:list");
+  EXPECT_EQ(Report().diagnostics.continuousViewEventsSuppressed, 2);
+  EXPECT_EQ(EventsOfKind("local-view"), 1);
+  StepSeconds(0.2);
+  Runtime()->LocalEvent("background-scroll:list");
+  Runtime()->LocalEvent("settings-opened");  // not continuous: never limited
+  EXPECT_EQ(Report().diagnostics.continuousViewEventsSuppressed, 2);
+  EXPECT_EQ(EventsOfKind("local-view"), 3);
+  EXPECT_EQ(Report().events.back()->reason, "settings-opened");
+}
+
+struct CounterCase {
+  const char* input;
+  bool button;
+  std::uint64_t revision;
+  std::uint64_t epoch;
+  std::uint64_t settings;
+};
+
+class RuntimeCounters : public RuntimeFrame, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(RuntimeCounters, EachTriggerAdvancesItsCountersAndRestampsThePalmAttach) {
+  const auto& c = GetParam();
+  const auto runtime = Runtime();
+  if (c.button) {
+    runtime->Button(c.input);
+  } else {
+    runtime->LocalEvent(c.input);
+  }
+  EXPECT_EQ(runtime->Revision(), 1 + c.revision);
+  EXPECT_EQ(runtime->Epoch(), 1 + c.epoch);
+  EXPECT_EQ(runtime->SettingsSession(), 1 + c.settings);
+  ASSERT_NE(runtime->PalmAttach(), nullptr);
+  const auto attach = runtime->PalmAttach()->Snapshot();
+  EXPECT_EQ(attach.WorkspaceRevision, runtime->Revision()) << "a transaction begun before cannot commit";
+  EXPECT_EQ(attach.CalibrationEpoch, runtime->Epoch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, RuntimeCounters,
+    ::testing::Values(CounterCase{"demo-opening", false, 1, 1, 0}, CounterCase{"demo-closing", false, 1, 1, 0},
+                      CounterCase{"settings-opening", false, 0, 1, 1}, CounterCase{"settings-closing", false, 0, 1, 1},
+                      CounterCase{"settings-resetting", false, 0, 1, 1},
+                      CounterCase{"settings-preview:depth:notification", false, 0, 1, 0},
+                      CounterCase{"settings-defaults", false, 0, 1, 0}, CounterCase{"settings-cancelled", false, 0, 1, 0},
+                      CounterCase{"layout-changing:button:upright", false, 0, 1, 0},
+                      CounterCase{"layout-changing:button:tilted", false, 0, 1, 0},
+                      CounterCase{"demo-entered", false, 0, 0, 0}, CounterCase{"local-scroll:upper", false, 0, 0, 0},
+                      CounterCase{"button:recenter", true, 0, 1, 0}, CounterCase{"button:recalibrate", true, 0, 1, 0},
+                      CounterCase{"button:follow", true, 0, 0, 0}, CounterCase{"button:unknown", true, 0, 0, 0}),
+    [](const auto& param) {
+      std::string name = param.param.input;
+      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return name;
+    });
+
+TEST_F(RuntimeFrame, DemoAndSettingsCountersOnlyCountTheirEvents) {
+  Runtime()->LocalEvent("demo-entered");
+  Runtime()->LocalEvent("demo-exited");
+  Runtime()->LocalEvent("demo-exited");
+  Runtime()->LocalEvent("settings-opened");
+  EXPECT_EQ(Report().demoEntries, 1);
+  EXPECT_EQ(Report().demoExits, 2);
+  EXPECT_EQ(Report().settingsOpened, 1);
+}
+
+TEST_F(RuntimeFrame, FixedAndFollowSwitchTheModeAndBlockTouchesUntilRelease) {
+  Runtime()->Button("button:follow");
+  EXPECT_TRUE(Runtime()->Following());
+  EXPECT_TRUE(Runtime()->TouchState(0).blocked);
+  Runtime()->Button("button:fixed");
+  EXPECT_FALSE(Runtime()->Following());
+  EXPECT_EQ(Runtime()->Follow().reason, "fixed");
+  EXPECT_EQ(Runtime()->MovementController().Snapshot().reason, "manual fixed selected");
+}
+
+TEST_F(RuntimeFrame, EndOutsideAFrameStepSavesOnceAtTheNextFrameStepsEnd) {
+  Runtime()->Button("button:end");
+  EXPECT_TRUE(Runtime()->Ended());
+  EXPECT_EQ(Report().state, "finished");
+  const auto before = Snapshots();
+  Step();
+  EXPECT_EQ(Snapshots(), before + 1);
+  StepSeconds(5.0);
+  EXPECT_EQ(Snapshots(), before + 1) << "no save writes after the terminal one";
+  EXPECT_FALSE(Report().inputAvailable);
+  EXPECT_FALSE(Runtime()->CanUseCurrentHeadPose());
+  const auto frames = Report().diagnostics.frameCount;
+  Step();
+  EXPECT_EQ(Report().diagnostics.frameCount, frames + 1) << "an ended runtime still reads its frames";
+}
+
+TEST_F(RuntimeFrame, DestroyBeforeEndSavesTheClosedState) {
+  const auto before = Snapshots();
+  engine::Object::Destroy(Runtime()->gameObject());
+  Step();
+  EXPECT_FALSE(Runtime());
+  engine_.Shutdown();
+  const std::string text = ReadFile(ReportFile());
+  EXPECT_NE(text.find("\"state\":\"closed\""), std::string::npos);
+  EXPECT_GT(before, 0);
+}
+
+}  // namespace
+}  // namespace oxu::testing

@@ -1,0 +1,182 @@
+// Two-hand calibration through scripted sessions: where the root goes before, at and after the
+// first reference, completion, recenter and recalibration, and tracking-origin changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/math/mathf.h"
+#include "runtime_test_support.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu::testing {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+// 0.48 m ahead along the head's heading and 0.08 m below the eyes.
+Vector3 Comfortable(const Vector3& head, float yawDegrees) {
+  return head + Quaternion::Euler(0.0F, yawDegrees, 0.0F) * Vector3{0.0F, 0.0F, 0.48F} - Vector3{0.0F, 0.08F, 0.0F};
+}
+
+float Yaw(const engine::Ref<engine::Transform>& transform) {
+  float yaw = transform->rotation().eulerAngles().y;
+  return yaw > 180.0F ? yaw - 360.0F : yaw;
+}
+
+class RuntimePlacement : public RuntimeScene {};
+
+TEST_F(RuntimePlacement, HeldTwoHandPoseCompletesCalibrationAndTheReportRuns) {
+  Launch();
+  Play(CalibrationSession(4.0), 0);
+  double completedAt = -1;
+  while (PlayFrame()) {
+    if (Runtime()->Calibrated() && completedAt < 0) completedAt = engine::Time::timeAsDouble();
+  }
+  ASSERT_GT(completedAt, 0) << Runtime()->CalibrationController().Snapshot().reason;
+  EXPECT_GE(completedAt, 0.3 + OxuGestureWorkspaceRuntime::CalibrationSeconds) << "the pose is held 1.5 s";
+  EXPECT_EQ(Report().state, "running");
+  EXPECT_TRUE(Report().calibrated);
+  EXPECT_EQ(EventsOfKind("calibration-completed"), 1);
+  EXPECT_TRUE(Runtime()->View()->IsCalibrated());
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), Comfortable({0, 1.6F, 0}, 0)), 0.01F);
+  EXPECT_FALSE(Report().startupObservations.empty());
+}
+
+TEST_F(RuntimePlacement, RootFollowsTheHeadBeforeTheReferenceSnapsToItAndThenApproachesChangesSmoothly) {
+  Launch();
+  Step(2);
+  SetHead({0.1F, 1.6F, 0.0F}, Quaternion::Euler(0, 30, 0));
+  Step();
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), Comfortable({0.1F, 1.6F, 0}, 30)), 1e-3F)
+      << "before any reference the root sits in front of the head every frame";
+  StepSeconds(0.6);
+  const auto first = Runtime()->CalibrationController().Snapshot();
+  ASSERT_TRUE(first.hasReference);
+  ASSERT_EQ(first.referenceUpdates, 1);
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), first.targetRootPosition), 1e-4F);
+
+  // The head moves well past the reference: a new reference is approached at most 2 m/s.
+  SetHead({0.6F, 1.6F, 0.0F}, Quaternion::Euler(0, 30, 0));
+  float largestStep = 0;
+  Vector3 previous = Runtime()->Workspace()->position();
+  for (int frame = 0; frame < 144; ++frame) {
+    Step();
+    const Vector3 now = Runtime()->Workspace()->position();
+    largestStep = std::max(largestStep, Vector3::Distance(now, previous));
+    previous = now;
+  }
+  const auto rebuilt = Runtime()->CalibrationController().Snapshot();
+  EXPECT_GE(rebuilt.referenceUpdates, 2);
+  EXPECT_GT(largestStep, 0.0F);
+  EXPECT_LE(largestStep, 2.0F / 72.0F + 1e-4F);
+  EXPECT_LT(Vector3::Distance(previous, rebuilt.targetRootPosition), 0.01F);
+}
+
+TEST_F(RuntimePlacement, APauseLongerThanTheGapLeavesTheRootWhereItWas) {
+  Launch();
+  StepSeconds(0.6);
+  SetHead({0.5F, 1.6F, 0.0F}, Quaternion::identity);
+  Step(3);  // the new reference is being approached
+  const Vector3 before = Runtime()->Workspace()->position();
+  engine_.Step(0.3);
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), before), 1e-6F);
+}
+
+TEST_F(RuntimePlacement, RecenterBeforeCalibrationResetsItButAfterOnlyReplacesTheWorkspace) {
+  Launch();
+  StepSeconds(0.6);
+  Runtime()->Button("button:recenter");
+  EXPECT_EQ(Runtime()->CalibrationController().Snapshot().reason, "USER_RECENTER_BEFORE_CALIBRATION");
+  EXPECT_EQ(Runtime()->Epoch(), 2U);
+  EXPECT_FALSE(Runtime()->Calibrated());
+}
+
+TEST_F(RuntimePlacement, RecenterAfterCalibrationPlacesTheWorkspaceBeforeTheTurnedHead) {
+  LaunchCalibrated();
+  const auto completions = Runtime()->CalibrationController().Snapshot().completions;
+  SetHead({0.2F, 1.55F, 0.1F}, Quaternion::Euler(10, 40, 0));
+  Step();
+  const auto epoch = Runtime()->Epoch();
+  Runtime()->Button("button:recenter");
+  EXPECT_TRUE(Runtime()->Calibrated());
+  EXPECT_EQ(Runtime()->CalibrationController().Snapshot().completions, completions) << "calibration is kept";
+  EXPECT_EQ(Runtime()->Epoch(), epoch + 1);
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), Comfortable({0.2F, 1.55F, 0.1F}, 40)), 1e-3F);
+  EXPECT_NEAR(Yaw(Runtime()->Workspace()), 40.0F, 0.01F);
+  EXPECT_NEAR(Runtime()->Workspace()->rotation().eulerAngles().x, 0.0F, 0.01F) << "the recentred workspace is upright";
+}
+
+TEST_F(RuntimePlacement, RecenterWithoutAUsableHeadWaitsForTheFirstTrackedFrame) {
+  LaunchCalibrated();
+  SetHead({0.0F, 1.6F, 0.0F}, Quaternion::identity, false);
+  Step();
+  const Vector3 before = Runtime()->Workspace()->position();
+  Runtime()->Button("button:recenter");
+  EXPECT_TRUE(Runtime()->PendingRecenter());
+  EXPECT_EQ(Runtime()->Workspace()->position(), before);
+  SetHead({0.0F, 1.6F, 0.3F}, Quaternion::Euler(0, -25, 0));
+  Step();
+  EXPECT_FALSE(Runtime()->PendingRecenter());
+  EXPECT_LT(Vector3::Distance(Runtime()->Workspace()->position(), Comfortable({0, 1.6F, 0.3F}, -25)), 1e-3F);
+}
+
+TEST_F(RuntimePlacement, RecalibrateReturnsToCalibratingAndCalibratesAgain) {
+  LaunchCalibrated();
+  Runtime()->Button("button:recalibrate");
+  EXPECT_FALSE(Runtime()->Calibrated());
+  EXPECT_EQ(Report().state, "calibrating");
+  EXPECT_FALSE(Report().calibrated);
+  EXPECT_EQ(Runtime()->CalibrationController().Snapshot().reason, "USER_RECALIBRATION");
+  Play(CalibrationSession(4.0, 0.05));
+  EXPECT_TRUE(Runtime()->Calibrated());
+  EXPECT_EQ(Report().state, "running");
+}
+
+TEST_F(RuntimePlacement, OriginChangeWhileCalibratingSealsInputAndTheEmptyWorkspaceStillCalibratesOnce) {
+  Launch();
+  Play(CalibrationSession(4.0), 72);  // one second: the hold has begun
+  ASSERT_FALSE(Runtime()->Calibrated());
+  const auto epoch = Runtime()->Epoch();
+  const auto settings = Runtime()->SettingsSession();
+  source_->Push({xr::TrackingEventKind::OriginChangePending, xr::kOriginFloorLevel, std::nullopt});
+  ASSERT_TRUE(PlayFrame());
+  EXPECT_TRUE(Runtime()->OriginRecovery().RequiresManualRecovery());
+  EXPECT_EQ(Runtime()->Epoch(), epoch + 1);
+  EXPECT_EQ(Runtime()->SettingsSession(), settings + 1);
+  EXPECT_EQ(Report().events.back()->kind, "SystemOriginInterrupted");
+  EXPECT_EQ(Report().events.back()->reason, "system origin pending");
+  EXPECT_TRUE(Runtime()->RecoveryTouchState(0).blocked);
+  const auto generation = Runtime()->OriginRecovery().Generation();
+
+  // A second change before recovery: the same generation, but touches reset once more.
+  source_->Push({xr::TrackingEventKind::OriginChangePending, xr::kOriginFloorLevel, std::nullopt});
+  ASSERT_TRUE(PlayFrame());
+  EXPECT_EQ(Runtime()->OriginRecovery().Generation(), generation);
+  EXPECT_EQ(Runtime()->Epoch(), epoch + 1);
+
+  while (PlayFrame()) {
+  }
+  EXPECT_TRUE(Runtime()->Calibrated()) << Runtime()->CalibrationController().Snapshot().reason;
+  EXPECT_FALSE(Runtime()->OriginRecovery().RequiresManualRecovery());
+  EXPECT_EQ(Runtime()->OriginRecovery().Snapshot().freshInitialReferences, 1);
+}
+
+TEST_F(RuntimePlacement, OriginChangeAfterCalibrationHoldsTheFrameInRecoveryUntilRecenter) {
+  LaunchCalibrated();
+  source_->Push({xr::TrackingEventKind::Recenter, 0, std::nullopt});
+  Step();
+  ASSERT_TRUE(Runtime()->OriginRecovery().RequiresManualRecovery());
+  EXPECT_TRUE(Runtime()->View()->notificationRecoveryPending);
+  EXPECT_EQ(Runtime()->Follow().reason, "system recenter observed");
+  Step(10);
+  EXPECT_EQ(Runtime()->MovementController().Snapshot().reason, "origin recovery pending");
+  Runtime()->Button("button:recenter");
+  EXPECT_FALSE(Runtime()->OriginRecovery().RequiresManualRecovery());
+  EXPECT_FALSE(Runtime()->View()->notificationRecoveryPending);
+  EXPECT_EQ(Runtime()->NotificationRecovery().reason, "application recovery completed");
+}
+
+}  // namespace
+}  // namespace oxu::testing
