@@ -99,6 +99,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   using PetHostFactory = std::function<engine::Ref<OxuWorkspacePetHost>(engine::GameObject&)>;
   void UsePetHost(PetHostFactory factory);
 
+  // Saves the report now and waits up to `milliseconds` for the writer to put it on disk; true when
+  // it is written. For programs that read the report while the runtime still runs.
+  bool FlushReport(int milliseconds);
+
   // ---- Queries ----------------------------------------------------------------------------------
   [[nodiscard]] bool HeadAnchorFinite() const;
   [[nodiscard]] bool CanUseCurrentHeadPose() const;

@@ -32,6 +32,12 @@ void OxuGestureWorkspaceRuntime::Save() {
   saver_.Save(report_, sources, Now(), isUpdating_);
 }
 
+bool OxuGestureWorkspaceRuntime::FlushReport(int milliseconds) {
+  Save();
+  auto* writer = saver_.EvidenceWriter();
+  return writer != nullptr && writer->Flush(milliseconds);
+}
+
 OxuReportSources OxuGestureWorkspaceRuntime::ReportSources() const {
   OxuReportSources sources;
   sources.pet = PetReportSource();

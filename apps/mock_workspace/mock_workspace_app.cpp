@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "apps/mock_workspace/session_summary.h"
+#include "apps/mock_workspace/workspace_run.h"
 #include "apps/mock_workspace/workspace_scene.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/clock.h"
@@ -23,8 +25,9 @@ namespace oxu {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR]\n"
-    "  plays a scripted headset session in the mock workspace and writes its outputs into DIR\n";
+    "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
+    "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
+    "  --snapshot also renders what the user sees at the end of the session\n";
 
 bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& options, std::ostream& err, bool& help) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -36,6 +39,7 @@ bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& optio
     std::string* target = arg == "--session" ? &options.session
                           : arg == "--assets" ? &options.assets
                           : arg == "--out"    ? &options.out
+                          : arg == "--snapshot" ? &options.snapshot
                                               : nullptr;
     if (target == nullptr) {
       err << "oxu-mock-workspace: unknown argument '" << arg << "'\n" << kUsage;
@@ -88,6 +92,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     ~TemplateRelease() {
       engine::Resources::Unregister<engine::GameObject>(scene.leftHandTemplate);
       engine::Resources::Unregister<engine::GameObject>(scene.rightHandTemplate);
+      ReleaseWorkspaceResources();
     }
   } release{scene};
   try {
@@ -100,7 +105,9 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     auto manager = xr::HeadsetManager::instance();
     if (!manager) throw engine::InvalidOperationException("HEADSET_MANAGER_MISSING");
     manager->set_source(source);
-    EnsureRawHands(scene);
+    // The workspace runtime's hand sampler makes its own raw hands from its resources.
+    const auto runtime = PrepareWorkspaceRuntime(scene, err);
+    if (!runtime) EnsureRawHands(scene);
     auto recorderObject = engine::GameObject::Create("Oxu session recorder");
     engine::Object::DontDestroyOnLoad(recorderObject);
     auto recorder = recorderObject->AddComponent<SessionRecorder>();
@@ -108,6 +115,9 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     xr::SessionPlayer player(engine, source, session);
     for (const auto& resolver : options.resolvers) player.AddResolver(resolver);
     player.PlayToEnd();
+
+    std::optional<WorkspaceRunReport> workspace;
+    if (runtime) workspace = PublishWorkspaceRun(*runtime, outFolder, options.snapshot);
 
     SessionSummary summary = recorder->summary();
     summary.session = session.name;
@@ -121,6 +131,11 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
         << summary.sessionFile << "\n"
         << "  persistent data: " << outFolder << "\n"
         << "  session summary: " << summaryPath << "\n";
+    if (workspace) {
+      out << "  session report: " << workspace->reportPath << " (state " << workspace->state
+          << (workspace->calibrated ? ", calibrated" : ", not calibrated") << ")\n";
+      if (!workspace->snapshotPath.empty()) out << "  snapshot: " << workspace->snapshotPath << "\n";
+    }
     return 0;
   } catch (const xr::SessionFormatError& error) {
     err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";

@@ -17,6 +17,8 @@ struct MockWorkspaceOptions {
   // Where keyframes that name a target ("button:recenter") find it, asked in order; the
   // workspace view supplies one once it exists.
   std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers;
+  // When set, a PNG of what the user sees when the session ends.
+  std::string snapshot{};
 };
 
 // The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),

@@ -1,0 +1,62 @@
+#include "apps/mock_workspace/workspace_run.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/render/snapshot_renderer.h"
+#include "platform/engine/services/file_system.h"
+#include "platform/engine/services/resources.h"
+#include "platform/engine/text/font.h"
+#include "runtime/gesture_workspace_runtime.h"
+#include "runtime/workspace_hand_resources.h"
+
+namespace oxu {
+namespace {
+
+// The keyboard font ships with the headset app; here the same face comes from the system.
+constexpr std::string_view kFontFamily = "Noto Sans CJK SC";
+constexpr std::string_view kRunningReportFile = "oxu-m2-gesture-mock.running.json";
+constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
+
+}  // namespace
+
+engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
+                                                                std::ostream& err) {
+  auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+  if (!runtime) return runtime;
+  OxuWorkspaceHandResources::Register(scene.Layout());
+  try {
+    engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont(kFontFamily));
+  } catch (const std::exception& error) {
+    err << "oxu-mock-workspace: workspace font: " << error.what() << "\n";
+  }
+  return runtime;
+}
+
+WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const std::string& outFolder,
+                                       const std::string& snapshotPath) {
+  WorkspaceRunReport run;
+  run.state = runtime.SessionReport().state;
+  run.calibrated = runtime.SessionReport().calibrated;
+  if (runtime.FlushReport(2000)) {
+    const auto copy = std::filesystem::path(outFolder) / std::string(kRunningReportFile);
+    engine::FileSystem::ReplaceAtomically(copy.string(), engine::FileSystem::ReadAllText(runtime.ReportPath(), kMaxReportBytes));
+    run.reportPath = copy.string();
+  } else {
+    run.reportPath = runtime.ReportPath();
+  }
+  if (!snapshotPath.empty()) {
+    engine::SnapshotRenderer renderer;
+    renderer.RenderToPng(snapshotPath);
+    run.snapshotPath = std::filesystem::absolute(snapshotPath).lexically_normal().string();
+  }
+  return run;
+}
+
+void ReleaseWorkspaceResources() {
+  OxuWorkspaceHandResources::Unregister();
+  engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+}
+
+}  // namespace oxu
