@@ -5,6 +5,7 @@
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/math/mathf.h"
+#include "runtime/placement/observation_time.h"
 #include "runtime/placement/placement_geometry.h"
 #include "runtime/placement/saturating.h"
 
@@ -16,9 +17,8 @@ using engine::Pose;
 using engine::Quaternion;
 using engine::Vector3;
 
-constexpr double kTimeSlack = 1e-6;
-
-bool Known(double time) { return !std::isnan(time); }
+using placement::Known;
+using placement::kTimeSlack;
 
 Quaternion HeadYawRotation(const Pose& head) {
   return Quaternion::Euler(0.0F, OxuWorkspaceCalibrationController::Yaw(head.rotation), 0.0F);
@@ -79,11 +79,10 @@ bool OxuWorkspaceCalibrationController::InChest(const Vector3& palm, const Pose&
 
 std::optional<std::string_view> OxuWorkspaceCalibrationController::InvalidReason(const Observation& o) const {
   namespace r = calibration_reason;
-  if (!std::isfinite(o.seconds) || !std::isfinite(o.poseSeconds)) return r::kInvalidTime;
-  if (Known(lastWall_) && o.seconds <= lastWall_) return r::kNonMonotonicTime;
-  if (o.poseSeconds > o.seconds + kTimeSlack ||
-      o.seconds - o.poseSeconds > static_cast<double>(options_.maximumPoseAgeSeconds) + kTimeSlack) {
-    return r::kStaleOrFutureHead;
+  if (const auto fault = placement::ObservationTimeFault(o.seconds, o.poseSeconds, lastWall_,
+                                                        options_.maximumPoseAgeSeconds,
+                                                        {r::kInvalidTime, r::kNonMonotonicTime, r::kStaleOrFutureHead})) {
+    return fault;
   }
   if (Known(lastPose_) && o.poseSeconds <= lastPose_) return r::kReusedHeadSample;
   if (!o.focused) return r::kFocusLost;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/math/mathf.h"
+#include "runtime/placement/observation_time.h"
 #include "runtime/placement/placement_geometry.h"
 #include "runtime/placement/saturating.h"
 
@@ -16,9 +17,8 @@ using engine::Pose;
 using engine::Quaternion;
 using engine::Vector3;
 
-constexpr double kTimeSlack = 1e-6;
-
-bool Known(double time) { return !std::isnan(time); }
+using placement::Known;
+using placement::kTimeSlack;
 
 float HorizontalDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x;
@@ -101,11 +101,10 @@ void OxuWorkspaceMovementController::UpdatePermission() {
 
 std::optional<std::string_view> OxuWorkspaceMovementController::InvalidReason(const Observation& o) const {
   namespace r = movement_reason;
-  if (!std::isfinite(o.seconds) || !std::isfinite(o.poseSeconds)) return r::kInvalidTime;
-  if (Known(lastWallSeconds_) && o.seconds <= lastWallSeconds_) return r::kNonMonotonicTime;
-  if (o.poseSeconds > o.seconds + kTimeSlack ||
-      o.seconds - o.poseSeconds > static_cast<double>(options_.maximumPoseAgeSeconds) + kTimeSlack) {
-    return r::kStaleOrFuturePose;
+  if (const auto fault = placement::ObservationTimeFault(o.seconds, o.poseSeconds, lastWallSeconds_,
+                                                        options_.maximumPoseAgeSeconds,
+                                                        {r::kInvalidTime, r::kNonMonotonicTime, r::kStaleOrFuturePose})) {
+    return fault;
   }
   if (!o.focused) return r::kFocusLost;
   if (o.paused) return r::kAppPaused;

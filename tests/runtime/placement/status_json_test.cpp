@@ -56,6 +56,39 @@ TEST(PlacementStatusJsonTest, CalibrationOptionsKeepTheirDeclaredOrder) {
                 "separationMaximumMetres", "guideHalfSeparationMetres"}));
 }
 
+// The documented defaults, as the report shows them.
+TEST(PlacementStatusJsonTest, OptionsDefaultToTheDocumentedValues) {
+  struct Case {
+    const char* record;
+    std::string json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"calibration", json::ToJson(OxuWorkspaceCalibrationController().OptionsSnapshot()),
+       R"({"preparationSeconds":0.25,"headStableMetres":0.015,"headStableDegrees":3,)"
+       R"("referenceChangeMetres":0.1,"referenceChangeYawDegrees":20,"rootForwardMetres":0.48,)"
+       R"("rootDownMetres":0.08,"rebuildSmoothSeconds":0.2,"rebuildSpeedMetresPerSecond":2,)"
+       R"("rootSettledMetres":0.01,"rootSettledDegrees":1,"maximumObservationGapSeconds":0.1,)"
+       R"("maximumPoseAgeSeconds":0.1,"calibrationSeconds":1.5,"handStableMetres":0.035,)"
+       R"("chestHalfWidthMetres":0.4,"chestBelowMinimumMetres":0.1,"chestBelowMaximumMetres":0.62,)"
+       R"("chestForwardMinimumMetres":0.12,"chestForwardMaximumMetres":0.65,"separationMinimumMetres":0.1,)"
+       R"("separationMaximumMetres":0.6,"guideHalfSeparationMetres":0.14})"},
+      {"movement", json::ToJson(OxuWorkspaceMovementController().OptionsSnapshot()),
+       R"({"startDisplacementMetres":0.08,"startSpeedMetresPerSecond":0.12,"startContinuousSeconds":0.15,)"
+       R"("stopSpeedMetresPerSecond":0.04,"stopConfirmationSeconds":0.1,"residenceSeconds":3,)"
+       R"("velocityWindowSeconds":0.2,"minimumVelocityWindowSeconds":0.08,"longTranslationWindowSeconds":3,)"
+       R"("horizontalNoiseMetres":0.002,"rotationTranslationRadiusMetres":0.12,)"
+       R"("stoppedAnchorTranslationMetres":0.008,"maximumSampleGapSeconds":0.1,"maximumPoseAgeSeconds":0.1,)"
+       R"("maximumSampleTranslationMetres":0.25,"maximumHeadSpeedMetresPerSecond":3,)"
+       R"("maximumObservationSamples":512})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nlohmann::ordered_json::parse(c.json), nlohmann::ordered_json::parse(c.expected)) << c.record;
+  }
+  EXPECT_EQ(OxuWorkspaceCalibrationController::DefaultRootForwardMetres, 0.48F);
+  EXPECT_EQ(OxuWorkspaceCalibrationController::DefaultRootDownMetres, 0.08F);
+}
+
 TEST(PlacementStatusJsonTest, MovementStatusAndOptionsKeepTheirKeyOrder) {
   EXPECT_EQ(KeysOf(OxuWorkspaceMovementController().Snapshot()),
             (std::vector<std::string>{

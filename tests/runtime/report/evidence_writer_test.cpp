@@ -164,8 +164,11 @@ TEST(EvidenceWriter, FailedWritesAreRetriedCountedAndReported) {
     c.prepare(folder);
     const std::string path = folder.File(c.destination);
     NoteWriter writer(path, WriteText);
+    const auto offered = std::chrono::steady_clock::now();
     ASSERT_TRUE(writer.Enqueue(MakeNote("text"), "run", "running", false, 0));
     EXPECT_FALSE(writer.Flush(kWait)) << "idle, but the last outcome is an error";
+    EXPECT_GE(std::chrono::steady_clock::now() - offered, std::chrono::milliseconds(30))
+        << "the attempts are 10 ms and then 20 ms apart";
 
     const auto status = writer.Current();
     EXPECT_EQ(status.failures, 3);

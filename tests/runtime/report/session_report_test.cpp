@@ -70,6 +70,60 @@ TEST(SessionReport, NewReportHoldsItsInitialValues) {
       {"/diagnostics/writer", nullptr},
       {"/backgroundOrder", nullptr},
       {"/failure", ""},
+      {"/calibrationEpoch", 1},
+      {"/workspaceMode", "fixed"},
+      {"/singlePose", "upright"},
+      {"/workspaceRotation", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 0}}},
+      {"/attachSeconds", 3},
+      {"/calibrationSeconds", 1.5},
+      {"/fistSeconds", 0.12},
+      {"/freezeSeconds", 0.3},
+      {"/palmContactToleranceMetres", 0.025},
+      {"/scrollStartDistanceMetres", 0.012},
+      {"/scrollExitSeconds", 0.15},
+      {"/scrollCooldownSeconds", 0.25},
+      {"/scrollReversalEndsOperation", false},
+      {"/pickerScrollStartDistanceMetres", 0.025},
+      {"/pickerScrollReverseDistanceMetres", 0.003},
+      {"/pickerScrollContinuousContactBidirectional", false},
+      {"/scrollMaximumHeadRotationDegrees", 8},
+      {"/safariGesturePhase", "Idle"},
+      {"/safariOpenDistanceMetres", 0.1},
+      {"/safariMovementWindowSeconds", 0.5},
+      {"/pickerTapMovementMetres", 0.018},
+      {"/rayHoldSeconds", 0.8},
+      {"/rayShortSeconds", 0.25},
+      {"/rayDoubleGapSeconds", 0.35},
+      {"/rayMoveMetres", 0.025},
+      {"/rayFreezeSeconds", 0.3},
+      {"/rayScrollStartDistanceMetres", 0.012},
+      // The fixed texts, to the letter.
+      {"/scrollCumulativeDefinition",
+       "Controller-emitted accepted input, including clamped/resisted requests; not displayed travel or "
+       "attempt counts. Per-row appliedDeltaMetres is actual after-minus-before only when "
+       "appliedOffsetValid. New pre-start candidates use operation0; terminal capture provenance is "
+       "retained."},
+      {"/contactDefinition",
+       "one reliable raw tip or palm on finite visible rect;25mm entry or bounded swept plane crossing;38mm "
+       "release/80mm press after entry; no five simultaneous tips"},
+      {"/spatialObservationDefinition",
+       "Actual same-frame application observations; no independent native head pose timestamp. Each stream "
+       "preserves first32 and rolling last224 of max256. State transitions and0.5s samples, not success "
+       "rates."},
+      {"/scrollInputDefinition",
+       "background nearfield uses current reliable raw contacting part; body/picker use raw wrist; part "
+       "change rebases without replay; unknown whole-hand pose cannot start a stroke; an owned reliable "
+       "part is independently valid; finite visible contact and100ms gap unchanged; head/container motion "
+       "rejected"},
+      {"/layoutDepthConvention",
+       "independent calibrated workspace-local Z offsets; negative nearer, positive farther; no rescale; "
+       "notification/workspace/background; prototype -6..+2cm step1cm"},
+      {"/contactDepthConvention",
+       "contact signedDepthMetres positive toward viewer (-surface.forward); handSurfaceVisual depths "
+       "positive into surface (+surface.forward)"},
+      {"/compensatedBodyScrollDefinition",
+       "Adjacent raw contacting-part or system-ray observations in current head/window poses; conservative "
+       "agreement removes root/head/body rigid motion. Not body sensing."},
   };
   for (const auto& e : expectations) {
     SCOPED_TRACE(e.pointer);
@@ -78,15 +132,28 @@ TEST(SessionReport, NewReportHoldsItsInitialValues) {
   for (const char* key : {"realHandAcceptancePassed", "agentStartedTest", "macConnected", "keyboardVisible"}) {
     EXPECT_EQ(doc[key], false) << key;
   }
-  const std::string definition = doc["spatialObservationDefinition"];
-  EXPECT_EQ(definition.rfind("Actual same-frame application observations;", 0), 0u);
+}
+
+// Zero, false, the empty text, or a vector of zeros.
+bool IsBlank(const json::Document& value) {
+  if (value.is_object()) {
+    for (const auto& item : value.items()) {
+      if (!IsBlank(item.value())) return false;
+    }
+    return true;
+  }
+  return value == 0 || value == false || value == "";
 }
 
 TEST(SessionReport, NewRowsHoldTheirDefaults) {
   const auto scroll = json::ParseDocument(json::ToJson(report::ScrollStatus{}));
-  EXPECT_EQ(scroll["currentContactObservation"], true);
-  EXPECT_EQ(scroll["operation"], 0);
-  EXPECT_EQ(scroll["hand"], "");
+  for (const auto& item : scroll.items()) {
+    if (item.key() == "currentContactObservation") {
+      EXPECT_EQ(item.value(), true) << "a new row reflects this frame's contact observation";
+    } else {
+      EXPECT_TRUE(IsBlank(item.value())) << item.key() << " = " << item.value().dump();
+    }
+  }
   const auto transform = json::ParseDocument(json::ToJson(report::TransformObservation{}));
   EXPECT_EQ(transform["rotation"], (json::Document{{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}));
 }
@@ -262,6 +329,16 @@ TEST(SessionReport, SnapshotIsUnaffectedByLaterChangesToTheLiveReport) {
   report.EntryEvent(1, "kind", "", "", "", "Right", 0);
   report.AddFrame(FrameStatus{});
   report.CountScrollReason("SWEEPING", true, false);
+  StartupObservation startup;
+  startup.head.present = true;
+  startup.head.position = {0, 1.6F, 0};
+  for (int i = 0; i < 256; ++i) {
+    startup.seconds = i;
+    report.AddStartupObservation(startup);
+  }
+  report::MovementObservation movement;
+  movement.root.present = true;
+  report.AddMovementObservation(movement);
 
   const auto snapshot = report.Snapshot();
   const std::string before = SerializeEvidence(*snapshot);
@@ -274,8 +351,14 @@ TEST(SessionReport, SnapshotIsUnaffectedByLaterChangesToTheLiveReport) {
   report.committed += 1;
   report.state = "running";
   report.EntryEvent(2, "later", "", "", "", "", 0);
+  startup.head.position = {5, 5, 5};
+  for (int i = 0; i < 40; ++i) report.AddStartupObservation(startup);  // the live list drops rows 32 onwards
+  movement.root.present = false;
+  report.AddMovementObservation(movement);
 
   EXPECT_EQ(SerializeEvidence(*snapshot), before);
+  EXPECT_EQ(snapshot->startupObservations[40]->seconds, 40);
+  EXPECT_EQ(snapshot->startupObservations[40]->head.position.y, 1.6F);
   // Only the live pair changed; the appended rows and the event's embedded copy did not.
   EXPECT_EQ(report.contacts[1].phase, "INPUT_RELEASED");
   EXPECT_FALSE(report.contacts[1].surfaceContact);
