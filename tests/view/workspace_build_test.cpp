@@ -223,13 +223,14 @@ TEST_F(WorkspaceBuildTest, FollowModeRelabelsAndRecoloursTheModeButtons) {
   ExpectColor(v.buttonSurfaces[1]->image->color(), Color(0.14F, 0.2F, 0.25F, 0.95F), "fixed shown plain");
 }
 
-TEST(WorkspaceBuildWithoutFont, MissingFontStillBuildsTextElements) {
+TEST(WorkspaceBuildFont, NullFontLoadsTheKeyboardFontResource) {
+  const auto keyboard = testing::KeyboardFont();
+  ASSERT_NE(keyboard, nullptr);
   testing::ViewFixture fixture;
   fixture.view().Initialize(nullptr);
-  // With the built-in font registered the resource load finds it; otherwise texts have none.
-  EXPECT_TRUE(fixture.view().IsInitialized());
+  EXPECT_EQ(fixture.view().font, keyboard);
   ASSERT_TRUE(fixture.view().statusLabel);
-  EXPECT_EQ(fixture.view().statusLabel->font(), fixture.view().font);
+  EXPECT_EQ(fixture.view().statusLabel->font(), keyboard);
 }
 
 }  // namespace
