@@ -85,6 +85,9 @@ TEST(SessionReportSaver, TerminalStatesEndSaving) {
     EXPECT_EQ(file["failure"], c.failure);
     EXPECT_EQ(h.saver.TerminalEvidenceRequested(), c.terminal);
     EXPECT_EQ(h.Writer().Current().terminalCompleted, c.terminal);
+    const auto sidecar = json::ParseDocument(TempFolder::Read(h.path + ".writer.json"));
+    EXPECT_EQ(sidecar["state"], c.state) << "the writer's status is written beside the report";
+    EXPECT_EQ(sidecar["terminalCompleted"], c.terminal);
 
     h.report.state = "running";
     EXPECT_EQ(h.saver.Save(h.report, h.sources, 2.0, false), !c.terminal);
