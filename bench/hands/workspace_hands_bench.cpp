@@ -2,11 +2,9 @@
 // (counted by a global operator new; the design goal is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/support/allocation_counter.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/xr/camera_rig.h"
@@ -16,18 +14,6 @@
 #include "platform/xr/tracking_source.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_hands.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,7 +48,7 @@ void ReadBothHands(benchmark::State& state) {
   hands.Read(0, true);
   hands.Read(1, true);
 
-  const long long before = allocations.load();
+  const auto before = oxu::bench::AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(hands.Read(0, true).open);
@@ -70,7 +56,7 @@ void ReadBothHands(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocations_per_frame"] =
-      frames > 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+      frames > 0 ? static_cast<double>(oxu::bench::AllocationCount() - before) / static_cast<double>(frames) : 0.0;
   OxuWorkspaceHandResources::Unregister();
 }
 
