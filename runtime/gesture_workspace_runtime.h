@@ -316,6 +316,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   double nextMovementObservation_ = 0;
   std::string lastStartupObservationState_;
   std::string lastMovementObservationState_;
+  std::string observationKey_;  // scratch for the change keys of observation rows
   bool hasStartupObservation_ = false;
   bool hasMovementObservation_ = false;
   float lastMovementObservedAmount_ = 0;

@@ -60,9 +60,8 @@ void OxuGestureWorkspaceRuntime::StepMovementAndFollowing(double deltaSeconds, d
   observation.trackingEpoch = originRecovery_.Generation();
   observation.headPose = PoseOf(Head());
   observation.rootPose = PoseOf(workspace_);
+  // The report's movement status and options are the controller's, copied by every save.
   const MovementStatus status = movementController_.Step(observation);
-  report_.movement = report::EmbeddedRecord::Of(status);
-  report_.movementPrototypeOptions = report::EmbeddedRecord::Of(movementController_.OptionsSnapshot());
 
   PresentMovementPhase(status);
   if (status.captureResidence && workspace_) {
@@ -283,16 +282,16 @@ bool OxuGestureWorkspaceRuntime::CancelOutOfRangeInteractions(double now) {
 
 void OxuGestureWorkspaceRuntime::RecordMovementObservation(const MovementStatus& status, bool currentHead, double now) {
   const auto lock = InteractionStabilityLockReason();
-  std::string key = runtime_math::ChangeKey({status.phase, status.reason, lock.value_or(""),
-                                              runtime_math::BoolText(movementLayoutWanted_),
-                                              std::to_string(originRecovery_.Generation())});
+  runtime_math::ChangeKey(observationKey_, {status.phase, status.reason, lock ? std::string_view(*lock) : "",
+                                            runtime_math::BoolText(movementLayoutWanted_),
+                                            std::to_string(originRecovery_.Generation())});
   const float amount = view_ ? view_->MovementLayoutAmount() : 0.0F;
-  if (hasMovementObservation_ && key == lastMovementObservationState_ && now < nextMovementObservation_ &&
+  if (hasMovementObservation_ && observationKey_ == lastMovementObservationState_ && now < nextMovementObservation_ &&
       std::fabs(amount - lastMovementObservedAmount_) < 0.1F) {
     return;
   }
   hasMovementObservation_ = true;
-  lastMovementObservationState_ = std::move(key);
+  lastMovementObservationState_ = observationKey_;
   lastMovementObservedAmount_ = amount;
   nextMovementObservation_ = now + 0.5;
 

@@ -189,9 +189,8 @@ void OxuGestureWorkspaceRuntime::SuspendCalibration(std::string_view reason) {
 }
 
 void OxuGestureWorkspaceRuntime::PresentCalibration(const Calibration::Status& status, bool currentHead) {
+  // The report's copies of the status and the options are taken by the next save.
   const auto options = calibrationController_.OptionsSnapshot();
-  report_.calibration = report::EmbeddedRecord::Of(status);
-  report_.calibrationPrototypeOptions = report::EmbeddedRecord::Of(options);
   if (!view_) return;
   view_->SetCalibration(false, status.left.reliable && status.left.open, status.right.reliable && status.right.open,
                         status.progress);
@@ -212,13 +211,15 @@ void OxuGestureWorkspaceRuntime::PresentCalibration(const Calibration::Status& s
 void OxuGestureWorkspaceRuntime::RecordStartupObservation(const Calibration::Status& status, bool currentHead,
                                                           double now) {
   const bool required = originRecovery_.RequiresManualRecovery();
-  std::string key = runtime_math::ChangeKey({status.phase, status.reason, std::to_string(status.referenceUpdates),
-                                              status.left.reason, status.right.reason,
-                                              std::to_string(originRecovery_.Generation()),
-                                              runtime_math::BoolText(required)});
-  if (hasStartupObservation_ && key == lastStartupObservationState_ && now < nextStartupObservation_) return;
+  runtime_math::ChangeKey(observationKey_, {status.phase, status.reason, std::to_string(status.referenceUpdates),
+                                            status.left.reason, status.right.reason,
+                                            std::to_string(originRecovery_.Generation()),
+                                            runtime_math::BoolText(required)});
+  if (hasStartupObservation_ && observationKey_ == lastStartupObservationState_ && now < nextStartupObservation_) {
+    return;
+  }
   hasStartupObservation_ = true;
-  lastStartupObservationState_ = std::move(key);
+  lastStartupObservationState_ = observationKey_;
   nextStartupObservation_ = now + 0.5;
 
   report::StartupObservation row;

@@ -26,16 +26,15 @@ namespace oxu::runtime_math {
   return {transform->position(), transform->rotation()};
 }
 
-// The parts joined with "|".
-[[nodiscard]] inline std::string ChangeKey(std::initializer_list<std::string_view> parts) {
-  std::string key;
+// The parts joined with "|" into `key`, whose storage is reused from frame to frame.
+inline void ChangeKey(std::string& key, std::initializer_list<std::string_view> parts) {
+  key.clear();
   bool first = true;
   for (const auto part : parts) {
     if (!first) key.push_back('|');
     first = false;
     key.append(part);
   }
-  return key;
 }
 
 [[nodiscard]] inline std::string_view BoolText(bool value) { return value ? "True" : "False"; }
