@@ -53,6 +53,27 @@ TEST_F(RuntimeFrame, HeadLostAtRenderTimeInterruptsOnceInTheLateStep) {
   EXPECT_EQ(Snapshots(), before + 1) << "the late step cleared the edge, so the frame step does not interrupt again";
 }
 
+TEST_F(RuntimeFrame, FrameRowsAreSampledEveryTenthOfASecondAndALongFrameCountsAsAGap) {
+  const auto rows = Report().diagnostics.frames.size();
+  StepSeconds(1.0);
+  const auto sampled = Report().diagnostics.frames.size() - rows;
+  EXPECT_GE(sampled, 9U);
+  EXPECT_LE(sampled, 11U);
+  EXPECT_EQ(Report().diagnostics.observationGaps, 0);
+  engine_.Step(0.06);  // over 50 ms: a row at once
+  EXPECT_NEAR(Report().diagnostics.frames.back().intervalMilliseconds, 60.0, 1e-6);
+  engine_.Step(0.25);
+  EXPECT_EQ(Report().diagnostics.observationGaps, 1);
+  EXPECT_NEAR(Report().diagnostics.maximumFrameIntervalMilliseconds, 250.0, 1e-6);
+  EXPECT_TRUE(Report().diagnostics.frames.back().available);
+}
+
+TEST_F(RuntimeFrame, TheReportIsSavedEveryTwoSeconds) {
+  const auto before = Snapshots();
+  StepSeconds(6.05);
+  EXPECT_EQ(Snapshots(), before + 3);
+}
+
 TEST_F(RuntimeFrame, ContinuousViewEventsAreLoggedAtMostEveryQuarterSecond) {
   Runtime()->LocalEvent("local-scroll:upper");
   StepSeconds(0.1);

@@ -178,5 +178,20 @@ TEST_F(RuntimePlacement, OriginChangeAfterCalibrationHoldsTheFrameInRecoveryUnti
   EXPECT_EQ(Runtime()->NotificationRecovery().reason, "application recovery completed");
 }
 
+TEST_F(RuntimePlacement, ReenablingACalibratedRuntimeCountsAsAnOriginChange) {
+  LaunchCalibrated();
+  const auto runtime = Runtime();
+  runtime->set_enabled(false);
+  EXPECT_FALSE(Report().inputAvailable);
+  EXPECT_EQ(runtime->Follow().reason, "runtime disabled");
+  EXPECT_EQ(runtime->NotificationRecovery().reason, "runtime disabled");
+  source_->Push({xr::TrackingEventKind::OriginChangePending, xr::kOriginEyeLevel, std::nullopt});
+  Step();
+  EXPECT_FALSE(runtime->OriginRecovery().RequiresManualRecovery()) << "a disabled runtime hears no origin event";
+  runtime->set_enabled(true);
+  EXPECT_TRUE(runtime->OriginRecovery().RequiresManualRecovery()) << "changes may have been missed meanwhile";
+  EXPECT_EQ(runtime->OriginRecovery().Snapshot().originType, -1);
+}
+
 }  // namespace
 }  // namespace oxu::testing
