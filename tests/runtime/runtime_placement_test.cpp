@@ -148,6 +148,14 @@ TEST_F(RuntimePlacement, OriginChangeWhileCalibratingSealsInputAndTheEmptyWorksp
   EXPECT_EQ(Report().events.back()->kind, "SystemOriginInterrupted");
   EXPECT_EQ(Report().events.back()->reason, "system origin pending");
   EXPECT_TRUE(Runtime()->RecoveryTouchState(0).blocked);
+  const auto& rows = Report().startupObservations;
+  const bool suspended = std::any_of(rows.end() - 2, rows.end(), [](const auto& row) {
+    const auto* status = row->calibration.template As<OxuWorkspaceCalibrationStatus>();
+    return row->reason == "ORIGIN_PENDING" && row->originPending && status != nullptr &&
+           status->preparation == "系统坐标待回正 · 校准进度已清除";
+  });
+  EXPECT_TRUE(suspended) << "the seal suspended calibration and said why";
+  EXPECT_FALSE(Runtime()->CalibrationController().Snapshot().candidate) << "the hold starts over";
   const auto generation = Runtime()->OriginRecovery().Generation();
 
   // A second change before recovery: the same generation, but touches reset once more.
