@@ -46,7 +46,8 @@ engine::Ref<OxuGestureWorkspaceRuntime> OxuGestureWorkspaceRuntime::RunStartupHo
   return host->AddComponent<OxuGestureWorkspaceRuntime>();
 }
 
-double OxuGestureWorkspaceRuntime::Now() { return engine::Time::timeAsDouble(); }
+// Time since start-up on the engine clock: it moves on even through a frame of zero length.
+double OxuGestureWorkspaceRuntime::Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
 bool OxuGestureWorkspaceRuntime::Finite(const engine::Vector3& value) {
   return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);

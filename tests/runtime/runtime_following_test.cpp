@@ -7,6 +7,7 @@
 
 #include "runtime_test_support.h"
 #include "runtime/movement_projection.h"
+#include "platform/engine/ui/text.h"
 #include "view/mock_workspace_view.h"
 
 namespace oxu::testing {
@@ -100,11 +101,30 @@ TEST_F(RuntimeFollowing, StandingStillThreeSecondsCapturesAResidenceThatHoldsThe
   const auto movement = Runtime()->MovementController().Snapshot();
   EXPECT_TRUE(movement.dwelling);
   EXPECT_EQ(movement.residences, 1);
+  ASSERT_TRUE(Runtime()->View()->statusLabel);
+  EXPECT_EQ(Runtime()->View()->statusLabel->text().rfind("跟随 · 已驻留，再移动恢复", 0), 0U);
   const Vector3 held = Runtime()->Workspace()->position();
   SetHead(head_, Quaternion::Euler(0.0F, 30.0F, 0.0F));  // turning in place is no fresh movement
   Step(72);
   EXPECT_EQ(Runtime()->Workspace()->position(), held);
   EXPECT_TRUE(Runtime()->Follow().suspended);
+}
+
+TEST_F(RuntimeFollowing, AZeroFrameTimeStopsTheChaseUntilFreshMovement) {
+  Runtime()->Button("button:follow");
+  Walk({0.0F, 0.0F, 0.5F}, 1.0, Quaternion::identity);
+  ASSERT_TRUE(Runtime()->MovementController().Snapshot().allowFollowing);
+  // The clock moves on while the frame itself has no length.
+  static_cast<engine::ManualClock&>(engine_.clock()).Advance(kFrame);
+  engine_.Step(0.0);
+  EXPECT_EQ(Runtime()->MovementController().Snapshot().reason, "CURRENT_POSE_UNAVAILABLE");
+  EXPECT_TRUE(Runtime()->Follow().suspended);
+  EXPECT_FALSE(Runtime()->Follow().positionChasing);
+  SetHead(head_, Quaternion::identity);
+  Step(10);  // standing still is no fresh movement
+  EXPECT_FALSE(Runtime()->MovementController().Snapshot().allowFollowing);
+  Walk({0.0F, 0.0F, 0.5F}, 1.0, Quaternion::identity);
+  EXPECT_TRUE(Runtime()->MovementController().Snapshot().allowFollowing);
 }
 
 TEST_F(RuntimeFollowing, FixedModeNeverMovesTheWorkspace) {
