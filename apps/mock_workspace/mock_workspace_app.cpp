@@ -1,5 +1,8 @@
 #include "apps/mock_workspace/mock_workspace_app.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/render/snapshot_renderer.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
@@ -26,8 +30,28 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
+    "                          [--snapshot-at SECONDS]...\n"
     "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
-    "  --snapshot also renders what the user sees at the end of the session\n";
+    "  --snapshot also renders what the user sees at the end of the session, and each\n"
+    "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n";
+
+// A time as the shortest text that reads back to it ("2.5", "8"), for snapshot file names.
+std::string TimeText(double seconds) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+  return std::string(buffer, result.ptr);
+}
+
+bool ParseSnapshotTime(const std::string& text, std::vector<double>& times, std::ostream& err) {
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value) || value < 0.0) {
+    err << "oxu-mock-workspace: --snapshot-at needs a time in seconds, not '" << text << "'\n" << kUsage;
+    return false;
+  }
+  times.push_back(value);
+  return true;
+}
 
 bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& options, std::ostream& err, bool& help) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -35,6 +59,14 @@ bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& optio
     if (arg == "--help" || arg == "-h") {
       help = true;
       return true;
+    }
+    if (arg == "--snapshot-at") {
+      if (i + 1 >= args.size()) {
+        err << "oxu-mock-workspace: --snapshot-at needs a value\n" << kUsage;
+        return false;
+      }
+      if (!ParseSnapshotTime(args[++i], options.snapshotTimes, err)) return false;
+      continue;
     }
     std::string* target = arg == "--session" ? &options.session
                           : arg == "--assets" ? &options.assets
@@ -114,7 +146,21 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
 
     xr::SessionPlayer player(engine, source, session);
     for (const auto& resolver : options.resolvers) player.AddResolver(resolver);
-    player.PlayToEnd();
+    std::vector<std::string> snapshots;
+    std::sort(options.snapshotTimes.begin(), options.snapshotTimes.end());
+    std::size_t nextSnapshot = 0;
+    while (player.StepFrame()) {
+      // The frame just played shows session time (frames played - 1) / rate.
+      const double shown = static_cast<double>(player.framesPlayed() - 1) / session.frameRate;
+      while (nextSnapshot < options.snapshotTimes.size() &&
+             (options.snapshotTimes[nextSnapshot] <= shown + 1e-9 || player.finished())) {
+        const auto path = std::filesystem::path(outFolder) /
+                          ("snapshot-" + TimeText(options.snapshotTimes[nextSnapshot]) + ".png");
+        engine::SnapshotRenderer().RenderToPng(path.string());
+        snapshots.push_back(path.string());
+        ++nextSnapshot;
+      }
+    }
 
     std::optional<WorkspaceRunReport> workspace;
     if (runtime) workspace = PublishWorkspaceRun(*runtime, outFolder, options.snapshot);
@@ -136,6 +182,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
           << (workspace->calibrated ? ", calibrated" : ", not calibrated") << ")\n";
       if (!workspace->snapshotPath.empty()) out << "  snapshot: " << workspace->snapshotPath << "\n";
     }
+    for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
     return 0;
   } catch (const xr::SessionFormatError& error) {
     err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";

@@ -77,6 +77,10 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
   const Case cases[] = {
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
       {{"--out"}, "--out needs a value"},
+      {{"--snapshot-at"}, "--snapshot-at needs a value"},
+      {{"--snapshot-at", "soon"}, "--snapshot-at needs a time in seconds, not 'soon'"},
+      {{"--snapshot-at", "-1"}, "not '-1'"},
+      {{"--snapshot-at", "nan"}, "not 'nan'"},
       {{"--session", broken}, "session.head[1].time: must increase"},
       {{"--session", (folder_ / "none.json").string()}, "session: cannot open"},
       {{"--assets", folder_.string()}, "SCENE_DESCRIPTION_MISSING"},
@@ -87,6 +91,21 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
     EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.message));
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
+}
+
+TEST_F(MockWorkspaceApp, SnapshotTimesWriteWhatTheUserSeesBesideTheReport) {
+  const auto out = folder_ / "out";
+  // Out of order on purpose; a time past the end is rendered at the last frame.
+  ASSERT_EQ(Run({"--out", out.string(), "--snapshot-at", "6", "--snapshot-at", "2.5", "--snapshot-at", "99"}), 0)
+      << err_.str();
+  for (const char* name : {"snapshot-2.5.png", "snapshot-6.png", "snapshot-99.png"}) {
+    SCOPED_TRACE(name);
+    const auto path = out / name;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_THAT(out_.str(), ::testing::HasSubstr("snapshot: " + path.string()));
+  }
+  EXPECT_LT(out_.str().find("snapshot-2.5.png"), out_.str().find("snapshot-6.png"));
 }
 
 TEST_F(MockWorkspaceApp, TargetKeyframesUseTheResolversTheAppIsGiven) {
