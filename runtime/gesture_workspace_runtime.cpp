@@ -155,8 +155,9 @@ void OxuGestureWorkspaceRuntime::StartScene() {
   BindVisualSurfaces();
   SubscribeFocus();
   calibrationController_.Reset("COLD_START");
+  // Shown but not completed; the prompt waits for the first frame that finds the head usable.
   view_->SetCalibration(false, false, false, 0.0F);
-  view_->SetCalibrationPreparation(true, true);
+  view_->SetCalibrationPreparation(true, false);
   ready_ = true;
   SubscribeOriginEvents();
   report_.state = "calibrating";

@@ -310,8 +310,9 @@ void OxuGestureWorkspaceRuntime::RecordMovementObservation(const MovementStatus&
   row.actualAmount = amount;
   row.head = ObserveTransform(Head());
   row.root = ObserveTransform(workspace_);
+  // The projection needs only a usable head, also in a frame whose own observation is refused.
   const auto head = HeadPose();
-  if (view_ && currentHead && head) {
+  if (view_ && CanUseCurrentHeadPose() && head) {
     row.projection = report::EmbeddedRecord::Of(OxuMovementProjection::Capture(*view_, *head));
   }
   report_.AddMovementObservation(std::move(row));

@@ -1,6 +1,8 @@
 // Movement projection evidence captured from the built view.
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "runtime/movement_projection.h"
 #include "runtime_test_support.h"
 #include "view/mock_workspace_view.h"
@@ -59,6 +61,28 @@ TEST_F(MovementProjection, HiddenPagePanelsAreDescribedWithoutIdentity) {
   EXPECT_TRUE(evidence.upper->identity.empty());
   ASSERT_TRUE(evidence.lower);
   EXPECT_FALSE(evidence.lower->visible);
+}
+
+TEST_F(MovementProjection, AWingWithNoActiveElementReportsZeroMinimumsAndIsNotCompatible) {
+  const engine::Pose eye{{0.0F, 1.6F, 0.0F}, Quaternion::identity};
+  const auto built = OxuMovementProjection::Capture(View(), eye);
+  ASSERT_GT(built.notificationShoulder.maximumReferenceCenterDistanceMetres, 0.0F) << "the built wing is measured";
+  for (const auto& element : View().leftWingRects) {
+    if (element) element->gameObject()->SetActive(false);
+  }
+  const auto evidence = OxuMovementProjection::Capture(View(), eye);
+  const auto& wing = evidence.notificationShoulder;
+  EXPECT_EQ(wing.minimumReferenceFrontMetres, 0.0F);
+  EXPECT_EQ(wing.minimumReferenceHorizontalDistanceMetres, 0.0F);
+  EXPECT_EQ(wing.minimumReferencePlaneDistanceMetres, 0.0F);
+  EXPECT_EQ(wing.minimumReferenceFacingDot, 0.0F);
+  EXPECT_EQ(wing.minimumCentralXClearanceMetres, 0.0F);
+  EXPECT_EQ(wing.maximumReferenceCenterDistanceMetres, 0.0F);
+  EXPECT_FALSE(wing.finiteSurfacesInFront);
+  EXPECT_FALSE(wing.finiteSurfacesFaceReference);
+  EXPECT_FALSE(wing.compatible);
+  EXPECT_EQ(evidence.backgroundShoulder.minimumReferenceFrontMetres, built.backgroundShoulder.minimumReferenceFrontMetres)
+      << "the other wing is measured as before";
 }
 
 }  // namespace

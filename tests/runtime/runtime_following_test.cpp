@@ -118,6 +118,11 @@ TEST_F(RuntimeFollowing, AZeroFrameTimeStopsTheChaseUntilFreshMovement) {
   static_cast<engine::ManualClock&>(engine_.clock()).Advance(kFrame);
   engine_.Step(0.0);
   EXPECT_EQ(Runtime()->MovementController().Snapshot().reason, "CURRENT_POSE_UNAVAILABLE");
+  ASSERT_FALSE(Report().movementObservations.empty());
+  const auto& refused = *Report().movementObservations.back();
+  EXPECT_EQ(refused.reason, "CURRENT_POSE_UNAVAILABLE");
+  EXPECT_FALSE(refused.currentHeadAvailable);
+  EXPECT_TRUE(refused.projection) << "the head itself is still usable, so the row keeps its projection";
   EXPECT_TRUE(Runtime()->Follow().suspended);
   EXPECT_FALSE(Runtime()->Follow().positionChasing);
   SetHead(head_, Quaternion::identity);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/engine/ui/text.h"
 #include "runtime_test_support.h"
+#include "view/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {
@@ -48,10 +51,65 @@ TEST_F(RuntimeFrame, HeadLostAtRenderTimeInterruptsOnceInTheLateStep) {
   EXPECT_FALSE(Report().inputAvailable) << "the same frame's late step saw the loss";
   EXPECT_FALSE(Report().headTracked);
   EXPECT_EQ(Snapshots(), before + 1);
+  EXPECT_EQ(Runtime()->Follow().reason, "head or input unavailable at render");
   probe->onUpdate = nullptr;
   Step(5);
   EXPECT_EQ(Snapshots(), before + 1) << "the late step cleared the edge, so the frame step does not interrupt again";
 }
+
+enum class Loss { AppPaused, AppFocus, VrFocus, HeadUntracked, HeadNotFinite };
+
+struct LossCase {
+  const char* name;
+  Loss loss;
+  bool interruptsAtOnce;  // an engine callback interrupts before the next frame step
+};
+
+class RuntimeInputLoss : public RuntimeFrame, public ::testing::WithParamInterface<LossCase> {
+ protected:
+  void Apply(bool lost) {
+    switch (GetParam().loss) {
+      case Loss::AppPaused: engine_.SetApplicationPause(lost); break;
+      case Loss::AppFocus: engine_.SetApplicationFocus(!lost); break;
+      case Loss::VrFocus: source_->SetStatus({true, true, true, !lost}); break;
+      case Loss::HeadUntracked: SetHead({0.0F, 1.6F, 0.0F}, engine::Quaternion::identity, !lost); break;
+      case Loss::HeadNotFinite:
+        SetHead({lost ? std::numeric_limits<float>::quiet_NaN() : 0.0F, 1.6F, 0.0F}, engine::Quaternion::identity);
+        break;
+    }
+  }
+};
+
+TEST_P(RuntimeInputLoss, LossInterruptsOnceAndEveryFrameTakesTheUnavailableBranchUntilItEnds) {
+  const auto before = Snapshots();
+  Apply(true);
+  if (GetParam().interruptsAtOnce) {
+    EXPECT_EQ(Snapshots(), before + 1);
+    EXPECT_EQ(Runtime()->CalibrationController().Snapshot().reason, "INPUT_INTERRUPTED");
+    EXPECT_TRUE(Runtime()->TouchState(0).blocked);
+  }
+  Step(10);
+  EXPECT_EQ(Snapshots(), before + (GetParam().interruptsAtOnce ? 2 : 1))
+      << "the available-to-unavailable edge interrupts once more, and only once";
+  EXPECT_FALSE(Report().inputAvailable);
+  EXPECT_FALSE(Runtime()->CanUseCurrentHeadPose());
+  EXPECT_EQ(Runtime()->CalibrationController().Snapshot().reason, "HEAD_POSE_UNAVAILABLE");
+  EXPECT_TRUE(Runtime()->TouchState(1).blocked);
+  EXPECT_FALSE(Report().diagnostics.frames.back().available);
+
+  Apply(false);
+  Step();
+  EXPECT_TRUE(Report().inputAvailable);
+  EXPECT_TRUE(Runtime()->CanUseCurrentHeadPose());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RuntimeInputLoss,
+                         ::testing::Values(LossCase{"AppPaused", Loss::AppPaused, true},
+                                           LossCase{"AppFocusLost", Loss::AppFocus, true},
+                                           LossCase{"VrFocusLost", Loss::VrFocus, false},
+                                           LossCase{"HeadUntracked", Loss::HeadUntracked, false},
+                                           LossCase{"HeadNotFinite", Loss::HeadNotFinite, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RuntimeFrame, FrameRowsAreSampledEveryTenthOfASecondAndALongFrameCountsAsAGap) {
   const auto rows = Report().diagnostics.frames.size();
@@ -158,6 +216,8 @@ TEST_F(RuntimeFrame, EndOutsideAFrameStepSavesOnceAtTheNextFrameStepsEnd) {
   Runtime()->Button("button:end");
   EXPECT_TRUE(Runtime()->Ended());
   EXPECT_EQ(Report().state, "finished");
+  ASSERT_TRUE(Runtime()->View()->statusLabel);
+  EXPECT_EQ(Runtime()->View()->statusLabel->text().rfind("检查已结束 · 可退出应用", 0), 0U);
   const auto before = Snapshots();
   Step();
   EXPECT_EQ(Snapshots(), before + 1);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/base/errors.h"
+#include "platform/engine/base/log.h"
 #include "runtime/pet_rig_service.h"
 #include "runtime/workspace_pet_host.h"
 #include "runtime_test_support.h"
@@ -175,6 +177,28 @@ TEST_F(RuntimePet, EndDuringAFrameStepSavesExactlyOnceAtItsEndAndNothingAfter) {
   EXPECT_EQ(host_->interrupts, 1);
   StepSeconds(4.5);
   EXPECT_EQ(Report().diagnostics.snapshots, before + 1) << "periodic saves write nothing after the terminal one";
+  engine_.Shutdown();
+  EXPECT_NE(ReadFile(ReportFile()).find("\"state\":\"finished\""), std::string::npos);
+}
+
+TEST_F(RuntimePet, AnErrorInsideTheFrameStepStillFinishesItWithTheDeferredTerminalSave) {
+  LaunchWithPet();
+  const auto runtime = Runtime();
+  const auto before = Report().diagnostics.snapshots;
+  host_->duringFrame = [&] {
+    runtime->Button("button:end");
+    throw engine::InvalidOperationException("PET_FRAME_BROKEN");
+  };
+  engine::ScopedLogCapture log;
+  Step();
+  EXPECT_TRUE(log.Contains("PET_FRAME_BROKEN")) << "the error is passed on to the engine";
+  EXPECT_EQ(Report().state, "finished");
+  EXPECT_EQ(Report().diagnostics.snapshots, before + 1) << "the frame's end still ran the terminal save";
+  EXPECT_FALSE(Report().inputAvailable);
+  const auto frames = Report().diagnostics.frameCount;
+  Step();
+  EXPECT_EQ(Report().diagnostics.frameCount, frames + 1) << "the next frame starts afresh";
+  EXPECT_EQ(Report().diagnostics.snapshots, before + 1);
   engine_.Shutdown();
   EXPECT_NE(ReadFile(ReportFile()).find("\"state\":\"finished\""), std::string::npos);
 }

@@ -60,15 +60,19 @@ TEST_F(RuntimePlacement, RootFollowsTheHeadBeforeTheReferenceSnapsToItAndThenApp
   // The head moves well past the reference: a new reference is approached at most 2 m/s.
   SetHead({0.6F, 1.6F, 0.0F}, Quaternion::Euler(0, 30, 0));
   float largestStep = 0;
+  bool reportedRebuilding = false;
   Vector3 previous = Runtime()->Workspace()->position();
   for (int frame = 0; frame < 144; ++frame) {
     Step();
     const Vector3 now = Runtime()->Workspace()->position();
     largestStep = std::max(largestStep, Vector3::Distance(now, previous));
     previous = now;
+    reportedRebuilding = reportedRebuilding || Runtime()->CalibrationController().Snapshot().rebuilding;
   }
   const auto rebuilt = Runtime()->CalibrationController().Snapshot();
   EXPECT_GE(rebuilt.referenceUpdates, 2);
+  EXPECT_TRUE(reportedRebuilding) << "the approach is reported while the root is away from the target";
+  EXPECT_FALSE(rebuilt.rebuilding) << "and no longer once it has arrived";
   EXPECT_GT(largestStep, 0.0F);
   EXPECT_LE(largestStep, 2.0F / 72.0F + 1e-4F);
   EXPECT_LT(Vector3::Distance(previous, rebuilt.targetRootPosition), 0.01F);
@@ -129,6 +133,7 @@ TEST_F(RuntimePlacement, RecalibrateReturnsToCalibratingAndCalibratesAgain) {
   EXPECT_EQ(Report().state, "calibrating");
   EXPECT_FALSE(Report().calibrated);
   EXPECT_EQ(Runtime()->CalibrationController().Snapshot().reason, "USER_RECALIBRATION");
+  EXPECT_FALSE(Runtime()->View()->IsCalibrated()) << "the view shows calibration again";
   Play(CalibrationSession(4.0, 0.05));
   EXPECT_TRUE(Runtime()->Calibrated());
   EXPECT_EQ(Report().state, "running");

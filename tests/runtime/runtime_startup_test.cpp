@@ -1,6 +1,9 @@
 // Start-up: the hook that creates the one runtime, the start routine's order and its failures.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "platform/engine/base/log.h"
 #include "platform/xr/passthrough_layer.h"
 #include "platform/xr/rig_camera.h"
@@ -11,6 +14,18 @@ namespace oxu::testing {
 namespace {
 
 class RuntimeStartup : public RuntimeScene {};
+
+// Runs before the view and the runtime in every frame: sees what the start routine left.
+class EarlyProbe final : public engine::MonoBehaviour {
+ public:
+  static constexpr int DefaultExecutionOrder = -100;
+  std::function<void()> onUpdate;
+
+ protected:
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
 
 TEST_F(RuntimeStartup, HookCreatesOnePersistentRuntimeOnlyInTheWorkspaceSceneOfTheMockMode) {
   Launch({.scene = "Assets/Other.unity"});
@@ -44,6 +59,25 @@ TEST_F(RuntimeStartup, LaunchInTheWorkspaceSceneStartsCalibratingAndSavesTheRepo
   ASSERT_TRUE(runtime->Workspace());
   EXPECT_EQ(runtime->Workspace()->gameObject()->name(), "WorkspaceRoot");
   EXPECT_EQ(runtime->Workspace()->parent(), runtime->transform());
+}
+
+TEST_F(RuntimeStartup, StartShowsCalibrationPreparationWithThePromptHiddenUntilAFrameFindsTheHead) {
+  Launch();
+  auto probe = engine::GameObject::Create("early probe")->AddComponent<EarlyProbe>();
+  std::optional<bool> preparing;
+  std::optional<bool> promptVisible;
+  probe->onUpdate = [&] {
+    const auto runtime = Runtime();
+    if (preparing || !runtime || !runtime->Ready()) return;
+    preparing = runtime->View()->calibrationPreparing;
+    promptVisible = runtime->View()->calibrationPromptVisible;
+  };
+  Step(2);
+  ASSERT_TRUE(preparing.has_value()) << "the probe saw the runtime between its start and its first frame step";
+  EXPECT_TRUE(*preparing);
+  EXPECT_FALSE(*promptVisible) << "no head has been judged usable yet";
+  EXPECT_FALSE(Runtime()->View()->IsCalibrated());
+  EXPECT_TRUE(Runtime()->View()->calibrationPromptVisible) << "the frame step found the head usable";
 }
 
 TEST_F(RuntimeStartup, RigFoundLateContinuesInThatFrameButNeverFoundFailsAfterTwentySeconds) {
