@@ -125,11 +125,14 @@ TEST_F(RuntimeFollowing, AZeroFrameTimeStopsTheChaseUntilFreshMovement) {
   EXPECT_TRUE(refused.projection) << "the head itself is still usable, so the row keeps its projection";
   EXPECT_TRUE(Runtime()->Follow().suspended);
   EXPECT_FALSE(Runtime()->Follow().positionChasing);
+  const auto status = [this] { return Runtime()->View()->statusLabel->text(); };
+  EXPECT_EQ(status().rfind("跟随暂不可用 · 等待可靠移动", 0), 0U) << status();
   SetHead(head_, Quaternion::identity);
   Step(10);  // standing still is no fresh movement
   EXPECT_FALSE(Runtime()->MovementController().Snapshot().allowFollowing);
   Walk({0.0F, 0.0F, 0.5F}, 1.0, Quaternion::identity);
   EXPECT_TRUE(Runtime()->MovementController().Snapshot().allowFollowing);
+  EXPECT_EQ(status().rfind("跟随 · 检测到连续位移", 0), 0U) << status();
 }
 
 TEST_F(RuntimeFollowing, FixedModeNeverMovesTheWorkspace) {

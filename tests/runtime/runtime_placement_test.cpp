@@ -162,12 +162,22 @@ TEST_F(RuntimePlacement, OriginChangeWhileCalibratingSealsInputAndTheEmptyWorksp
   EXPECT_TRUE(suspended) << "the seal suspended calibration and said why";
   EXPECT_FALSE(Runtime()->CalibrationController().Snapshot().candidate) << "the hold starts over";
   const auto generation = Runtime()->OriginRecovery().Generation();
+  const auto inputGeneration = [this] {
+    Runtime()->FlushReport(0);  // the report copies the recovery input generation when it saves
+    const auto* recovery = Report().notificationRecovery.As<OxuNotificationRecoveryStatus>();
+    return recovery != nullptr ? recovery->inputGeneration : 0U;
+  };
+  const auto firstInput = inputGeneration();
+  EXPECT_GT(firstInput, 0U);
 
-  // A second change before recovery: the same generation, but touches reset once more.
+  // A second change before recovery: the same generation, but a new input generation, so a touch
+  // begun before it cannot complete a recovery tap.
   source_->Push({xr::TrackingEventKind::OriginChangePending, xr::kOriginFloorLevel, std::nullopt});
   ASSERT_TRUE(PlayFrame());
   EXPECT_EQ(Runtime()->OriginRecovery().Generation(), generation);
   EXPECT_EQ(Runtime()->Epoch(), epoch + 1);
+  EXPECT_EQ(inputGeneration(), firstInput + 1);
+  EXPECT_TRUE(Runtime()->TouchState(0).blocked);
 
   while (PlayFrame()) {
   }
