@@ -61,7 +61,8 @@ void OxuGestureWorkspaceRuntime::StepMovementAndFollowing(double deltaSeconds, d
   observation.headPose = PoseOf(Head());
   observation.rootPose = PoseOf(workspace_);
   // The report's movement status and options are the controller's, copied by every save.
-  const MovementStatus status = movementController_.Step(observation);
+  // Bound, not copied: nothing below changes the controller before the last use.
+  const MovementStatus& status = movementController_.Step(observation);
 
   PresentMovementPhase(status);
   if (status.captureResidence && workspace_) {

@@ -1,6 +1,9 @@
 #include "view/surface_registry.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -35,8 +38,15 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
   return true;
 }
 
-RayGeometryState StateOf(const RaySurfaceInfo& info, const Matrix4x4& localMatrix) {
-  RayGeometryState state;
+// The fields change detection compares, for a fresh row against a memo or two memos.
+template <typename A, typename B>
+bool SameGeometryFields(const A& a, const B& b) {
+  return a.key == b.key && a.identity == b.identity && a.surface == b.surface && a.region == b.region &&
+         a.active == b.active && a.grabbable == b.grabbable && a.clickable == b.clickable && a.slider == b.slider &&
+         a.layer == b.layer && a.priority == b.priority;
+}
+
+void AssignState(RayGeometryState& state, const RaySurfaceInfo& info, const Matrix4x4& localMatrix) {
   state.key = info.key;
   state.identity = info.identity;
   state.surface = info.surface;
@@ -48,7 +58,24 @@ RayGeometryState StateOf(const RaySurfaceInfo& info, const Matrix4x4& localMatri
   state.slider = info.slider;
   state.layer = info.layer;
   state.priority = info.priority;
-  return state;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Whether a published record reads exactly as a fresh row stamped with revision would.
+bool SameRecord(const RaySurfaceInfo& published, const RaySurfaceInfo& row, std::uint64_t revision) {
+  const Rect& p = published.region;
+  const Rect& r = row.region;
+  const Vector3& pa = published.scrollAxisWorld;
+  const Vector3& ra = row.scrollAxisWorld;
+  return published.revision == revision && published.key == row.key && published.identity == row.identity &&
+         published.sourceKey == row.sourceKey && published.scrollLogical == row.scrollLogical &&
+         published.surface == row.surface && SameBits(p.x(), r.x()) && SameBits(p.y(), r.y()) &&
+         SameBits(p.width(), r.width()) && SameBits(p.height(), r.height()) && published.active == row.active &&
+         published.blocksRay == row.blocksRay && published.frontOnly == row.frontOnly &&
+         published.grabbable == row.grabbable && published.clickable == row.clickable &&
+         published.slider == row.slider && published.layer == row.layer && published.priority == row.priority &&
+         SameBits(pa.x, ra.x) && SameBits(pa.y, ra.y) && SameBits(pa.z, ra.z);
 }
 
 bool SamePose(const Vector3& position, const Quaternion& rotation, const Vector3& expectedPosition,
@@ -341,203 +368,237 @@ bool OxuSurfaceRegistry::IsOnPanel(const SurfacePtr& button, const SurfacePtr& p
   return button->rect->transform()->parent() == panel->rect->transform();
 }
 
-void OxuSurfaceRegistry::AddRaySurface(View::RayList& list, const SurfacePtr& item, const RayRow& row) const {
-  if (!IsShown(item) || row.key.empty()) return;
-  auto info = std::make_shared<RaySurfaceInfo>();
-  info->key = row.key;
-  info->identity = row.identity;
-  info->sourceKey = row.sourceKey;
-  info->scrollLogical = row.scrollLogical;
-  info->surface = item->rect;
-  info->region = VisibleRegion(item->rect);
-  info->active = row.active;
-  info->blocksRay = true;
-  info->frontOnly = true;
-  info->grabbable = row.grabbable;
-  info->clickable = row.clickable;
-  info->slider = row.slider;
-  info->layer = row.layer;
-  info->priority = row.priority;
-  if (row.scrollFrame) {
-    info->scrollAxisWorld = Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix) ? row.scrollFrame->transform()->right()
-                                                                                   : row.scrollFrame->transform()->up();
+void OxuSurfaceRegistry::AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const {
+  // The view's SourceIdentity, written into a kept buffer: this runs for every source on every ray query.
+  if (const View::InstancePtr page = view_.InstanceForSource(sourceKey)) {
+    identity.assign(page->identity);
+  } else if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
+    const std::string_view id = sourceKey.substr(Keys::AppPrefix.size());
+    if (view_.demoActive) {
+      char generation[24];
+      const auto written = std::to_chars(std::begin(generation), std::end(generation), view_.demoTransitionGeneration);
+      identity.assign(Keys::DemoEntryPrefix).append(generation, written.ptr).append(":").append(id);
+    } else {
+      identity.assign(Keys::LocalEntryPrefix).append(id);
+    }
+  } else {
+    identity.clear();
   }
-  list.push_back(std::move(info));
 }
 
-void OxuSurfaceRegistry::AddRecenterControls(View::RayList& list) const {
+RaySurfaceInfo& OxuSurfaceRegistry::RayRows::Begin() {
+  if (count == items.size()) items.emplace_back();
+  RaySurfaceInfo& row = items[count];
+  row.key.clear();
+  row.identity.clear();
+  row.sourceKey.clear();
+  row.scrollLogical.clear();
+  row.surface = nullptr;
+  row.region = Rect();
+  row.active = false;
+  row.blocksRay = true;
+  row.frontOnly = true;
+  row.grabbable = false;
+  row.clickable = false;
+  row.slider = false;
+  row.layer = 0;
+  row.priority = 0;
+  row.revision = 0;
+  row.scrollAxisWorld = Vector3::zero;
+  return row;
+}
+
+void OxuSurfaceRegistry::AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame) const {
+  RaySurfaceInfo& row = rows.items[rows.count];
+  if (!IsShown(item) || row.key.empty()) return;
+  row.surface = item->rect;
+  row.region = VisibleRegion(item->rect);
+  if (scrollFrame) {
+    row.scrollAxisWorld = Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix) ? scrollFrame->transform()->right()
+                                                                                 : scrollFrame->transform()->up();
+  }
+  ++rows.count;
+}
+
+void OxuSurfaceRegistry::AddRecenterControls(RayRows& rows) const {
   for (const auto& button : view_.buttonSurfaces) {
     if (button->key != Keys::Recenter) continue;
-    RayRow row;
-    row.key = std::string(Keys::Recenter);
-    row.identity = std::string(kControlPrefix) + row.key;
+    RaySurfaceInfo& row = rows.Begin();
+    row.key.assign(Keys::Recenter);
+    row.identity.assign(kControlPrefix).append(row.key);
     row.clickable = true;
     row.priority = 40;
     row.active = true;
-    AddRaySurface(list, button, row);
+    AddRaySurface(rows, button);
   }
 }
 
-void OxuSurfaceRegistry::FillRaySurfaces(View::RayList& list) const {
+void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
   if (view_.calibrated && view_.calibrationPreparing) return;
   if (!view_.calibrated) {
-    if (RecoveryStateAllowed()) AddRecenterControls(list);
+    if (RecoveryStateAllowed()) AddRecenterControls(rows);
     return;
   }
   if (view_.settingsOpen) {
-    RayRow panel;
-    panel.key = std::string(Keys::SurfaceSettings);
-    panel.identity = "settings:modal";
+    RaySurfaceInfo& panel = rows.Begin();
+    panel.key.assign(Keys::SurfaceSettings);
+    panel.identity.assign("settings:modal");
     panel.layer = 10;
     panel.active = true;
-    AddRaySurface(list, view_.settingsPanel, panel);
+    AddRaySurface(rows, view_.settingsPanel);
     for (const auto& source : view_.surfaceInfoSources) {
       const std::string& key = source->key;
       if (!Keys::StartsWith(key, Keys::SettingsSliderPrefix)) continue;
-      RayRow slider;
-      slider.key = key;
-      slider.identity = std::string(kSettingsIdentityPrefix) + key;
+      RaySurfaceInfo& slider = rows.Begin();
+      slider.key.assign(key);
+      slider.identity.assign(kSettingsIdentityPrefix).append(key);
       slider.slider = true;
       slider.layer = 10;
       slider.priority = 30;
       slider.active = true;
-      AddRaySurface(list, source, slider);
+      AddRaySurface(rows, source);
     }
     for (const auto& button : view_.buttonSurfaces) {
       const std::string& key = button->key;
       if (Keys::IsSettingsControlKey(key)) {
-        RayRow control;
-        control.key = key;
-        control.identity = std::string(kSettingsIdentityPrefix) + key;
+        RaySurfaceInfo& control = rows.Begin();
+        control.key.assign(key);
+        control.identity.assign(kSettingsIdentityPrefix).append(key);
         control.clickable = true;
         control.layer = 10;
         control.priority = 40;
         control.active = true;
-        AddRaySurface(list, button, control);
+        AddRaySurface(rows, button);
       }
     }
-    if (view_.notificationRecoveryPending) AddRecenterControls(list);
+    if (view_.notificationRecoveryPending) AddRecenterControls(rows);
     return;
   }
 
   const bool interactive = Interactive();
-  RayRow empty;
-  empty.key = std::string(Keys::SurfaceEmptyWorkspace);
-  empty.identity = "workspace:empty";
+  RaySurfaceInfo& empty = rows.Begin();
+  empty.key.assign(Keys::SurfaceEmptyWorkspace);
+  empty.identity.assign("workspace:empty");
   empty.active = interactive;
-  AddRaySurface(list, view_.emptyPanel, empty);
-  RayRow calibration;
-  calibration.key = std::string(Keys::SurfaceCalibration);
-  calibration.identity = "workspace:calibration";
+  AddRaySurface(rows, view_.emptyPanel);
+  RaySurfaceInfo& calibration = rows.Begin();
+  calibration.key.assign(Keys::SurfaceCalibration);
+  calibration.identity.assign("workspace:calibration");
   calibration.active = !view_.calibrated;
-  AddRaySurface(list, view_.calibrationPanel, calibration);
-  RayRow status;
-  status.key = std::string(Keys::SurfaceStatus);
-  status.identity = "workspace:status";
+  AddRaySurface(rows, view_.calibrationPanel);
+  RaySurfaceInfo& status = rows.Begin();
+  status.key.assign(Keys::SurfaceStatus);
+  status.identity.assign("workspace:status");
   status.active = true;
-  AddRaySurface(list, view_.statePanel, status);
+  AddRaySurface(rows, view_.statePanel);
 
   for (const auto& source : view_.sourceSurfaces) {
     const std::string& key = source->key;
-    RayRow row;
-    row.key = key;
-    row.identity = view_.SourceIdentity(key).value_or(std::string());
-    row.sourceKey = key;
+    RaySurfaceInfo& row = rows.Begin();
+    row.key.assign(key);
+    AssignSourceIdentity(row.identity, key);
+    row.sourceKey.assign(key);
     const bool card = Keys::StartsWith(key, Keys::AppPrefix);
     const auto page = view_.InstanceForSource(key);
+    RectRef scrollFrame;
     if (card) {
-      row.scrollLogical = std::string(kBackgroundList);
-      row.scrollFrame = view_.backgroundRoot;
+      row.scrollLogical.assign(kBackgroundList);
+      scrollFrame = view_.backgroundRoot;
     } else if (page) {
-      row.scrollLogical = std::string(kContentPrefix) + page->identity;
-      row.scrollFrame = OxuScrollViewports(view_).ContentViewport(source);
+      row.scrollLogical.assign(kContentPrefix).append(page->identity);
+      scrollFrame = OxuScrollViewports(view_).ContentViewport(source);
     }
     row.grabbable = interactive && view_.CanGrab(key);
     row.clickable = interactive && !view_.demoActive && page != nullptr;
     row.priority = 10;
     row.active = interactive;
-    AddRaySurface(list, source, row);
+    AddRaySurface(rows, source, scrollFrame);
   }
 
   for (const auto& button : view_.buttonSurfaces) {
     const std::string& key = button->key;
     if (key.empty() || Keys::StartsWith(key, Keys::PickerPrefix) || Keys::IsSettingsControlKey(key)) continue;
-    RayRow row;
-    row.key = key;
+    RaySurfaceInfo& row = rows.Begin();
+    row.key.assign(key);
     if (IsOnPanel(button, view_.upperPanel)) {
-      row.identity = view_.SourceIdentity(view_.upperPanel->key).value_or(std::string());
+      AssignSourceIdentity(row.identity, view_.upperPanel->key);
     } else if (IsOnPanel(button, view_.lowerPanel)) {
-      row.identity = view_.SourceIdentity(view_.lowerPanel->key).value_or(std::string());
+      AssignSourceIdentity(row.identity, view_.lowerPanel->key);
     } else {
-      row.identity = std::string(kControlPrefix) + key;
+      row.identity.assign(kControlPrefix).append(key);
     }
     const bool enabled = interactive || Keys::IsRecoveryKey(key);
     row.clickable = enabled && key != Keys::VoiceDisabled && key != Keys::KeyboardDisabled;
     row.priority = 40;
     row.active = enabled;
-    AddRaySurface(list, button, row);
+    AddRaySurface(rows, button);
   }
 
   if (!IsShown(view_.safariPickerPanel)) return;
   const std::optional<std::string> transaction = OpenPickerTransaction();
   const std::string picker = std::string(Keys::PickerPrefix) + transaction.value_or("closing");
   const bool pickerInteractive = interactive && transaction.has_value();
-  RayRow panel;
-  panel.key = std::string(Keys::SurfaceSafariPicker);
-  panel.identity = picker;
+  RaySurfaceInfo& panel = rows.Begin();
+  panel.key.assign(Keys::SurfaceSafariPicker);
+  panel.identity.assign(picker);
   panel.layer = 5;
   panel.active = true;
-  AddRaySurface(list, view_.safariPickerPanel, panel);
-  RayRow preview;
-  preview.key = std::string(Keys::SurfaceSafariPreview);
-  preview.identity = picker + ":preview";
-  preview.scrollLogical = picker;
+  AddRaySurface(rows, view_.safariPickerPanel);
+  RaySurfaceInfo& preview = rows.Begin();
+  preview.key.assign(Keys::SurfaceSafariPreview);
+  preview.identity.assign(picker).append(":preview");
+  preview.scrollLogical.assign(picker);
   preview.layer = 6;
   preview.active = true;
-  preview.scrollFrame = view_.safariPickerPanel->rect;
-  AddRaySurface(list, view_.safariPreview, preview);
+  AddRaySurface(rows, view_.safariPreview, view_.safariPickerPanel->rect);
   for (const auto& card : view_.safariTabCards) {
-    RayRow tab;
-    tab.key = card->key;
-    tab.identity = tab.key;
-    tab.scrollLogical = picker;
+    RaySurfaceInfo& tab = rows.Begin();
+    tab.key.assign(card->key);
+    tab.identity.assign(tab.key);
+    tab.scrollLogical.assign(picker);
     tab.clickable = pickerInteractive;
     tab.layer = 7;
     tab.priority = 20;
     tab.active = true;
-    tab.scrollFrame = view_.safariPickerPanel->rect;
-    AddRaySurface(list, card, tab);
+    AddRaySurface(rows, card, view_.safariPickerPanel->rect);
   }
   if (view_.safariClose) {
-    RayRow close;
-    close.key = view_.safariClose->key;
-    close.identity = close.key;
+    RaySurfaceInfo& close = rows.Begin();
+    close.key.assign(view_.safariClose->key);
+    close.identity.assign(close.key);
     close.clickable = pickerInteractive;
     close.layer = 7;
     close.priority = 40;
     close.active = true;
-    AddRaySurface(list, view_.safariClose, close);
+    AddRaySurface(rows, view_.safariClose);
   }
 }
 
 void OxuSurfaceRegistry::RefreshRaySurfaces() {
-  View::RayList list;
   if (!view_.initialized || !view_.emptyPanel || !view_.settingsPanel) {
-    view_.raySurfaces = std::move(list);
+    // Holders keep their own copies of the list, so emptying it in place leaves theirs intact.
+    view_.raySurfaces.clear();
     return;
   }
-  FillRaySurfaces(list);
+  // The rows and matrices are built into buffers kept from the last refresh, so a steady scene
+  // compares in place and allocates nothing. Refreshes never nest.
+  static thread_local RayRows rows;
+  static thread_local std::vector<Matrix4x4> matrices;
+  rows.count = 0;
+  FillRaySurfaces(rows);
+  const std::size_t count = rows.count;
+  matrices.resize(count);
+  for (std::size_t i = 0; i < count; ++i) matrices[i] = SurfaceLocalMatrix(rows.items[i].surface);
 
-  std::vector<RayGeometryState> states;
-  states.reserve(list.size());
-  for (const auto& info : list) states.push_back(StateOf(*info, SurfaceLocalMatrix(info->surface)));
-  bool changed = states.size() != view_.rayGeometryStates.size();
-  for (std::size_t i = 0; !changed && i < states.size(); ++i) {
-    changed = !SameRayGeometry(states[i], view_.rayGeometryStates[i]);
+  std::vector<RayGeometryState>& states = view_.rayGeometryStates;
+  bool changed = count != states.size();
+  for (std::size_t i = 0; !changed && i < count; ++i) {
+    changed = !SameGeometryFields(rows.items[i], states[i]) || !SameMatrix(matrices[i], states[i].localMatrix);
   }
   if (changed) {
     ++view_.raySurfaceRevision;
-    view_.rayGeometryStates = std::move(states);
+    states.resize(count);
+    for (std::size_t i = 0; i < count; ++i) AssignState(states[i], rows.items[i], matrices[i]);
     if (view_.rayDropLeaseRevision != 0 || view_.rayDragActive) {
       view_.ClearDropCache();
       view_.rayHasCurrentHit = false;
@@ -545,14 +606,23 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
       view_.HideHeldCue();
     }
   }
-  View::RayList stamped;
-  stamped.reserve(list.size());
-  for (auto& info : list) {
-    // Records are handed out as const; stamp them before they leave.
-    std::const_pointer_cast<RaySurfaceInfo>(info)->revision = view_.raySurfaceRevision;
-    stamped.push_back(std::move(info));
+
+  // Published records are never modified: the list is kept only when every record already reads
+  // as this refresh would stamp it; otherwise a new list of new records replaces it.
+  const std::uint64_t revision = view_.raySurfaceRevision;
+  bool current = view_.raySurfaces.size() == count;
+  for (std::size_t i = 0; current && i < count; ++i) {
+    current = SameRecord(*view_.raySurfaces[i], rows.items[i], revision);
   }
-  view_.raySurfaces = std::move(stamped);
+  if (current) return;
+  View::RayList list;
+  list.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto info = std::make_shared<RaySurfaceInfo>(rows.items[i]);
+    info->revision = revision;
+    list.push_back(std::move(info));
+  }
+  view_.raySurfaces = std::move(list);
 }
 
 OxuSurfaceRegistry::View::RayList OxuSurfaceRegistry::RaySurfaces() {
@@ -638,9 +708,7 @@ bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::stri
 // Change detection
 
 bool OxuSurfaceRegistry::SameRayGeometry(const RayGeometryState& a, const RayGeometryState& b) {
-  return a.key == b.key && a.identity == b.identity && a.surface == b.surface && a.region == b.region &&
-         SameMatrix(a.localMatrix, b.localMatrix) && a.active == b.active && a.grabbable == b.grabbable &&
-         a.clickable == b.clickable && a.slider == b.slider && a.layer == b.layer && a.priority == b.priority;
+  return SameGeometryFields(a, b) && SameMatrix(a.localMatrix, b.localMatrix);
 }
 
 bool OxuSurfaceRegistry::TryFoldedWingPose(const engine::RectTransform& rect, Matrix4x4& matrix) const {

@@ -70,18 +70,12 @@ class OxuSurfaceRegistry {
   [[nodiscard]] static bool IsSettingsItemKey(std::string_view key);
 
  private:
-  struct RayRow {
-    std::string key;
-    std::string identity;
-    std::string sourceKey;
-    std::string scrollLogical;
-    bool grabbable = false;
-    bool clickable = false;
-    bool slider = false;
-    std::int32_t layer = 0;
-    std::int32_t priority = 0;
-    bool active = false;
-    RectRef scrollFrame;
+  // The rows one refresh builds, in buffers kept between refreshes (clearing keeps capacity).
+  struct RayRows {
+    std::vector<RaySurfaceInfo> items;  // only the first count belong to the current refresh
+    std::size_t count = 0;
+    // Stages the next row with every field at its default; AddRaySurface keeps it or drops it.
+    RaySurfaceInfo& Begin();
   };
 
   void HideFeedback(int side);
@@ -89,9 +83,11 @@ class OxuSurfaceRegistry {
   [[nodiscard]] bool RecoveryStateAllowed() const;
   [[nodiscard]] bool Interactive() const;
   [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const;
-  void AddRaySurface(View::RayList& list, const SurfacePtr& item, const RayRow& row) const;
-  void FillRaySurfaces(View::RayList& list) const;
-  void AddRecenterControls(View::RayList& list) const;
+  // Keeps the staged row for a shown item with a key, with its surface, region and scroll axis.
+  void AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame = nullptr) const;
+  void FillRaySurfaces(RayRows& rows) const;
+  void AddRecenterControls(RayRows& rows) const;
+  void AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const;
   [[nodiscard]] bool IsOnPanel(const SurfacePtr& button, const SurfacePtr& panel) const;
   [[nodiscard]] bool TryFoldedWingPose(const engine::RectTransform& rect, engine::Matrix4x4& matrix) const;
 

@@ -1,20 +1,19 @@
 // The workspace runtime's frame step in a calibrated session with both hands tracked and moving:
 // its median and 99th-percentile time and the heap allocations it makes, per frame. Two probe
 // components whose execution orders bracket the runtime's take the timestamps and the allocation
-// counts (a global operator new counts them), so the view's and the headset's own steps are not
-// measured. Steady frames are those that write no report row and no save.
+// counts (the shared counting operator new, on the frame step's own thread), so neither the view's
+// and the headset's own steps nor the report writer's thread are measured; the process-wide count
+// is reported beside it. Steady frames are those that write no report row and no save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -31,30 +30,17 @@
 #include "view/mock_workspace_view.h"
 
 namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// GCC pairs the inlined malloc with the sized delete below and warns; the pair is consistent.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 using namespace oxu;
 using Clock = std::chrono::steady_clock;
 
 struct Bracket {
   Clock::time_point started;
-  long long allocationsAtStart = 0;
+  std::int64_t allocationsAtStart = 0;
+  std::int64_t processAllocationsAtStart = 0;
   double seconds = 0;
-  long long allocations = 0;
+  std::int64_t allocations = 0;         // by the frame step's own thread
+  std::int64_t processAllocations = 0;  // by every thread meanwhile (the report writer included)
 };
 
 class BeforeRuntime final : public engine::MonoBehaviour {
@@ -64,7 +50,8 @@ class BeforeRuntime final : public engine::MonoBehaviour {
 
  protected:
   void Update() override {
-    bracket->allocationsAtStart = allocations.load(std::memory_order_relaxed);
+    bracket->allocationsAtStart = bench::ThreadAllocationCount();
+    bracket->processAllocationsAtStart = bench::AllocationCount();
     bracket->started = Clock::now();
   }
 };
@@ -77,7 +64,8 @@ class AfterRuntime final : public engine::MonoBehaviour {
  protected:
   void Update() override {
     const auto ended = Clock::now();
-    bracket->allocations = allocations.load(std::memory_order_relaxed) - bracket->allocationsAtStart;
+    bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
+    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
     bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
   }
 };
@@ -159,6 +147,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   std::vector<double> steadyMilliseconds;
   long long steadyFrames = 0;
   long long steadyAllocations = 0;
+  long long steadyProcessAllocations = 0;
   long long allFrames = 0;
   long long allAllocations = 0;
   const auto& report = runtime->SessionReport();
@@ -178,19 +167,20 @@ void CalibratedFrameStep(benchmark::State& state) {
     if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
       ++steadyFrames;
       steadyAllocations += bracket.allocations;
+      steadyProcessAllocations += bracket.processAllocations;
       steadyMilliseconds.push_back(ms);
     }
   }
   // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
   const auto view = runtime->View();
-  const long long allocationsBefore = allocations.load();
+  const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
   const auto queryStarted = Clock::now();
   constexpr int kQueries = 1000;
   for (int i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(view->RaySurfaceRevision());
   state.counters["view_ray_revision_ms"] =
       std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
   state.counters["view_ray_revision_allocations"] =
-      static_cast<double>(allocations.load() - allocationsBefore) / kQueries;
+      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
   state.counters["median_ms"] = Percentile(milliseconds, 0.5);
   state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
   state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
@@ -198,6 +188,8 @@ void CalibratedFrameStep(benchmark::State& state) {
       allFrames > 0 ? static_cast<double>(allAllocations) / static_cast<double>(allFrames) : 0.0;
   state.counters["allocations_per_steady_frame"] =
       steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+  state.counters["process_allocations_per_steady_frame"] =
+      steadyFrames > 0 ? static_cast<double>(steadyProcessAllocations) / static_cast<double>(steadyFrames) : 0.0;
   state.counters["steady_frames"] = static_cast<double>(steadyFrames);
   engine.Shutdown();
   OxuWorkspaceHandResources::Unregister();

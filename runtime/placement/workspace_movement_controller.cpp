@@ -163,7 +163,7 @@ const OxuWorkspaceMovementSample& OxuWorkspaceMovementController::VelocityBase(d
   return *base;
 }
 
-OxuWorkspaceMovementStatus OxuWorkspaceMovementController::Step(const Observation& observation) {
+const OxuWorkspaceMovementStatus& OxuWorkspaceMovementController::Step(const Observation& observation) {
   BeginObservation();
   status_.followingSelected = observation.following;
   if (!selectedKnown_ || observation.following != selected_) {
@@ -345,7 +345,7 @@ void OxuWorkspaceMovementController::ObserveStop(const Sample& current, bool str
   }
 }
 
-OxuWorkspaceMovementStatus OxuWorkspaceMovementController::Step(
+const OxuWorkspaceMovementStatus& OxuWorkspaceMovementController::Step(
     bool following, bool currentPoseAvailable, const Pose& rootPose, bool focused, bool paused, bool systemBlocked,
     bool originRecoveryPending, double deltaSeconds, const Vector3& headPosition, const Quaternion& headRotation,
     std::uint64_t trackingEpoch) {

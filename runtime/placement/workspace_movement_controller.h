@@ -29,9 +29,10 @@ class OxuWorkspaceMovementController {
   // No options means the defaults. Throws ArgumentException on invalid options.
   explicit OxuWorkspaceMovementController(const std::optional<Options>& options = std::nullopt);
 
-  Status Step(const Observation& observation);
+  // The status is the controller's own, valid until its next change; copy it to keep it.
+  const Status& Step(const Observation& observation);
   // For callers that only know the frame's delta: both times come from the controller's own clock.
-  Status Step(bool following, bool currentPoseAvailable, const engine::Pose& rootPose, bool focused, bool paused,
+  const Status& Step(bool following, bool currentPoseAvailable, const engine::Pose& rootPose, bool focused, bool paused,
               bool systemBlocked, bool originRecoveryPending, double deltaSeconds,
               const engine::Vector3& headPosition, const engine::Quaternion& headRotation,
               std::uint64_t trackingEpoch);

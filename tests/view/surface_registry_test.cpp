@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -183,6 +184,35 @@ TEST_F(SurfaceRegistryTest, SourceIdentitiesFollowTheKeyKinds) {
   EXPECT_FALSE(registry().TryGetRaySourceIdentity("slot:lower", identity));
   EXPECT_FALSE(registry().TryGetRaySourceIdentity("picker:t1:tab:unknown", identity));  // no open picker
   EXPECT_FALSE(registry().TryGetRaySourceIdentity("", identity));
+}
+
+TEST_F(SurfaceRegistryTest, RepeatedQueriesOfASteadySceneStillSeeEveryLaterChange) {
+  const auto first = registry().RaySurfaces();
+  ASSERT_FALSE(first.empty());
+  const std::uint64_t revision = first.front()->revision;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(registry().RaySurfaceRevision(), revision);
+  const auto count = [](const OxuMockWorkspaceView::RayList& list, const std::string& key) {
+    return std::count_if(list.begin(), list.end(), [&](const auto& info) { return info->key == key; });
+  };
+
+  // Hidden after repeated steady reads: one step, gone from the new list, kept in the old one.
+  tilted_->rect->gameObject()->SetActive(false);
+  EXPECT_EQ(registry().RaySurfaceRevision(), revision + 1);
+  EXPECT_EQ(registry().RaySurfaceRevision(), revision + 1);
+  const auto hidden = registry().RaySurfaces();
+  EXPECT_EQ(count(hidden, "button:tilted"), 0);
+  EXPECT_EQ(count(first, "button:tilted"), 1);
+  EXPECT_EQ(first.front()->revision, revision);
+
+  // Turning the list root turns the cards' scroll axis with it; the record held before keeps its axis.
+  RaySurfaceInfoPtr before;
+  ASSERT_TRUE(registry().TryGetRaySurface("app:codex", before));
+  view().backgroundRoot->transform()->set_localRotation(engine::Quaternion::Euler(0.0F, 0.0F, 90.0F));
+  RaySurfaceInfoPtr after;
+  ASSERT_TRUE(registry().TryGetRaySurface("app:codex", after));
+  EXPECT_EQ(after->revision, revision + 2);
+  EXPECT_NEAR(after->scrollAxisWorld.x, -1.0F, 1e-5F);
+  EXPECT_NEAR(before->scrollAxisWorld.y, 1.0F, 1e-5F);
 }
 
 }  // namespace
