@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/base/saturating.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "view/mock_workspace_view.h"
 
@@ -130,7 +131,7 @@ void OxuGestureWorkspaceRuntime::LocalEvent(const std::string& value) {
   visualSurfacesDirty_ = true;
   if (StartsWith(value, "local-scroll:") || StartsWith(value, "background-scroll:")) {
     if (now < nextContinuousViewEvent_) {
-      ++report_.diagnostics.continuousViewEventsSuppressed;
+      engine::SaturatingIncrement(report_.diagnostics.continuousViewEventsSuppressed);
       return;
     }
     nextContinuousViewEvent_ = now + 0.25;
@@ -140,16 +141,16 @@ void OxuGestureWorkspaceRuntime::LocalEvent(const std::string& value) {
     AdvanceContext(true, now);
     ResetTouches(true);
   } else if (value == "demo-entered") {
-    ++report_.demoEntries;
+    engine::SaturatingIncrement(report_.demoEntries);
   } else if (value == "demo-exited") {
-    ++report_.demoExits;
+    engine::SaturatingIncrement(report_.demoExits);
   } else if (value == "settings-opening" || value == "settings-closing" || value == "settings-resetting") {
     InterruptPalmAttach(GestureCancellationReason::Explicit, now);
     ++settingsSession_;
     AdvanceContext(false, now);
     ResetTouches(true);
   } else if (value == "settings-opened") {
-    ++report_.settingsOpened;
+    engine::SaturatingIncrement(report_.settingsOpened);
   } else if (StartsWith(value, "settings-preview:") || value == "settings-defaults" || value == "settings-cancelled") {
     AdvanceContext(false, now);
     InterruptNaturalScroll("SETTINGS_GEOMETRY_CHANGED");

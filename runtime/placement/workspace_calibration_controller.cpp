@@ -7,7 +7,7 @@
 #include "platform/engine/math/mathf.h"
 #include "runtime/placement/observation_time.h"
 #include "runtime/placement/placement_geometry.h"
-#include "runtime/placement/saturating.h"
+#include "platform/engine/base/saturating.h"
 
 namespace oxu {
 
@@ -233,7 +233,7 @@ void OxuWorkspaceCalibrationController::AcceptReference(const Pose& head) {
   status_.targetRootRotation = HeadYawRotation(head);
   status_.targetRootPosition =
       ComfortableRootPosition(head, options_.rootForwardMetres, options_.rootDownMetres, 0.0F);
-  SaturatingIncrement(status_.referenceUpdates);
+  engine::SaturatingIncrement(status_.referenceUpdates);
   ClearCandidate();
 }
 
@@ -337,7 +337,7 @@ void OxuWorkspaceCalibrationController::Complete(const Observation& observation)
             status_.neutralLeftWristOrientationValid);
   wristAxes(observation.right, status_.neutralRightWrist, status_.neutralRightWristForward,
             status_.neutralRightWristUp, status_.neutralRightWristOrientationValid);
-  SaturatingIncrement(status_.completions);
+  engine::SaturatingIncrement(status_.completions);
 }
 
 void OxuWorkspaceCalibrationController::Suspend(std::string_view reason) {
@@ -364,7 +364,7 @@ void OxuWorkspaceCalibrationController::Suspend(std::string_view reason) {
                                                                      : "追踪准备中 · 保持自然坐姿或站姿";
   status_.left = HandStatus{};
   status_.right = HandStatus{};
-  SaturatingIncrement(status_.interrupted);
+  engine::SaturatingIncrement(status_.interrupted);
 }
 
 void OxuWorkspaceCalibrationController::Reset(std::string_view reason) {

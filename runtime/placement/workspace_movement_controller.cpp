@@ -7,7 +7,7 @@
 #include "platform/engine/math/mathf.h"
 #include "runtime/placement/observation_time.h"
 #include "runtime/placement/placement_geometry.h"
-#include "runtime/placement/saturating.h"
+#include "platform/engine/base/saturating.h"
 
 namespace oxu {
 
@@ -79,9 +79,9 @@ void OxuWorkspaceMovementController::ClearEvidence() {
 void OxuWorkspaceMovementController::Invalidate(std::string_view reason) {
   // A run of invalid observations is one break in the stream, not one per frame.
   if (!(status_.suspended && !status_.inputValid)) {
-    SaturatingIncrement(status_.inputGeneration);
+    engine::SaturatingIncrement(status_.inputGeneration);
   }
-  SaturatingIncrement(status_.invalidObservations);
+  engine::SaturatingIncrement(status_.invalidObservations);
   ClearEvidence();
   resumeRequiresMovement_ = true;
   status_.phase = movement_phase::kSuspended;
@@ -174,7 +174,7 @@ const OxuWorkspaceMovementStatus& OxuWorkspaceMovementController::Step(const Obs
     status_.moving = false;
     status_.dwelling = false;
     status_.hasResidencePose = false;
-    SaturatingIncrement(status_.inputGeneration);
+    engine::SaturatingIncrement(status_.inputGeneration);
     selected_ = observation.following;
     selectedKnown_ = true;
   }
@@ -281,7 +281,7 @@ void OxuWorkspaceMovementController::ConsiderStart(const Sample& current, bool s
     status_.resumedByMovement = status_.dwelling || resumeRequiresMovement_;
     status_.dwelling = false;
     resumeRequiresMovement_ = false;
-    SaturatingIncrement(status_.movementStarts);
+    engine::SaturatingIncrement(status_.movementStarts);
     ClearCandidate();
   }
 }
@@ -327,7 +327,7 @@ void OxuWorkspaceMovementController::ObserveStop(const Sample& current, bool str
   if (!strongStart && status_.moving &&
       status_.stoppedSeconds + kTimeSlack >= static_cast<double>(options_.stopConfirmationSeconds)) {
     status_.moving = false;
-    SaturatingIncrement(status_.movementStops);
+    engine::SaturatingIncrement(status_.movementStops);
     ClearCandidate();
     restartTranslationHistory();
     status_.anchoredTranslationMetres = 0;
@@ -340,7 +340,7 @@ void OxuWorkspaceMovementController::ObserveStop(const Sample& current, bool str
     status_.hasResidencePose = true;
     status_.residencePosition = rootPose.position;
     status_.residenceRotation = rootPose.rotation;
-    SaturatingIncrement(status_.residences);
+    engine::SaturatingIncrement(status_.residences);
     restartTranslationHistory();
   }
 }
@@ -391,10 +391,10 @@ void OxuWorkspaceMovementController::Reset(std::string_view reason) {
   status_.residenceRotation = Quaternion::identity;
   status_.phase = movement_phase::kReset;
   status_.reason = ReasonOr(reason, movement_reason::kExplicitReset);
-  SaturatingIncrement(status_.inputGeneration);
+  engine::SaturatingIncrement(status_.inputGeneration);
 }
 
-void OxuWorkspaceMovementController::AdvanceGeneration() { SaturatingIncrement(status_.inputGeneration); }
+void OxuWorkspaceMovementController::AdvanceGeneration() { engine::SaturatingIncrement(status_.inputGeneration); }
 
 void OxuWorkspaceMovementController::BeginObservation() {
   status_.captureResidence = false;

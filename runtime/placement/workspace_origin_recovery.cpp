@@ -5,7 +5,7 @@
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
 #include "runtime/placement/placement_geometry.h"
-#include "runtime/placement/saturating.h"
+#include "platform/engine/base/saturating.h"
 
 namespace oxu {
 
@@ -17,29 +17,29 @@ bool OxuWorkspaceOriginRecovery::RequireManual(std::string_view why) {
     return false;
   }
   status_.requiresManualRecovery = true;
-  SaturatingIncrement(status_.generation);
+  engine::SaturatingIncrement(status_.generation);
   return true;
 }
 
 bool OxuWorkspaceOriginRecovery::NotifyPending(std::int32_t originType,
                                                const std::optional<engine::Pose>& newOriginInPreviousSpace) {
-  SaturatingIncrement(status_.pendingNotifications);
+  engine::SaturatingIncrement(status_.pendingNotifications);
   status_.originType = originType;
   const bool valid = newOriginInPreviousSpace.has_value() && placement::IsValidPose(*newOriginInPreviousSpace);
   status_.pendingPoseValid = valid;
   status_.pendingPosition = valid ? newOriginInPreviousSpace->position : engine::Vector3::zero;
   status_.pendingRotation = valid ? newOriginInPreviousSpace->rotation : engine::Quaternion::identity;
   if (!valid) {
-    SaturatingIncrement(status_.invalidPendingPoses);
+    engine::SaturatingIncrement(status_.invalidPendingPoses);
   }
   return RequireManual(valid ? reason::kPendingWithPose : reason::kPendingWithoutPose);
 }
 
 bool OxuWorkspaceOriginRecovery::NotifySystemRecenter(std::int32_t recenterCount) {
-  SaturatingIncrement(status_.recenterNotifications);
+  engine::SaturatingIncrement(status_.recenterNotifications);
   if (recenterCount > 0) {
     if (recenterCount == status_.lastPositiveRecenterCount) {
-      SaturatingIncrement(status_.duplicateRecenterNotifications);
+      engine::SaturatingIncrement(status_.duplicateRecenterNotifications);
       return false;
     }
     status_.lastPositiveRecenterCount = recenterCount;
@@ -53,12 +53,12 @@ void OxuWorkspaceOriginRecovery::ObserveHeadValidity(bool valid) { status_.headV
 bool OxuWorkspaceOriginRecovery::ResolveManual(bool validHead, std::uint64_t expectedGeneration) {
   status_.headValid = validHead;
   if (!validHead || !status_.requiresManualRecovery || expectedGeneration != status_.generation) {
-    SaturatingIncrement(status_.rejectedManualRecoveries);
+    engine::SaturatingIncrement(status_.rejectedManualRecoveries);
     return false;
   }
   status_.requiresManualRecovery = false;
   status_.lastResolvedGeneration = expectedGeneration;
-  SaturatingIncrement(status_.manualRecoveries);
+  engine::SaturatingIncrement(status_.manualRecoveries);
   status_.reason = reason::kManualResolved;
   return true;
 }
@@ -68,7 +68,7 @@ bool OxuWorkspaceOriginRecovery::ResolveInitialCalibration(bool validHead, bool 
   status_.headValid = validHead;
   if (!neverCompleted || !workspaceEmpty || !validHead || !status_.requiresManualRecovery ||
       expectedGeneration != status_.generation || status_.freshInitialReferences != 0) {
-    SaturatingIncrement(status_.rejectedInitialReferences);
+    engine::SaturatingIncrement(status_.rejectedInitialReferences);
     return false;
   }
   status_.requiresManualRecovery = false;

@@ -9,7 +9,7 @@
 
 #include "platform/engine/math/vector3.h"
 #include "platform/json/field.h"
-#include "runtime/report/saturating_count.h"
+#include "platform/engine/base/saturating.h"
 
 namespace oxu::report {
 
@@ -125,9 +125,9 @@ void RecordSample(HandStatus& status, const Sample& sample) {
   }
   status.poseObservationValid =
       sample.reliable && sample.geometryComplete && sample.fingersReliable && sample.handScaleValid;
-  if (sample.reliable) CountUp(status.reliableFrames);
-  if (sample.open) CountUp(status.openFrames);
-  if (sample.fist) CountUp(status.fistFrames);
+  if (sample.reliable) engine::SaturatingIncrement(status.reliableFrames);
+  if (sample.open) engine::SaturatingIncrement(status.openFrames);
+  if (sample.fist) engine::SaturatingIncrement(status.fistFrames);
 }
 
 }  // namespace oxu::report

@@ -72,9 +72,9 @@ void OxuSessionReport::CountScrollReason(std::string_view reason, bool backgroun
     count = &scrollReasonCounts.emplace_back();
     count->reason = reason;
   }
-  CountUp(count->frames);
-  if (background) CountUp(count->backgroundFrames);
-  if (owned) CountUp(count->ownedBackgroundFrames);
+  engine::SaturatingIncrement(count->frames);
+  if (background) engine::SaturatingIncrement(count->backgroundFrames);
+  if (owned) engine::SaturatingIncrement(count->ownedBackgroundFrames);
 }
 
 std::string SerializeEvidence(const OxuSessionReport& report) { return json::ToJson(report); }

@@ -24,7 +24,7 @@
 #include "runtime/report/holding_status.h"
 #include "runtime/report/picker_status.h"
 #include "runtime/report/ray_status.h"
-#include "runtime/report/saturating_count.h"
+#include "platform/engine/base/saturating.h"
 #include "runtime/report/scroll_status.h"
 #include "runtime/report/settings_status.h"
 #include "runtime/report/spatial_observation.h"

@@ -139,7 +139,7 @@ bool OxuSessionReportSaver::Save(OxuSessionReport& report, const OxuReportSource
   if (!writer_) writer_ = std::make_unique<Writer>(reportPath_);
   report.diagnostics.writer = writer_->Current();
   report.diagnostics.gen0Collections = sources.gen0Collections;
-  CountUp(report.diagnostics.snapshots);
+  engine::SaturatingIncrement(report.diagnostics.snapshots);
 
   std::shared_ptr<OxuSessionReport> snapshot = report.Snapshot();
   const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

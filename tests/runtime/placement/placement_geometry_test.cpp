@@ -5,7 +5,7 @@
 
 #include "platform/engine/math/quaternion.h"
 #include "runtime/placement/placement_geometry.h"
-#include "runtime/placement/saturating.h"
+#include "platform/engine/base/saturating.h"
 
 namespace oxu {
 namespace {
@@ -48,18 +48,6 @@ TEST(PlacementAnglesTest, RotationAngleIgnoresTheQuaternionSignAndTinyDifference
   EXPECT_NEAR(placement::RotationAngleRadians(Quaternion::identity, negated), 0.5235988F, 1e-5F);
   EXPECT_EQ(placement::RotationAngleRadians(turned, negated), 0.0F);
   EXPECT_EQ(placement::RotationAngleRadians(Quaternion::identity, Quaternion::Euler(0, 0.1F, 0)), 0.0F);
-}
-
-TEST(SaturatingCounterTest, StopsAtTheLargestValue) {
-  std::int32_t small = std::numeric_limits<std::int32_t>::max() - 1;
-  SaturatingIncrement(small);
-  EXPECT_EQ(small, std::numeric_limits<std::int32_t>::max());
-  SaturatingIncrement(small);
-  EXPECT_EQ(small, std::numeric_limits<std::int32_t>::max());
-
-  std::uint64_t large = std::numeric_limits<std::uint64_t>::max();
-  SaturatingIncrement(large);
-  EXPECT_EQ(large, std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace
