@@ -2,6 +2,8 @@
 // Its gates run in a fixed order and the first that decides ends the call. Events are raised last
 // in each branch and only with values copied out of the view, because the runtime's handlers
 // re-enter the view.
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "view/mock_apps.h"
@@ -119,13 +121,29 @@ OxuMockWorkspaceView::InstancePtr OxuMockWorkspaceView::InstanceForSource(std::s
 }
 
 std::optional<std::string> OxuMockWorkspaceView::SourceIdentity(std::string_view sourceKey) const {
-  if (const InstancePtr page = InstanceForSource(sourceKey)) return page->identity;
-  if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
-    const std::string id = Keys::AppIdOf(sourceKey);
-    if (demoActive) return std::string(Keys::DemoEntryPrefix) + std::to_string(demoTransitionGeneration) + ":" + id;
-    return std::string(Keys::LocalEntryPrefix) + id;
+  std::string identity;
+  if (!AssignSourceIdentity(identity, sourceKey)) return std::nullopt;
+  return identity;
+}
+
+bool OxuMockWorkspaceView::AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const {
+  if (const InstancePtr page = InstanceForSource(sourceKey)) {
+    identity.assign(page->identity);
+    return true;
   }
-  return std::nullopt;
+  if (!Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
+    identity.clear();
+    return false;
+  }
+  const std::string_view id = sourceKey.substr(Keys::AppPrefix.size());
+  if (demoActive) {
+    char generation[24];
+    const auto written = std::to_chars(std::begin(generation), std::end(generation), demoTransitionGeneration);
+    identity.assign(Keys::DemoEntryPrefix).append(generation, written.ptr).append(":").append(id);
+  } else {
+    identity.assign(Keys::LocalEntryPrefix).append(id);
+  }
+  return true;
 }
 
 bool OxuMockWorkspaceView::IsSourceCurrent(std::string_view sourceKey) const { return CanGrab(sourceKey); }

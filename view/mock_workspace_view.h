@@ -107,6 +107,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   // ---- Page and identity queries ------------------------------------------------------------
   [[nodiscard]] InstancePtr InstanceForSource(std::string_view key) const;
   [[nodiscard]] std::optional<std::string> SourceIdentity(std::string_view sourceKey) const;
+  // SourceIdentity written into a caller's buffer (cleared when there is none), so per-frame
+  // queries reuse its capacity. Returns whether the source has an identity.
+  bool AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const;
   [[nodiscard]] bool IsSourceCurrent(std::string_view sourceKey) const;
   [[nodiscard]] Vector3 SourceWorldCenter(std::string_view sourceKey) const;
   [[nodiscard]] static bool SameOrder(const std::vector<std::string>& a, const std::vector<std::string>& b);

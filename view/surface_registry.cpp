@@ -1,7 +1,6 @@
 #include "view/surface_registry.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -368,24 +367,6 @@ bool OxuSurfaceRegistry::IsOnPanel(const SurfacePtr& button, const SurfacePtr& p
   return button->rect->transform()->parent() == panel->rect->transform();
 }
 
-void OxuSurfaceRegistry::AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const {
-  // The view's SourceIdentity, written into a kept buffer: this runs for every source on every ray query.
-  if (const View::InstancePtr page = view_.InstanceForSource(sourceKey)) {
-    identity.assign(page->identity);
-  } else if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
-    const std::string_view id = sourceKey.substr(Keys::AppPrefix.size());
-    if (view_.demoActive) {
-      char generation[24];
-      const auto written = std::to_chars(std::begin(generation), std::end(generation), view_.demoTransitionGeneration);
-      identity.assign(Keys::DemoEntryPrefix).append(generation, written.ptr).append(":").append(id);
-    } else {
-      identity.assign(Keys::LocalEntryPrefix).append(id);
-    }
-  } else {
-    identity.clear();
-  }
-}
-
 RaySurfaceInfo& OxuSurfaceRegistry::RayRows::Begin() {
   if (count == items.size()) items.emplace_back();
   RaySurfaceInfo& row = items[count];
@@ -496,7 +477,7 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
     const std::string& key = source->key;
     RaySurfaceInfo& row = rows.Begin();
     row.key.assign(key);
-    AssignSourceIdentity(row.identity, key);
+    view_.AssignSourceIdentity(row.identity, key);
     row.sourceKey.assign(key);
     const bool card = Keys::StartsWith(key, Keys::AppPrefix);
     const auto page = view_.InstanceForSource(key);
@@ -521,9 +502,9 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
     RaySurfaceInfo& row = rows.Begin();
     row.key.assign(key);
     if (IsOnPanel(button, view_.upperPanel)) {
-      AssignSourceIdentity(row.identity, view_.upperPanel->key);
+      view_.AssignSourceIdentity(row.identity, view_.upperPanel->key);
     } else if (IsOnPanel(button, view_.lowerPanel)) {
-      AssignSourceIdentity(row.identity, view_.lowerPanel->key);
+      view_.AssignSourceIdentity(row.identity, view_.lowerPanel->key);
     } else {
       row.identity.assign(kControlPrefix).append(key);
     }

@@ -87,7 +87,6 @@ class OxuSurfaceRegistry {
   void AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame = nullptr) const;
   void FillRaySurfaces(RayRows& rows) const;
   void AddRecenterControls(RayRows& rows) const;
-  void AssignSourceIdentity(std::string& identity, std::string_view sourceKey) const;
   [[nodiscard]] bool IsOnPanel(const SurfacePtr& button, const SurfacePtr& panel) const;
   [[nodiscard]] bool TryFoldedWingPose(const engine::RectTransform& rect, engine::Matrix4x4& matrix) const;
 
