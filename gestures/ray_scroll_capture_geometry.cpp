@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gestures/gesture_tolerances.h"
+#include "gestures/gesture_vector.h"
 
 namespace oxu {
 
@@ -19,7 +20,7 @@ constexpr double kSamePointerSquared = 1e-12;
 // Largest squared distance between the raw ray's plane hit and the reported pointer.
 constexpr double kRawPointerAgreementSquared = 1e-10;
 
-GesturePoint Scale(const GesturePoint& p, double k) noexcept { return {p.X * k, p.Y * k, p.Z * k}; }
+using gv::Scale;
 double LengthSquared(const GesturePoint& p) noexcept { return Geometry::Dot(p, p); }
 
 bool StartsWith(const std::optional<std::string>& key, std::string_view prefix) noexcept {
@@ -115,21 +116,15 @@ double StableAgreement(double motion, const RayPinchScrollObservation& previous,
 
 }  // namespace
 
-double RayScrollCaptureGeometry::Dot(const GesturePoint& a, const GesturePoint& b) noexcept {
-  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
+double RayScrollCaptureGeometry::Dot(const GesturePoint& a, const GesturePoint& b) noexcept { return gv::Dot(a, b); }
 
 GesturePoint RayScrollCaptureGeometry::Cross(const GesturePoint& a, const GesturePoint& b) noexcept {
-  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+  return gv::Cross(a, b);
 }
 
-GesturePoint RayScrollCaptureGeometry::Add(const GesturePoint& a, const GesturePoint& b) noexcept {
-  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
-}
+GesturePoint RayScrollCaptureGeometry::Add(const GesturePoint& a, const GesturePoint& b) noexcept { return gv::Add(a, b); }
 
-GesturePoint RayScrollCaptureGeometry::Sub(const GesturePoint& a, const GesturePoint& b) noexcept {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
+GesturePoint RayScrollCaptureGeometry::Sub(const GesturePoint& a, const GesturePoint& b) noexcept { return gv::Sub(a, b); }
 
 GesturePoint RayScrollCaptureGeometry::Unit(const GesturePoint& p) noexcept {
   return Scale(p, 1.0 / std::sqrt(LengthSquared(p)));
