@@ -7,15 +7,13 @@
 #include "platform/engine/render/snapshot_renderer.h"
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
-#include "platform/engine/text/font.h"
+#include "platform/engine/ui/built_in_resources.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 
 namespace oxu {
 namespace {
 
-// The keyboard font ships with the headset app; here the same face comes from the system.
-constexpr std::string_view kFontFamily = "Noto Sans CJK SC";
 constexpr std::string_view kRunningReportFile = "oxu-m2-gesture-mock.running.json";
 constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
 
@@ -26,10 +24,9 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
   auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
   if (!runtime) return runtime;
   OxuWorkspaceHandResources::Register(scene.Layout());
-  try {
-    engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont(kFontFamily));
-  } catch (const std::exception& error) {
-    err << "oxu-mock-workspace: workspace font: " << error.what() << "\n";
+  // The keyboard font ships with the headset app; here the same face comes from the system.
+  if (!engine::RegisterBuiltInResources()) {
+    err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";
   }
   return runtime;
 }
