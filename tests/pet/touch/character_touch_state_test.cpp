@@ -208,6 +208,8 @@ TEST(CharacterTouchStateTest, StrokeAfterTwentyFiveMillimetresUpgradesThePatWith
   EXPECT_EQ(pet.state.Owner(), L);
   EXPECT_EQ(pet.state.Token(), CharacterTouchToken{2});
   EXPECT_EQ(pet.state.EndReason(), End::None);
+  EXPECT_FALSE(pet.state.Complete(CharacterTouchToken{1}));  // the pat's token is gone with the pat
+  EXPECT_EQ(pet.state.Reaction(), Reaction::HeadStroke);
   // A stroke outlasts the pat's length while the finger keeps moving.
   for (int k = 22; k <= 120; ++k) pet.At(k, finger(k));
   EXPECT_EQ(pet.state.Reaction(), Reaction::HeadStroke);
