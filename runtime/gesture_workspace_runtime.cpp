@@ -267,7 +267,7 @@ bool OxuGestureWorkspaceRuntime::CalibratedBranch(const Sample& left, const Samp
     CancelOutOfRangeInteractions(now);
     if (!rangePresentationInterrupted_) InterruptRayPointer("WORKSPACE_OUT_OF_RANGE");
     rangePresentationInterrupted_ = true;
-    if (view_) view_->ClearAllAttachProgress();
+    if (view_) view_->ClearAllAttachmentProgress();
     TouchRecovery(0, left, now);
     TouchRecovery(1, right, now);
     HandVisuals();
@@ -355,7 +355,7 @@ void OxuGestureWorkspaceRuntime::LateStep() {
   }
   if (!view_) return;
   if (!calibrated_ || !CanUseCurrentHeadPose()) {
-    view_->ClearAllAttachProgress();
+    view_->ClearAllAttachmentProgress();
   } else {
     PoseAttachProgress(now);
   }
@@ -378,7 +378,7 @@ void OxuGestureWorkspaceRuntime::OnDisable() {
   SuspendWorkspaceFollowing("runtime disabled");
   report_.inputAvailable = false;
   wasAvailable_ = false;
-  if (view_) view_->ClearAllAttachProgress();
+  if (view_) view_->ClearAllAttachmentProgress();
 }
 
 void OxuGestureWorkspaceRuntime::OnDestroy() {
@@ -386,7 +386,7 @@ void OxuGestureWorkspaceRuntime::OnDestroy() {
   UnsubscribeOriginEvents();
   CancelNotificationRecoveryInput("runtime destroyed");
   UnsubscribeFocus();
-  if (view_) view_->ClearAllAttachProgress();
+  if (view_) view_->ClearAllAttachmentProgress();
   UnsubscribeView();
   if (passthrough_) passthrough_->passthroughLayerResumed.Unsubscribe(passthroughToken_);
   InterruptRayPointer("APP_CLOSED");

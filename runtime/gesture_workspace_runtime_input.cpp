@@ -32,6 +32,9 @@ void OxuGestureWorkspaceRuntime::RefreshRayFeedback() {}
 void OxuGestureWorkspaceRuntime::InterruptNaturalScroll(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::InterruptSafariOpen(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::BeginPicker(const std::string& /*key*/) {}
-void OxuGestureWorkspaceRuntime::PoseAttachProgress(double /*now*/) {}
+void OxuGestureWorkspaceRuntime::PoseAttachProgress(double now) {
+  if (!view_) return;
+  if (const auto head = HeadPose()) view_->UpdateAttachmentProgressPose(*head, now);
+}
 
 }  // namespace oxu

@@ -1,6 +1,5 @@
 // Named landing places for view features that are built separately (demo mode, settings, the
-// Safari tab picker, drag and drop, the background list, the progress ring, the notification
-// panel). Until they land these do nothing and refuse what they would decide.
+// Safari tab picker, drag and drop, the background list, the notification panel). Until they land these do nothing and refuse what they would decide.
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
@@ -20,6 +19,7 @@ void OxuMockWorkspaceView::ResetHeldEdgeState() {
 }
 void OxuMockWorkspaceView::HideHeldCue() {}
 bool OxuMockWorkspaceView::CanGrab(std::string_view /*sourceKey*/) const { return false; }
+bool OxuMockWorkspaceView::IsSafariPickerOccluding(const Vector3& /*worldPoint*/) const { return false; }
 void OxuMockWorkspaceView::ScrollBackgroundStep(int /*direction*/) {}
 void OxuMockWorkspaceView::CancelBackgroundScroll() {}
 void OxuMockWorkspaceView::AdvanceBackgroundMotion(float /*dt*/) {}
@@ -32,7 +32,6 @@ void OxuMockWorkspaceView::LoadBackgroundOrder() {}
 void OxuMockWorkspaceView::BuildBackgroundList() {}
 void OxuMockWorkspaceView::BuildSafariPicker() {}
 void OxuMockWorkspaceView::BuildDemoEntry(const Vector3& /*centre*/, const Quaternion& /*rotation*/) {}
-void OxuMockWorkspaceView::ClearAllAttachProgress() {}
 
 // Cancelling the drag always finishes a running layout at once and shows the status, also when
 // no drag runs; the drag's own cancellation lands with drag and drop.

@@ -44,6 +44,7 @@
 #include "view/scroll_viewport_info.h"
 #include "view/surface.h"
 #include "view/surface_contact_info.h"
+#include "view/feedback/attachment_progress_ring_frame.h"
 #include "view/view_engine_types.h"
 
 namespace oxu {
@@ -119,6 +120,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool HasCompletedCalibration() const { return initialCalibrationCompleted; }
   [[nodiscard]] bool IsSingleTilted() const { return tiltedSingle; }
   [[nodiscard]] bool IsAnimating() const { return layoutAnimating || safariAnimating; }
+  [[nodiscard]] bool IsDragging() const { return !dragSource.empty(); }
   [[nodiscard]] std::uint64_t ScrollGeometryEpoch() const { return scrollGeometryEpoch; }
   [[nodiscard]] std::string LayoutState() const;
   [[nodiscard]] bool IsInitialized() const { return initialized; }
@@ -236,6 +238,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
   [[nodiscard]] bool OtherRayContent(std::string_view key) const;
   [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
+  // Whether the open Safari tab picker covers the point for touch.
+  [[nodiscard]] bool IsSafariPickerOccluding(const Vector3& worldPoint) const;
   void ScrollBackgroundStep(int direction);
   void CancelBackgroundScroll();
   void AdvanceBackgroundMotion(float dt);
@@ -249,7 +253,15 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildSafariPicker();
   void BuildSettingsPanel();
   void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
-  void ClearAllAttachProgress();
+
+  // ---- Attach-progress ring (each does nothing, or answers false, without the ring) -----------
+  bool PresentAttachmentProgress(const AttachmentProgressRingFrame& frame, const engine::Pose& headPose, double now);
+  // Poses the ring at render time; the runtime's late step calls it with the time since start-up.
+  bool UpdateAttachmentProgressPose(const engine::Pose& headPose, double now);
+  bool ClearAttachmentProgress(std::string_view operationKey);
+  void ClearAllAttachmentProgress();
+  [[nodiscard]] bool AttachmentProgressVisible() const;
+  [[nodiscard]] const engine::Ref<OxuAttachmentProgressRing>& AttachmentRing() const { return attachmentProgressRing; }
 
   // ---- Engine callbacks ---------------------------------------------------------------------
   void Update() override;
