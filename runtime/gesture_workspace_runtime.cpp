@@ -23,6 +23,8 @@
 #include "platform/xr/rig_camera.h"
 #include "runtime/content_mode.h"
 #include "runtime/workspace_hands.h"
+#include "runtime/workspace_pet_host.h"
+#include "view/hands/hand_surface_visual.h"
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
@@ -150,9 +152,10 @@ void OxuGestureWorkspaceRuntime::StartScene() {
   SubscribeView();
   hands_ = std::make_unique<OxuWorkspaceHands>(rig_);
   gestures_ = std::make_unique<GestureAttachController>();
-  // The ray pointer and the hand display limiter join here as they are built; until then the
-  // limiter's binding and its pet surface are named steps of their own.
+  // The ray pointer joins here as it is built.
+  AddHandSurfaceVisual();
   BindVisualSurfaces();
+  handSurfaceVisual_->SetPetSurface(petHost_ ? petHost_->VisibleSurface() : engine::Ref<OxuPetVisibleSurfaceService>{});
   SubscribeFocus();
   calibrationController_.Reset("COLD_START");
   // Shown but not completed; the prompt waits for the first frame that finds the head usable.
@@ -247,7 +250,7 @@ void OxuGestureWorkspaceRuntime::FrameSteps() {
     if (!TryCalibrateInitialOrigin(left, right, now)) {
       SuspendCalibration("ORIGIN_PENDING");
       ProcessNotificationOriginRecoveryFrame(left, right, now);
-      HandVisuals();
+      HandVisuals(left, right);
     }
   } else if (calibrated_) {
     if (!CalibratedBranch(left, right, now)) return;
@@ -270,7 +273,7 @@ bool OxuGestureWorkspaceRuntime::CalibratedBranch(const Sample& left, const Samp
     if (view_) view_->ClearAllAttachmentProgress();
     TouchRecovery(0, left, now);
     TouchRecovery(1, right, now);
-    HandVisuals();
+    HandVisuals(left, right);
     return true;
   }
   interactionRangeCancelled_ = false;
@@ -283,7 +286,7 @@ bool OxuGestureWorkspaceRuntime::CalibratedBranch(const Sample& left, const Samp
   if (notificationRecoveryFrameConsumed_) {
     InterruptPetTouch();
     petConsumesContact_ = {};
-    HandVisuals();
+    HandVisuals(left, right);
     return true;
   }
   return InteractionSequence(left, right, now);
@@ -307,15 +310,15 @@ bool OxuGestureWorkspaceRuntime::InteractionSequence(const Sample& left, const S
   if (visualSurfacesDirty_ || (view_ && boundHandVisualGeometry_ != view_->RaySurfaceRevision())) {
     BindVisualSurfaces();
   }
-  UpdateSurfaceVisual(0);
-  UpdateSurfaceVisual(1);
+  UpdateSurfaceVisual(0, left);
+  UpdateSurfaceVisual(1, right);
   return true;
 }
 
-void OxuGestureWorkspaceRuntime::HandVisuals() {
+void OxuGestureWorkspaceRuntime::HandVisuals(const Sample& left, const Sample& right) {
   if (visualSurfacesDirty_) BindVisualSurfaces();
-  UpdateSurfaceVisual(0);
-  UpdateSurfaceVisual(1);
+  UpdateSurfaceVisual(0, left);
+  UpdateSurfaceVisual(1, right);
 }
 
 void OxuGestureWorkspaceRuntime::FinishFrame(std::int64_t startedAt) {

@@ -9,7 +9,8 @@
 // The behaviour is split by seam over several sources: lifecycle and frame loop
 // (gesture_workspace_runtime.cpp), commands (..._commands.cpp), calibration, placement and origin
 // recovery (..._placement.cpp), head following, recenter and interaction range
-// (..._following.cpp), report upkeep (..._report.cpp) and the pet frame (..._pet.cpp).
+// (..._following.cpp), report upkeep (..._report.cpp), the pet frame (..._pet.cpp) and the hand
+// display limiter (..._hand_visuals.cpp).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gestures/gesture_attach_controller.h"
 #include "platform/engine/core/mono_behaviour.h"
@@ -37,6 +39,7 @@
 #include "runtime/report/session_report_saver.h"
 #include "runtime/runtime_touch.h"
 #include "runtime/workspace_hand_sample.h"
+#include "view/hands/hand_surface_binding.h"
 
 namespace oxu {
 namespace xr {
@@ -46,6 +49,7 @@ class HeadsetDisplay;
 class PassthroughLayer;
 }  // namespace xr
 
+class OxuMockHandSurfaceVisual;
 class OxuMockWorkspaceView;
 class OxuWorkspaceHands;
 class OxuWorkspacePetHost;
@@ -135,6 +139,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
   [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
   [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
+  [[nodiscard]] engine::Ref<OxuMockHandSurfaceVisual> HandSurfaceVisual() const noexcept { return handSurfaceVisual_; }
   [[nodiscard]] engine::Ref<xr::PassthroughLayer> Passthrough() const noexcept { return passthrough_; }
   [[nodiscard]] bool PetConsumesContact(int hand) const { return petConsumesContact_.at(static_cast<std::size_t>(hand)); }
   [[nodiscard]] bool PetDisplayGranted(int hand) const { return petDisplayGranted_.at(static_cast<std::size_t>(hand)); }
@@ -165,7 +170,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // False when the frame ends here, skipping the periodic save.
   bool CalibratedBranch(const Sample& left, const Sample& right, double now);
   bool InteractionSequence(const Sample& left, const Sample& right, double now);
-  void HandVisuals();
+  void HandVisuals(const Sample& left, const Sample& right);
   void LateStep();
   [[nodiscard]] bool HeadTracked() const;
   [[nodiscard]] bool ManagerHasFocus() const;
@@ -186,8 +191,11 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // Advances the epoch (and the revision when asked) and hands the pair to the palm attach.
   void AdvanceContext(bool revision, double now);
   void ClearSurfaceInput();
+  // ---- The hand display limiter (..._hand_visuals.cpp) ---------------------------------------------
+  void AddHandSurfaceVisual();
+  void BuildVisualBindings();
   void BindVisualSurfaces();
-  void UpdateSurfaceVisual(int index);
+  void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   void ProcessHand(int index, const Sample& sample, double now);
   void PrepareRayInput();
@@ -275,6 +283,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::unique_ptr<OxuWorkspaceHands> hands_;
   bool visualSurfacesDirty_ = true;
   std::uint64_t boundHandVisualGeometry_ = 0;
+  engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
+  std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
+  std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};

@@ -3,6 +3,7 @@
 // feedback, drag display and the hand display limiter). Each has its call site in the frame
 // skeleton already; until its routing lands it leaves input untouched.
 #include "runtime/gesture_workspace_runtime.h"
+#include "view/hands/hand_surface_visual.h"
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
@@ -11,14 +12,9 @@ void OxuGestureWorkspaceRuntime::Handle(const GestureAttachEvent& /*result*/) {}
 
 void OxuGestureWorkspaceRuntime::ClearSurfaceInput() {
   if (view_) view_->ClearContactFeedback();
+  if (handSurfaceVisual_) handSurfaceVisual_->ReleaseAll("explicit-release");
 }
 
-void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
-  visualSurfacesDirty_ = false;
-  if (view_) boundHandVisualGeometry_ = view_->RaySurfaceRevision();
-}
-
-void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int /*index*/) {}
 void OxuGestureWorkspaceRuntime::TouchRecovery(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
 void OxuGestureWorkspaceRuntime::ProcessHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
 void OxuGestureWorkspaceRuntime::PrepareRayInput() {}

@@ -4,6 +4,7 @@
 
 #include "platform/xr/camera_rig.h"
 #include "runtime/gesture_workspace_runtime.h"
+#include "runtime/hand_surface_report_reader.h"
 #include "runtime/view_report_reader.h"
 #include "runtime/workspace_pet_host.h"
 #include "view/mock_workspace_view.h"
@@ -27,8 +28,10 @@ std::string_view PhaseName(GestureAttachPhase phase) {
 
 void OxuGestureWorkspaceRuntime::Save() {
   const OxuViewReportReader viewReader(view_);
+  const OxuHandSurfaceReportReader handSurfaceReader(handSurfaceVisual_);
   OxuReportSources sources = ReportSources();
   if (view_) sources.view = &viewReader;
+  if (handSurfaceVisual_) sources.handSurfaceVisual = &handSurfaceReader;
   saver_.Save(report_, sources, Now(), isUpdating_);
 }
 

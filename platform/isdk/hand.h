@@ -1,15 +1,16 @@
 #pragma once
-// Hand: the interaction side's view of one hand. Its data comes from the first hand data source
-// below it; visuals and interactors below it belong to this hand.
+// Hand: the interaction side's view of one tracked hand. Its data comes from the first hand data
+// source below it; visuals, the displayed (synthetic) hand and interactors below it belong to it.
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/isdk/hand_data_source.h"
+#include "platform/isdk/hand_joint.h"
 #include "platform/xr/handedness.h"
 
 namespace oxu::isdk {
 
-class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour> {
+class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour>, public HandJointReader {
  public:
   explicit Hand(xr::Handedness handedness = xr::Handedness::Left) : handedness_(handedness) {}
   Hand(const Hand& other) : Cloneable(other), handedness_(other.handedness_) {}
@@ -21,6 +22,15 @@ class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour> {
   [[nodiscard]] bool isTrackedDataValid() const {
     const auto source = dataSource();
     return source && source->isDataValid();
+  }
+
+  bool TryGetRootPose(engine::Pose& pose) const override {
+    const auto source = dataSource();
+    return source && source->TryGetRootPose(pose);
+  }
+  bool TryGetJointPose(HandJointId joint, engine::Pose& pose) const override {
+    const auto source = dataSource();
+    return source && source->TryGetJointPose(joint, pose);
   }
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
 // The interaction rig of outline hands: a root with a camera-rig reference and, per side, an
-// interaction hand named "LeftHand" or "RightHand" carrying a hand data source, a hand visual with
-// its skinned outline mesh, and a poke interactor.
+// interaction hand named "LeftHand" or "RightHand" carrying a hand data source, the displayed
+// (synthetic) hand, a hand visual with its skinned outline mesh, a poke interactor and the hand
+// poke-limiter visual.
 #include <string>
 
 #include "platform/engine/core/game_object.h"
@@ -9,8 +10,10 @@
 #include "platform/isdk/camera_rig_ref.h"
 #include "platform/isdk/hand.h"
 #include "platform/isdk/hand_data_source.h"
+#include "platform/isdk/hand_poke_limiter_visual.h"
 #include "platform/isdk/hand_visual.h"
 #include "platform/isdk/poke_interactor.h"
+#include "platform/isdk/synthetic_hand.h"
 
 namespace oxu::isdk {
 
@@ -28,10 +31,12 @@ inline void AddSide(const engine::Ref<engine::GameObject>& root, xr::Handedness 
   auto hand = Child(root, word + "Hand");
   hand->AddComponent<Hand>(side);
   Child(hand, "HandData" + word)->AddComponent<HandDataSource>();
+  Child(hand, word + "HandSynthetic")->AddComponent<SyntheticHand>();
   auto visual = Child(hand, "HandVisual" + word);
   visual->AddComponent<HandVisual>();
   Child(visual, word + "HandOutlineMesh");
   Child(hand, "HandPokeInteractor" + word)->AddComponent<PokeInteractor>();
+  Child(hand, "HandPokeLimiterVisual" + word)->AddComponent<HandPokeLimiterVisual>();
 }
 
 }  // namespace detail

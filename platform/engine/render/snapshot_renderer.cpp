@@ -9,6 +9,7 @@
 #include "platform/engine/render/canvas_painter.h"
 #include "platform/engine/render/passthrough_backdrop.h"
 #include "platform/engine/render/png_file.h"
+#include "platform/engine/render/shape_painter.h"
 #include "platform/engine/ui/canvas.h"
 
 namespace oxu::engine {
@@ -120,6 +121,7 @@ FrameBuffer SnapshotRenderer::Render(const SnapshotOptions& options) {
     painter.Paint(*batch.canvas);
     ++stats_.canvases;
   }
+  stats_.shapes = PaintSnapshotShapes(target, projection, worldToView);
   stats_.graphics = painter.graphicsDrawn();
   stats_.triangles = painter.trianglesDrawn();
   return target;

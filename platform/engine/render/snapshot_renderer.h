@@ -7,7 +7,9 @@
 // one, graphics are drawn depth first in hierarchy order. Images sample their sprite's texture as
 // it was last applied; text draws the real glyph coverage of its font; custom meshes draw as filled.
 // Group alpha multiplies, RectMask2D clips to its canvas rectangle, Mask clips through a stencil.
-// Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn.
+// Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn. Shapes of
+// SnapshotShapeSource components (hands) are drawn last, over the canvases.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,6 +35,7 @@ struct SnapshotStats {
   int canvases = 0;
   int graphics = 0;
   std::uint64_t triangles = 0;
+  std::size_t shapes = 0;  // of SnapshotShapeSource components, drawn over the canvases
 };
 
 class SnapshotRenderer {

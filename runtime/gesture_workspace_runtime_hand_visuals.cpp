@@ -1,0 +1,89 @@
+// The hand display limiter in the frame: the view's touch surfaces bound to it and each hand's
+// display update with its release reason, contact key and pet display grant.
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "runtime/gesture_workspace_runtime.h"
+#include "runtime/workspace_hands.h"
+#include "runtime/workspace_pet_host.h"
+#include "view/hands/hand_surface_visual.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+void OxuGestureWorkspaceRuntime::AddHandSurfaceVisual() {
+  handSurfaceVisual_ = gameObject()->AddComponent<OxuMockHandSurfaceVisual>();
+  handSurfaceVisual_->Configure(hands_->VisualRig());
+}
+
+void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
+  visualBindings_.clear();
+  if (!view_) return;
+  for (const auto& info : view_->InteractionSurfaces()) {
+    if (!info || info->key.empty() || !info->surface) continue;
+    auto kept = std::find_if(visualBindings_.begin(), visualBindings_.end(),
+                             [&](const OxuHandSurfaceBinding& binding) { return binding.key == info->key; });
+    if (kept == visualBindings_.end()) {
+      visualBindings_.emplace_back(info->key, info->surface, info->region, true);
+    } else if (!kept->surface->gameObject()->activeInHierarchy() && info->surface->gameObject()->activeInHierarchy()) {
+      // A later entry whose object is active replaces an inactive one in place.
+      *kept = OxuHandSurfaceBinding(info->key, info->surface, info->region, true);
+    }
+  }
+}
+
+void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
+  if (!view_ || !handSurfaceVisual_) return;
+  BuildVisualBindings();
+  handSurfaceVisual_->SetSurfaces(visualBindings_);
+  visualSurfacesDirty_ = false;
+  boundHandVisualGeometry_ = view_->RaySurfaceRevision();
+}
+
+void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sample) {
+  if (!handSurfaceVisual_) return;
+  const auto side = static_cast<std::size_t>(index);
+  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const bool owns = attach.Owner.has_value() && static_cast<int>(*attach.Owner) == index;
+  const bool viewCalibrated = view_ && view_->IsCalibrated();
+  const bool animating = view_ && view_->IsAnimating();
+  const bool releaseForDrag = !viewCalibrated || animating || raySuppressesContact_[side] ||
+                              (owns && attach.Phase != GestureAttachPhase::AttachTiming);
+  std::optional<std::string_view> reason;
+  if (!viewCalibrated) {
+    reason = "calibration";
+  } else if (animating) {
+    reason = "layout-animation";
+  } else if (raySuppressesContact_[side]) {
+    reason = "ray-input-owner";
+  } else if (owns && (attach.Phase == GestureAttachPhase::Holding || attach.Phase == GestureAttachPhase::TargetPreview)) {
+    reason = OxuMockHandSurfaceVisual::HoldingReleaseReason;
+  } else if (attach.Phase == GestureAttachPhase::Frozen) {
+    reason = "tracking-frozen";
+  }
+
+  std::string_view contactKey;
+  const auto& contact = report_.contacts[side];
+  if (originRecovery_.RequiresManualRecovery()) {
+    recoveryContactKey_.reset();
+    if (view_ && sample.reliable && sample.indexReliable && !sample.systemGesture) {
+      recoveryContactKey_ = view_->RecoveryContactSource(sample.indexTip, ContactDepth);
+    }
+    if (recoveryContactKey_ == "button:recenter") contactKey = *recoveryContactKey_;
+  } else {
+    contactKey = contact.surfaceContact ? std::string_view(contact.key) : std::string_view(contact.tapKey);
+  }
+  handSurfaceVisual_->UpdateHand(index, &sample, contactKey, releaseForDrag, reason);
+
+  // The natural scroll's and the Safari swipe's claims on a hand join with their routing.
+  const bool blocked = releaseForDrag || !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
+                       !petHost_->isActiveAndEnabled() || originRecovery_.RequiresManualRecovery() ||
+                       attach.Owner.has_value() || attach.SuppressesContentInput() || !view_ || view_->settingsOpen ||
+                       view_->safariPicker != nullptr || view_->IsAnimating() || !view_->dragSource.empty();
+  const bool granted = !blocked && !touch_[side].held.has_value();
+  handSurfaceVisual_->UpdatePetHand(index, &sample, granted, reason.value_or("pet-input-priority"));
+  if (releaseForDrag && view_) view_->ClearContactFeedback(index);
+}
+
+}  // namespace oxu

@@ -1,0 +1,247 @@
+// The hand display limiter: its plans, its modes and their changes, the tie rule, releases in the
+// late step, the surface bindings and its set-up errors.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/engine/base/errors.h"
+#include "tests/view/hands/hand_limiter_fixture.h"
+
+namespace oxu::testing {
+namespace {
+
+using Planner = OxuHandSurfacePlanner;
+
+TEST_F(HandLimiterTest, PalmPlanKeepsPalmAndTipsTwoMillimetresInFrontOrSaysWhyNot) {
+  const OxuHandSurfaceBinding panel("content:a", AddPanel());
+  const OxuHandSurfaceBinding empty("content:b", AddPanel(), engine::Rect(0, 0, 0, 10), true);
+  struct Case {
+    const char* name;
+    OxuWorkspaceHandSample sample;
+    const OxuHandSurfaceBinding* binding;
+    std::string_view mode;
+    std::string_view reason;
+    float offset;
+  };
+  auto unreliable = HandSample(At(-0.035F), At(0.01F));
+  unreliable.reliable = false;
+  auto gesture = HandSample(At(-0.035F), At(0.01F));
+  gesture.systemGesture = true;
+  auto incomplete = HandSample(At(-0.035F), At(0.01F));
+  incomplete.geometryComplete = false;
+  auto lowMiddle = HandSample(At(0.01F), At(0.0F));
+  lowMiddle.tips[2] = At(0.05F);
+  lowMiddle.fingerReliable[2] = false;  // an unreliable tip deep in the panel does not push
+  auto offPanelTip = HandSample(At(0.0F), At(0.0F));
+  offPanelTip.tips[3] = At(0.08F, 0.4F);  // past the plane but not over the panel
+  auto noIndex = HandSample(At(-0.05F), At(0.0F));
+  noIndex.indexReliable = false;
+  const Case cases[] = {
+      {"palm 3.5 cm in front, tip 1 cm behind", HandSample(At(-0.035F), At(0.01F)), &panel, "palm", "", 0.012F},
+      {"palm past 0.12", HandSample(At(-0.02F), At(0.119F)), &panel, "free", "excessive-display-depth", 0.121F},
+      {"palm just too far in front", HandSample(At(-0.0351F), At(-0.001F)), &panel, "index", "", 0.0F},
+      {"unreliable", unreliable, &panel, "free", "tracking-unreliable", 0.0F},
+      {"system gesture", gesture, &panel, "free", "tracking-unreliable", 0.0F},
+      {"geometry incomplete", incomplete, &panel, "free", "raw-geometry-incomplete", 0.0F},
+      {"empty region", HandSample(At(-0.01F), At(0.0F)), &empty, "free", "surface-region-unavailable", 0.0F},
+      {"unreliable tip ignored", lowMiddle, &panel, "palm", "", 0.012F},
+      {"tip off the panel ignored", offPanelTip, &panel, "palm", "", 0.002F},
+      {"palm off the edge", HandSample(At(0.0F, 0.5F), At(0.0F, 0.5F)), &panel, "free", "left-finite-surface-edge", 0.0F},
+      {"palm over but far, no index", noIndex, &panel, "free", "left-surface-depth", 0.0F},
+      {"index 4 cm in front", HandSample(At(0.0F, 0.5F), At(-0.04F)), &panel, "free", "left-surface-depth", 0.0F},
+      {"index 13 cm behind", HandSample(At(0.0F, 0.5F), At(0.13F)), &panel, "free", "left-surface-depth", 0.0F},
+      {"index at the surface", HandSample(At(0.0F, 0.5F), At(-0.001F)), &panel, "index", "", 0.0F},
+  };
+  for (const Case& c : cases) {
+    const OxuHandConstraintPlan plan = Planner::PalmPlan(*c.binding, &c.sample);
+    EXPECT_EQ(plan.mode, c.mode) << c.name;
+    EXPECT_EQ(plan.reason, c.reason) << c.name;
+    EXPECT_NEAR(plan.offset, c.offset, 1e-5F) << c.name;
+    if (plan.mode == "palm") {
+      EXPECT_NEAR(plan.translation.z, -c.offset, 1e-5F) << c.name;
+    }
+  }
+  EXPECT_EQ(Planner::PalmPlan(panel, nullptr).reason, "tracking-unreliable");
+}
+
+TEST_F(HandLimiterTest, IndexPrewarmRunsFromNineCentimetresToTwoMillimetresInFront) {
+  const OxuHandSurfaceBinding panel("content:a", AddPanel());
+  struct Case {
+    float depth;
+    bool prewarm;
+  };
+  const Case cases[] = {{-0.091F, false}, {-0.09F, true}, {-0.05F, true}, {-0.0021F, true}, {-0.0019F, false}, {0.01F, false}};
+  for (const Case& c : cases) {
+    const auto sample = HandSample(At(-0.2F, 0.5F), At(c.depth));
+    OxuHandConstraintPlan plan;
+    EXPECT_EQ(Planner::IndexPrewarmPlan(panel, &sample, plan), c.prewarm) << c.depth;
+    EXPECT_EQ(plan.mode, c.prewarm ? "index-prewarm" : "free") << c.depth;
+    if (!c.prewarm) {
+      EXPECT_EQ(plan.reason, "index-not-in-front-approach") << c.depth;
+    }
+  }
+  // A palm plan of "palm" rules the prewarm out.
+  const auto palm = HandSample(At(-0.02F), At(-0.05F));
+  OxuHandConstraintPlan plan;
+  EXPECT_FALSE(Planner::IndexPrewarmPlan(panel, &palm, plan));
+}
+
+TEST_F(HandLimiterTest, PalmModeMovesTheDisplayedWristTowardsTheUser) {
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", AddPanel())});
+  const auto sample = HandSample(At(-0.035F), At(0.01F));
+  Frame(nullptr, &sample, {}, "content:a");
+  EXPECT_EQ(limiter_->Mode(1), "palm");
+  EXPECT_EQ(limiter_->Key(1), "content:a");
+  EXPECT_FALSE(limiter_->ReleaseReason(1).has_value());
+  engine::Pose tracked;
+  engine::Pose shown;
+  const auto right = rig_->GetComponentsInChildren<isdk::Hand>(true)[1];
+  ASSERT_TRUE(right->TryGetRootPose(tracked));
+  ASSERT_TRUE(right->GetComponentInChildren<isdk::SyntheticHand>(true)->TryGetRootPose(shown));
+  EXPECT_NEAR(shown.position.z - tracked.position.z, -0.012F, 1e-5F);
+  EXPECT_NEAR((shown.position - tracked.position).magnitude(), 0.012F, 1e-5F);
+  const auto& report = limiter_->Report();
+  EXPECT_EQ(report.rightMode, "palm");
+  EXPECT_EQ(report.palmModeFrames, 1);
+  EXPECT_EQ(report.palmLimitedFrames, 1);
+  EXPECT_NEAR(report.maxRequestedPalmOffset, 0.012F, 1e-6F);
+}
+
+TEST_F(HandLimiterTest, PrewarmedIndexSwitchesWithoutReleaseWhileDirectEntryCounts) {
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", AddPanel())});
+  const auto far = HandSample(At(-0.2F, 0.5F), At(-0.05F));
+  const auto near = HandSample(At(-0.2F, 0.5F), At(-0.001F));
+  Frame(nullptr, &far);
+  EXPECT_EQ(limiter_->Mode(1), "index-prewarm");
+  const auto releases = limiter_->Report().releases;
+  Frame(nullptr, &near);
+  EXPECT_EQ(limiter_->Mode(1), "index");
+  EXPECT_EQ(limiter_->Report().releases, releases);
+  EXPECT_EQ(limiter_->Report().indexUnwarmedEntries, 0);
+  EXPECT_EQ(limiter_->Report().indexPrewarmFrames, 1);
+  EXPECT_EQ(limiter_->Report().indexModeFrames, 2);
+
+  // The left hand touches the panel directly at 1 mm: an unwarmed entry.
+  Frame(&near, &near, "content:a", {});
+  EXPECT_EQ(limiter_->Mode(0), "index");
+  EXPECT_EQ(limiter_->Report().indexUnwarmedEntries, 1);
+  // Pulled away past 9 cm: free again, with the reason of the search that found nothing.
+  const auto gone = HandSample(At(-0.2F, 0.5F), At(-0.2F));
+  Frame(&gone, &gone);
+  EXPECT_EQ(limiter_->Mode(0), "free");
+  EXPECT_EQ(limiter_->ReleaseReason(1), "no-finite-front-approach");
+  EXPECT_EQ(limiter_->Report().leftMode, "free");
+}
+
+TEST_F(HandLimiterTest, EqualIndexDistancesGoToTheCurrentKeyThenTheOrdinallySmallerKey) {
+  // Two panels over the same spot; "b" sits 0.05 mm behind "a", within the tie.
+  const auto a = AddPanel(0.0F, kPanelZ);
+  const auto b = AddPanel(0.0F, kPanelZ + 0.00005F);
+  const auto c = AddPanel(0.0F, kPanelZ - 0.001F);
+  const auto sample = HandSample(At(-0.2F, 0.5F), At(-0.05F));
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("panel:b", b), OxuHandSurfaceBinding("panel:a", a)});
+  Frame(nullptr, &sample);
+  EXPECT_EQ(limiter_->Key(1), "panel:a");  // neither is current: the smaller key
+  Frame(nullptr, &sample, {}, "panel:b");
+  EXPECT_EQ(limiter_->Key(1), "panel:b");
+  Frame(nullptr, &sample);
+  EXPECT_EQ(limiter_->Key(1), "panel:b");  // current key wins the tie
+  // A panel nearer by more than the tie wins a fresh search, whatever its key.
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("panel:b", b), OxuHandSurfaceBinding("panel:a", a),
+                         OxuHandSurfaceBinding("panel:z", c)});
+  Frame(nullptr, &sample);
+  EXPECT_EQ(limiter_->Key(1), "panel:b");  // the held surface still plans: no search
+  const auto gone = HandSample(At(-0.2F, 0.5F), At(-0.3F));
+  Frame(nullptr, &gone);
+  Frame(nullptr, &sample);
+  EXPECT_EQ(limiter_->Key(1), "panel:z");
+  EXPECT_EQ(limiter_->ReleaseReason(1), std::nullopt);
+}
+
+TEST_F(HandLimiterTest, LateStepReleasesWhatIsStaleHiddenOrGone) {
+  const auto panel = AddPanel();
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", panel)});
+  const auto sample = HandSample(At(-0.2F, 0.5F), At(-0.05F));
+  Frame(&sample, &sample);
+  ASSERT_EQ(limiter_->Mode(0), "index-prewarm");
+  Frame(&sample, nullptr);  // the right hand's update was skipped
+  EXPECT_EQ(limiter_->Mode(1), "free");
+  EXPECT_EQ(limiter_->ReleaseReason(1), "sample-not-refreshed");
+  EXPECT_EQ(limiter_->Report().staleSampleReleases, 1);
+  EXPECT_EQ(limiter_->Mode(0), "index-prewarm");
+
+  panel->gameObject()->SetActive(false);
+  Frame(&sample, &sample);
+  EXPECT_EQ(limiter_->Mode(0), "free");
+  panel->gameObject()->SetActive(true);
+  Frame(&sample, &sample);
+  ASSERT_EQ(limiter_->Mode(0), "index-prewarm");
+  limiter_->SetSurfaces(nullptr);
+  EXPECT_EQ(limiter_->ReleaseReason(0), "surface-removed");
+  EXPECT_EQ(limiter_->Report().finiteSurfaces, 0);
+
+  // A caller's reason replaces the limiter's own; holding counts.
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", panel)});
+  Frame(&sample, &sample);
+  driver_->step = [&] { limiter_->UpdateHand(0, &sample, {}, true, OxuMockHandSurfaceVisual::HoldingReleaseReason); };
+  engine_.Step(1.0 / 72.0);
+  EXPECT_EQ(limiter_->ReleaseReason(0), "holding-or-dragging");
+  EXPECT_EQ(limiter_->Report().holdingReleases, 1);
+  EXPECT_EQ(limiter_->Report().holdingObservationSessions, 1);
+  auto unreliable = sample;
+  unreliable.reliable = false;
+  Frame(&sample, &sample);
+  Frame(&unreliable, &sample);
+  EXPECT_EQ(limiter_->ReleaseReason(0), "tracking-unreliable");
+  EXPECT_EQ(limiter_->Report().qualityLossReleases, 1);
+}
+
+TEST_F(HandLimiterTest, DuplicateKeyThrowsAfterApplyingTheBindingsBeforeIt) {
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:old", AddPanel())});
+  const auto a = AddPanel();
+  const auto b = AddPanel(0.4F);
+  const std::vector<OxuHandSurfaceBinding> bindings{OxuHandSurfaceBinding("content:a", a),
+                                                    OxuHandSurfaceBinding("content:b", b),
+                                                    OxuHandSurfaceBinding("content:a", b)};
+  try {
+    limiter_->SetSurfaces(bindings);
+    FAIL() << "no error";
+  } catch (const engine::ArgumentException& error) {
+    EXPECT_STREQ(error.what(), "Duplicate display surface key.");
+  }
+  EXPECT_EQ(limiter_->SurfaceCount(), 3U);  // a and b bound, nothing removed
+  EXPECT_THROW(limiter_->SetSurfaces({OxuHandSurfaceBinding("", a)}), engine::ArgumentException);
+  EXPECT_THROW(limiter_->SetSurfaces({OxuHandSurfaceBinding("content:c", nullptr)}), engine::ArgumentException);
+}
+
+TEST_F(HandLimiterTest, SetUpErrorsCarryTheirCodes) {
+  const auto expectCode = [](auto&& call, const char* code) {
+    try {
+      call();
+      ADD_FAILURE() << code;
+    } catch (const engine::InvalidOperationException& error) {
+      EXPECT_STREQ(error.what(), code);
+    }
+  };
+  expectCode([&] { limiter_->Configure(rig_); }, "MOCK_HAND_SURFACE_ALREADY_CONFIGURED");
+  auto fresh = engine::GameObject::Create("Fresh")->AddComponent<OxuMockHandSurfaceVisual>();
+  const auto sample = HandSample(At(0), At(0));
+  expectCode([&] { fresh->UpdateHand(0, &sample, {}, false, std::nullopt); }, "MOCK_HAND_SURFACE_NOT_CONFIGURED");
+  expectCode([&] { fresh->UpdatePetHand(0, &sample, false, std::nullopt); }, "MOCK_HAND_SURFACE_NOT_CONFIGURED");
+  EXPECT_THROW(fresh->Configure(nullptr), engine::ArgumentNullException);
+  EXPECT_THROW(limiter_->UpdateHand(2, &sample, {}, false, std::nullopt), engine::ArgumentOutOfRangeException);
+  EXPECT_THROW(limiter_->UpdatePetHand(-1, &sample, false, std::nullopt), engine::ArgumentOutOfRangeException);
+
+  // A rig with one hand, and one whose hand lacks its poke-limiter visual.
+  auto oneHand = engine::Object::Instantiate(isdk::MakeTouchVisualRigPrefab());
+  engine::Object::DestroyImmediate(oneHand->transform()->Find("RightHand")->gameObject());
+  expectCode([&] { engine::GameObject::Create("A")->AddComponent<OxuMockHandSurfaceVisual>()->Configure(oneHand); },
+             "MOCK_SURFACE_TWO_HANDS_REQUIRED");
+  auto bare = engine::Object::Instantiate(isdk::MakeTouchVisualRigPrefab());
+  engine::Object::DestroyImmediate(bare->GetComponentInChildren<isdk::HandPokeLimiterVisual>(true)->gameObject());
+  expectCode([&] { engine::GameObject::Create("B")->AddComponent<OxuMockHandSurfaceVisual>()->Configure(bare); },
+             "MOCK_SURFACE_OFFICIAL_VISUAL_COMPONENT_MISSING");
+}
+
+}  // namespace
+}  // namespace oxu::testing

@@ -1,0 +1,59 @@
+#pragma once
+// How one hand may be displayed against one surface: the geometry rules of a limiter surface (its
+// finite region, the projection test, depth along its forward axis) and the palm and index-prewarm
+// plans. Depths are metres along the rectangle's forward axis: negative in front (the user's side),
+// positive behind. Plans name their mode and reason with static texts, so planning never allocates.
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/math/rect.h"
+#include "platform/engine/math/vector3.h"
+#include "runtime/workspace_hand_sample.h"
+#include "view/hands/hand_surface_binding.h"
+
+namespace oxu {
+
+namespace hand_modes {
+inline constexpr std::string_view Free = "free";
+inline constexpr std::string_view Palm = "palm";
+inline constexpr std::string_view Index = "index";
+inline constexpr std::string_view IndexPrewarm = "index-prewarm";
+inline constexpr std::string_view Pet = "pet";
+[[nodiscard]] constexpr bool IsIndex(std::string_view mode) noexcept { return mode == Index || mode == IndexPrewarm; }
+}  // namespace hand_modes
+
+struct OxuHandConstraintPlan {
+  std::string_view mode = hand_modes::Free;
+  std::string_view reason;  // why the plan is free; empty otherwise
+  bool palmInside = false;
+  bool indexInside = false;
+  float palmDepth = 0;
+  float indexDepth = 0;
+  float offset = 0;
+  engine::Vector3 translation;
+};
+
+struct OxuHandSurfacePlanner {
+  static constexpr float PalmApproachMetres = 0.035F;
+  static constexpr float FrontGapMetres = 0.002F;
+  static constexpr float MaximumDisplayOffsetMetres = 0.12F;
+  static constexpr float IndexApproachMetres = 0.035F;
+  static constexpr float IndexPrewarmMetres = 0.09F;
+
+  using Sample = OxuWorkspaceHandSample;
+
+  // The visible part of the binding's rectangle in its local units, when it is finite and not empty.
+  [[nodiscard]] static std::optional<engine::Rect> FiniteRegion(const OxuHandSurfaceBinding& binding);
+  // A finite point over the finite region (half-open).
+  [[nodiscard]] static bool Projects(const OxuHandSurfaceBinding& binding, const engine::Vector3& point);
+  [[nodiscard]] static float Depth(const OxuHandSurfaceBinding& binding, const engine::Vector3& point);
+  // Active binding, rectangle active in the scene, finite region.
+  [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding);
+
+  [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample);
+  // True with the prewarm plan in `plan`; false leaves `plan` free with its reason.
+  [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
+                                             OxuHandConstraintPlan& plan);
+};
+
+}  // namespace oxu

@@ -1,0 +1,395 @@
+// Set-up, surface binding and the per-hand content update of the hand display limiter.
+#include "view/hands/hand_surface_visual.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/base/saturating.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/services/guid.h"
+#include "platform/isdk/hand_data_source.h"
+
+namespace oxu {
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+[[noreturn]] void Fail(const char* code) { throw engine::InvalidOperationException(code); }
+
+std::string NewTag(std::string_view prefix) {
+  return std::string(prefix) + engine::Guid::NewGuid().ToString(engine::GuidFormat::Digits);
+}
+
+bool Playing() {
+  const auto* engine = engine::Engine::TryCurrent();
+  return engine != nullptr && engine->isPlaying();
+}
+
+}  // namespace
+
+OxuMockHandSurfaceVisual::~OxuMockHandSurfaceVisual() = default;
+
+double OxuMockHandSurfaceVisual::Now() const { return engine::Time::realtimeSinceStartupAsDouble(); }
+
+OxuHandDisplaySide& OxuMockHandSurfaceVisual::SideAt(int index) {
+  if (index < 0 || index > 1) throw engine::ArgumentOutOfRangeException("index");
+  return sides_[static_cast<std::size_t>(index)];
+}
+
+const OxuHandDisplaySide& OxuMockHandSurfaceVisual::SideAt(int index) const {
+  if (index < 0 || index > 1) throw engine::ArgumentOutOfRangeException("index");
+  return sides_[static_cast<std::size_t>(index)];
+}
+
+OxuHandDisplaySide& OxuMockHandSurfaceVisual::UpdatableSide(int index) {
+  if (!report_.configured) Fail("MOCK_HAND_SURFACE_NOT_CONFIGURED");
+  return SideAt(index);
+}
+
+std::optional<std::string_view> OxuMockHandSurfaceVisual::ReleaseReason(int index) const {
+  const auto& side = SideAt(index);
+  if (!side.hasReleaseReason) return std::nullopt;
+  return std::string_view(side.releaseReason);
+}
+
+// ---- Configure ------------------------------------------------------------------------------------
+
+void OxuMockHandSurfaceVisual::Configure(const Ref<GameObject>& visualRig) {
+  if (report_.configured) Fail("MOCK_HAND_SURFACE_ALREADY_CONFIGURED");
+  if (!visualRig) throw engine::ArgumentNullException("visualRig");
+  for (const auto& source : visualRig->GetComponentsInChildren<isdk::HandDataSource>(true)) {
+    const auto parent = source->transform()->parent();
+    const auto hand = parent ? parent->GetComponent<isdk::Hand>() : Ref<isdk::Hand>{};
+    const std::string name = hand ? hand->name() : std::string();
+    if (name != "LeftHand" && name != "RightHand") Fail("MOCK_SURFACE_HAND_IDENTITY");
+    OxuHandDisplaySide& side = sides_[name == "LeftHand" ? 0U : 1U];
+    if (side.raw) Fail("MOCK_SURFACE_HAND_IDENTITY");
+    side.name = name == "LeftHand" ? "Left" : "Right";
+    side.raw = hand;
+    side.synthetic = hand->GetComponentInChildren<isdk::SyntheticHand>(true);
+    side.visual = hand->GetComponentInChildren<isdk::HandVisual>(true);
+    side.poke = hand->GetComponentInChildren<isdk::PokeInteractor>(true);
+    side.limiter = hand->GetComponentInChildren<isdk::HandPokeLimiterVisual>(true);
+    if (!side.synthetic || !side.visual || !side.poke || !side.limiter) Fail("MOCK_SURFACE_OFFICIAL_VISUAL_COMPONENT_MISSING");
+
+    side.poke->gameObject()->SetActive(false);
+    side.limiter->set_enabled(false);
+    side.blockedTag = NewTag("OxuMockDisplayBlocked:");
+    side.filter = side.poke->gameObject()->AddComponent<isdk::TagSetFilter>();
+    side.filter->SetRequiredTags({side.blockedTag});
+    side.poke->InjectOptionalInteractableFilters({side.filter});
+    side.currentFilterTag = side.blockedTag;
+    side.synthetic->FreeWrist();
+  }
+  if (!sides_[0].raw || !sides_[1].raw) Fail("MOCK_SURFACE_TWO_HANDS_REQUIRED");
+  started_ = Now();
+  report_.configured = true;
+}
+
+void OxuMockHandSurfaceVisual::SetFilterTag(OxuHandDisplaySide& side, const std::string& tag) {
+  if (tag == side.currentFilterTag) return;
+  side.currentFilterTag = tag;
+  if (side.filter) side.filter->SetRequiredTags({tag});
+}
+
+// ---- Surfaces -------------------------------------------------------------------------------------
+
+OxuHandDisplaySurface* OxuMockHandSurfaceVisual::SurfaceOf(std::string_view key) const {
+  if (key.empty()) return nullptr;
+  const auto found = surfaces_.find(key);
+  return found == surfaces_.end() ? nullptr : found->second.get();
+}
+
+bool OxuMockHandSurfaceVisual::SurfaceAvailable(const OxuHandDisplaySurface& surface) const {
+  return OxuHandSurfacePlanner::Available(surface.binding);
+}
+
+void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bindings) {
+  std::vector<std::string> named;
+  if (bindings != nullptr) {
+    for (const SurfaceBinding& binding : *bindings) {
+      if (binding.key.empty() || !binding.surface) {
+        throw engine::ArgumentException("A display surface requires its actual key and rectangle transform.");
+      }
+      if (std::find(named.begin(), named.end(), binding.key) != named.end()) {
+        throw engine::ArgumentException("Duplicate display surface key.");
+      }
+      named.push_back(binding.key);
+      BindSurface(binding);
+    }
+  }
+  for (auto at = surfaces_.begin(); at != surfaces_.end();) {
+    if (std::find(named.begin(), named.end(), at->first) != named.end()) {
+      ++at;
+      continue;
+    }
+    const auto next = std::next(at);
+    DropSurface(at, "surface-removed");
+    at = next;
+  }
+  report_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
+}
+
+void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
+  auto found = surfaces_.find(binding.key);
+  if (found != surfaces_.end() && found->second->binding.surface != binding.surface) {
+    DropSurface(found, "surface-replaced");
+    found = surfaces_.end();
+  }
+  if (found == surfaces_.end()) {
+    auto surface = std::make_unique<OxuHandDisplaySurface>();
+    auto owner = GameObject::Create("Display surface " + binding.key);
+    owner->SetActive(false);
+    owner->transform()->SetParent(binding.surface->transform(), false);
+    owner->transform()->set_localPosition(engine::Vector3::zero);
+    owner->transform()->set_localRotation(engine::Quaternion::identity);
+    owner->transform()->set_localScale(engine::Vector3::one);
+    surface->owner = owner;
+    surface->plane = owner->AddComponent<isdk::PlaneSurface>();
+    surface->plane->set_facing(isdk::PlaneSurface::NormalFacing::Backward);
+    surface->plane->set_doubleSided(false);
+    surface->clip = owner->AddComponent<isdk::BoundsClipper>();
+    surface->patch = owner->AddComponent<isdk::ClippedPlaneSurface>();
+    surface->patch->Inject(surface->plane, {surface->clip});
+    surface->poke = owner->AddComponent<isdk::PokeInteractable>();
+    surface->poke->InjectSurfacePatch(surface->patch);
+    surface->displayTag = NewTag("OxuMockDisplaySurface:");
+    owner->AddComponent<isdk::TagSet>()->AddTag(surface->displayTag);
+    found = surfaces_.emplace(binding.key, std::move(surface)).first;
+  }
+  OxuHandDisplaySurface& surface = *found->second;
+  surface.binding = binding;
+  RefreshSurface(surface);
+  if (!SurfaceAvailable(surface)) ReleaseHandsOn(binding.key, "surface-hidden");
+}
+
+void OxuMockHandSurfaceVisual::DestroySurfaceObject(OxuHandDisplaySurface& surface) {
+  if (!surface.owner) return;
+  surface.owner->SetActive(false);
+  if (Playing()) {
+    engine::Object::Destroy(surface.owner);
+  } else {
+    engine::Object::DestroyImmediate(surface.owner);
+  }
+}
+
+void OxuMockHandSurfaceVisual::DropSurface(SurfaceMap::iterator at, std::string_view reason) {
+  const std::string key = at->first;
+  ReleaseHandsOn(key, reason);
+  DestroySurfaceObject(*at->second);
+  surfaces_.erase(at);
+}
+
+void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_view reason) {
+  for (auto& side : sides_) {
+    if (side.Limited() && side.key == key) Release(side, reason);
+  }
+}
+
+void OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
+  const auto region = OxuHandSurfacePlanner::FiniteRegion(surface.binding);
+  if (!region) {
+    if (surface.owner && surface.owner->activeSelf()) surface.owner->SetActive(false);
+    return;
+  }
+  if (surface.clip) {
+    const engine::Vector2 centre = region->center();
+    surface.clip->set_position(engine::Vector3(centre.x, centre.y, 0.0F));
+    surface.clip->set_size(engine::Vector3(region->width(), region->height(), 1.0F));
+  }
+  const bool available = isActiveAndEnabled() && SurfaceAvailable(surface);
+  if (surface.owner && surface.owner->activeSelf() != available) surface.owner->SetActive(available);
+  for (auto& side : sides_) {
+    if (!side.Limited() || side.mode == hand_modes::Pet || side.key != surface.binding.key) continue;
+    bool stays = false;
+    if (available) {
+      const ConstraintPlan palm = OxuHandSurfacePlanner::PalmPlan(surface.binding, side.Sample());
+      if (side.mode == hand_modes::Palm) {
+        stays = palm.mode == hand_modes::Palm;
+      } else {
+        ConstraintPlan prewarm;
+        stays = palm.mode == hand_modes::Index ||
+                (palm.mode == hand_modes::Free &&
+                 OxuHandSurfacePlanner::IndexPrewarmPlan(surface.binding, side.Sample(), prewarm));
+      }
+    }
+    if (!stays) Release(side, "visible-region-or-contact-changed");
+  }
+}
+
+void OxuMockHandSurfaceVisual::SetPetSurface(engine::Ref<OxuPetVisibleSurfaceService> surface) {
+  petContact_.SetSurface(std::move(surface));
+}
+
+// ---- Per-hand update ------------------------------------------------------------------------------
+
+void OxuMockHandSurfaceVisual::UpdateHand(int index, const Sample* sample, std::string_view contactKey,
+                                          bool releaseForDrag, std::optional<std::string_view> releaseReason) {
+  OxuHandDisplaySide& side = UpdatableSide(index);
+  side.hasSample = sample != nullptr;
+  if (sample != nullptr) side.sample = *sample;
+  side.sampleFrame = engine::Time::frameCount();
+  const Sample* current = side.Sample();
+
+  const bool holding = releaseForDrag && releaseReason == HoldingReleaseReason && isActiveAndEnabled();
+  if (side.holdingObservation.SetHolding(holding, Now())) engine::SaturatingIncrement(report_.holdingObservationSessions);
+
+  if (!isActiveAndEnabled()) return Release(side, "component-unavailable");
+  if (releaseForDrag) return Release(side, releaseReason.value_or("holding-or-dragging"));
+  if (current == nullptr || !current->reliable || current->systemGesture) {
+    return Release(side, releaseReason.value_or("tracking-unreliable"));
+  }
+  if (side.mode == hand_modes::Pet && contactKey.empty()) return;
+
+  if (!contactKey.empty()) {
+    targetKey_.assign(contactKey);
+  } else if (side.mode == hand_modes::Palm || hand_modes::IsIndex(side.mode)) {
+    targetKey_.assign(side.key);
+  } else {
+    targetKey_.clear();
+  }
+
+  std::string_view planReason;
+  if (const OxuHandDisplaySurface* surface = SurfaceOf(targetKey_); surface != nullptr && SurfaceAvailable(*surface)) {
+    ConstraintPlan plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, current);
+    if (plan.mode == hand_modes::Free) {
+      ConstraintPlan prewarm;
+      if (OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, current, prewarm)) plan = prewarm;
+    }
+    if (plan.mode != hand_modes::Free) return Commit(side, targetKey_, plan);
+    planReason = plan.reason;
+  }
+
+  if (!contactKey.empty()) {
+    const std::string_view own = planReason.empty() ? std::string_view("no-live-contact-surface") : planReason;
+    return Release(side, releaseReason.value_or(own));
+  }
+  ConstraintPlan plan;
+  if (!ChoosePrewarmSurface(side, side.key, targetKey_, plan)) {
+    return Release(side, releaseReason.value_or("no-finite-front-approach"));
+  }
+  Commit(side, targetKey_, plan);
+}
+
+bool OxuMockHandSurfaceVisual::ChoosePrewarmSurface(const OxuHandDisplaySide& side, std::string_view preferredKey,
+                                                    std::string& key, ConstraintPlan& plan) const {
+  plan = {};
+  plan.reason = "no-finite-front-approach";
+  const std::string* best = nullptr;
+  float bestDistance = 0.0F;
+  for (const auto& [candidateKey, surface] : surfaces_) {
+    if (!SurfaceAvailable(*surface)) continue;
+    ConstraintPlan candidate;
+    if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, side.Sample(), candidate)) continue;
+    const float distance = -candidate.indexDepth;
+    bool replaces = best == nullptr || distance < bestDistance - PrewarmTieMetres;
+    if (!replaces && best != nullptr && std::fabs(distance - bestDistance) <= PrewarmTieMetres) {
+      const bool candidatePreferred = candidateKey == preferredKey;
+      const bool bestPreferred = *best == preferredKey;
+      replaces = candidatePreferred != bestPreferred ? candidatePreferred : candidateKey < *best;
+    }
+    if (!replaces) continue;
+    best = &candidateKey;
+    bestDistance = distance;
+    plan = candidate;
+  }
+  if (best == nullptr) return false;
+  key.assign(*best);
+  return true;
+}
+
+void OxuMockHandSurfaceVisual::Commit(OxuHandDisplaySide& side, std::string_view key, const ConstraintPlan& plan) {
+  if (side.mode != plan.mode || side.key != key) {
+    const bool warmedSwitch = side.key == key && hand_modes::IsIndex(side.mode) && hand_modes::IsIndex(plan.mode);
+    if (!warmedSwitch) {
+      if (plan.mode == hand_modes::Index) engine::SaturatingIncrement(report_.indexUnwarmedEntries);
+      Release(side, side.key != key ? "surface-changed" : "display-mode-changed");
+    }
+    side.mode = plan.mode;
+    side.key.assign(key);
+    side.hasReleaseReason = false;
+    side.releaseReason.clear();
+    side.dirtyObservation = true;
+  }
+  side.plan = plan;
+  if (side.mode == hand_modes::Palm) {
+    if (side.limiter) side.limiter->set_enabled(false);
+    if (side.poke) side.poke->gameObject()->SetActive(false);
+    SetFilterTag(side, side.blockedTag);
+  } else {
+    const OxuHandDisplaySurface* surface = SurfaceOf(side.key);
+    SetFilterTag(side, surface != nullptr ? surface->displayTag : side.blockedTag);
+    if (side.limiter) side.limiter->set_enabled(true);
+    if (side.poke && !side.poke->gameObject()->activeSelf()) side.poke->gameObject()->SetActive(true);
+  }
+  PublishModes();
+}
+
+void OxuMockHandSurfaceVisual::Release(OxuHandDisplaySide& side, std::string_view reason) {
+  const bool wasLimited = side.Limited();
+  if (side.mode == hand_modes::Pet) petContact_.OnRelease(side, reason);
+  if (side.limiter && side.limiter->enabled()) side.limiter->set_enabled(false);
+  SetFilterTag(side, side.blockedTag);
+  if (side.poke && side.poke->gameObject()->activeSelf()) side.poke->gameObject()->SetActive(false);
+  if (side.synthetic) {
+    side.synthetic->FreeWrist();
+    if (wasLimited && Playing()) side.synthetic->MarkInputDataRequiresUpdate();
+  }
+  if (!side.key.empty()) side.lastKey.assign(side.key);
+  side.mode = hand_modes::Free;
+  side.key.clear();
+  side.releaseReason.assign(reason);
+  side.hasReleaseReason = true;
+  side.petGranted = false;
+  side.petRequestFrame = -1;
+  side.plan = {};
+  side.petHit = {};
+  if (wasLimited) {
+    engine::SaturatingIncrement(report_.releases);
+    if (reason == "tracking-unreliable") engine::SaturatingIncrement(report_.qualityLossReleases);
+    if (reason == HoldingReleaseReason) engine::SaturatingIncrement(report_.holdingReleases);
+    if (reason == "sample-not-refreshed") engine::SaturatingIncrement(report_.staleSampleReleases);
+    side.dirtyObservation = true;
+  }
+  PublishModes();
+}
+
+void OxuMockHandSurfaceVisual::PublishModes() {
+  report_.leftMode.assign(sides_[0].mode);
+  report_.rightMode.assign(sides_[1].mode);
+}
+
+void OxuMockHandSurfaceVisual::UpdatePetHand(int index, const Sample* sample, bool granted,
+                                             std::optional<std::string_view> releaseReason) {
+  OxuHandDisplaySide& side = UpdatableSide(index);
+  petContact_.UpdateHand(side, sample, granted, releaseReason);
+}
+
+void OxuMockHandSurfaceVisual::ReleaseAll(std::string_view reason) {
+  const double now = Now();
+  for (auto& side : sides_) {
+    side.holdingObservation.SetHolding(false, now);
+    Release(side, reason);
+  }
+  PublishModes();
+}
+
+void OxuMockHandSurfaceVisual::OnDisable() {
+  ReleaseAll("component-disabled");
+  for (auto& [key, surface] : surfaces_) {
+    if (surface->owner) surface->owner->SetActive(false);
+  }
+}
+
+void OxuMockHandSurfaceVisual::OnDestroy() {
+  ReleaseAll("component-destroyed");
+  for (auto& [key, surface] : surfaces_) DestroySurfaceObject(*surface);
+  surfaces_.clear();
+}
+
+}  // namespace oxu
