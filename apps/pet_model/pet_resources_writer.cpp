@@ -51,16 +51,17 @@ ordered_json Definition(const Figure& figure, const std::string& digest, const W
     for (const auto& channel : motion.channels) paths.push_back(figure.BonePath(channel.bone));
     motions.push_back({{"id", motion.id}, {"clip", motion.id}, {"loop", motion.loop}, {"transformPaths", paths}});
   }
-  auto expression = [](const char* id, std::vector<std::pair<const char*, float>> shapes) {
+  // Every expression drives its shapes to the full frame weight: a shape shared by several
+  // expressions is one channel, so its weights must agree.
+  auto expression = [](const char* id, std::vector<const char*> shapes) {
     ordered_json targets = ordered_json::array();
-    for (const auto& [shape, weight] : shapes) targets.push_back(Target(shape, 0.0F, weight));
+    for (const char* shape : shapes) targets.push_back(Target(shape));
     return ordered_json{{"id", id}, {"targets", targets}};
   };
   ordered_json expressions = ordered_json::array(
-      {expression("face_neutral", {}), expression("face_smile", {{"笑い", 100.0F}, {"にこり", 60.0F}}),
-       expression("face_listen", {{"上", 60.0F}}), expression("face_think", {{"困る", 80.0F}, {"下", 40.0F}}),
-       expression("face_happy", {{"にこり", 100.0F}, {"照れ", 50.0F}}), expression("face_sad", {{"困る", 100.0F}}),
-       expression("face_surprised", {{"びっくり", 100.0F}}), expression("face_talk", {{"にこり", 40.0F}})});
+      {expression("face_neutral", {}), expression("face_smile", {"笑い", "にこり"}), expression("face_listen", {"上"}),
+       expression("face_think", {"困る", "下"}), expression("face_happy", {"にこり", "照れ"}), expression("face_sad", {"困る"}),
+       expression("face_surprised", {"びっくり"}), expression("face_talk", {"にこり"})});
   auto phase = [](int value, const char* motion, const char* face) {
     return ordered_json{{"phase", value}, {"bodyMotionId", motion}, {"expressionId", face}};
   };

@@ -240,10 +240,16 @@ bool OxuCharacterBoundsGuard::ExactFits(Entry& entry, const Bounds& area, const 
       diagnostic_ = "BOUNDS_EXACT_GEOMETRY_INVALID";
       return false;
     }
+    // The area's faces as Bounds::Contains computes them, hoisted out of the vertex loop.
+    const Vector3 c = area.center();
+    const Vector3 e = area.extents();
+    const Vector3 lo(c.x - e.x, c.y - e.y, c.z - e.z);
+    const Vector3 hi(c.x + e.x, c.y + e.y, c.z + e.z);
     for (const Vector3& v : entry.vertices) {
       ++lastExactVertexChecks_;
       const Vector3 p = m.MultiplyPoint3x4(v);
-      if (!Finite(p) || !area.Contains(p)) {
+      const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+      if (!Finite(p) || !inside) {
         diagnostic_ = "BOUNDS_ACTUAL_VERTEX_OUTSIDE";
         return false;
       }

@@ -1,5 +1,6 @@
 #include "platform/engine/mesh/mesh.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/base/errors.h"
@@ -179,9 +180,13 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds();
     return;
   }
-  Bounds box(vertices_.front(), Vector3::zero);
-  for (const auto& v : vertices_) box.Encapsulate(v);
-  bounds_ = box;
+  Vector3 lo = vertices_.front();
+  Vector3 hi = lo;
+  for (const auto& v : vertices_) {
+    lo = Vector3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+    hi = Vector3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+  }
+  bounds_.SetMinMax(lo, hi);
 }
 
 void Mesh::Clear() {

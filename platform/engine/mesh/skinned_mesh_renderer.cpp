@@ -7,6 +7,12 @@
 namespace oxu::engine {
 namespace {
 
+// Unit length, or zero for a vector too short to have a direction (as Vector3::Normalize).
+Vector3 Unit(const Vector3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > Vector3::kEpsilon ? Vector3(v.x / length, v.y / length, v.z / length) : Vector3::zero;
+}
+
 // Where the weight falls among the frames: two frames and the blend between them.
 struct FrameBlend {
   const BlendShapeFrame* a = nullptr;  // null: zero deltas
@@ -87,7 +93,7 @@ void SkinnedMeshRenderer::SkinToWorld(std::vector<Vector3>& vertices, std::vecto
     const Matrix4x4 m = localToWorldMatrix();
     for (auto& v : vertices) v = m.MultiplyPoint3x4(v);
     if (normals != nullptr) {
-      for (auto& n : *normals) n = m.MultiplyVector(n).normalized();
+      for (auto& n : *normals) n = Unit(m.MultiplyVector(n));
     }
     return;
   }
@@ -108,7 +114,7 @@ void SkinnedMeshRenderer::SkinToWorld(std::vector<Vector3>& vertices, std::vecto
       if (normals != nullptr) normal += m.MultiplyVector((*normals)[v]) * influence.weight;
     }
     vertices[v] = position;
-    if (normals != nullptr) (*normals)[v] = normal.normalized();
+    if (normals != nullptr) (*normals)[v] = Unit(normal);
   }
 }
 
@@ -120,7 +126,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& mesh, bool useScale) const {
   const Matrix4x4 toBaked = useScale ? self->worldToLocalMatrix()
                                      : Matrix4x4::TRS(self->position(), self->rotation(), Vector3::one).inverse();
   for (auto& v : vertices) v = toBaked.MultiplyPoint3x4(v);
-  for (auto& n : normals) n = toBaked.MultiplyVector(n).normalized();
+  for (auto& n : normals) n = Unit(toBaked.MultiplyVector(n));
   const bool sameLayout = mesh.vertexCount() == static_cast<int>(vertices.size()) && mesh.subMeshCount() == mesh_->subMeshCount();
   if (!sameLayout) {
     mesh.Clear();

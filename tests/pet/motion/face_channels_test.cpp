@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "pet/asset/pet_resources.h"
+#include "pet/motion/body_motion_player.h"
 #include "pet/motion/face_channels.h"
 #include "platform/engine/base/errors.h"
 #include "tests/pet/support/small_model.h"
@@ -101,6 +103,26 @@ TEST_F(FaceChannelsTest, BindingRefusesMissingShapesAndInconsistentWeights) {
       EXPECT_EQ(error.what(), c.message) << c.name;
     }
   }
+}
+
+}  // namespace
+}  // namespace oxu::pet
+
+namespace oxu::pet {
+namespace {
+
+TEST(GeneratedFaceTest, TheGeneratedDefinitionBindsItsFaceAndBody) {
+  engine::Engine engine;
+  engine.Play();
+  const PetResources resources = LoadPetResources(OXU_PET_MODEL_DIR);
+  auto pet = engine::Object::Instantiate(resources.model.prefab);
+  OxuFaceChannels face(pet->transform(), *resources.definition);
+  OxuBodyMotionPlayer body(pet->GetComponent<engine::Animator>(), resources.definition);
+  for (const auto& motion : *resources.definition->motions) EXPECT_TRUE(body.Play(*motion->id, 0.1F, false)) << *motion->id;
+  for (const auto& expression : *resources.definition->expressions) EXPECT_TRUE(face.SetExpression(*expression->id)) << *expression->id;
+  auto skin = pet->transform()->Find("OxuMesh")->GetComponent<engine::SkinnedMeshRenderer>();
+  face.Evaluate(1.0F, 0.016F);
+  EXPECT_EQ(skin->GetBlendShapeWeight(skin->sharedMesh()->GetBlendShapeIndex("oxu_mouth_open")), 100.0F);
 }
 
 }  // namespace
