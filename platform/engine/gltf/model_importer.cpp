@@ -388,7 +388,9 @@ class Builder {
     for (std::size_t v = 0; v < count; ++v) {
       std::vector<BoneWeight1> influences;
       for (std::size_t k = 0; k < 4; ++k) {
-        if (w[v * 4 + k] != 0.0F) influences.push_back({w[v * 4 + k], static_cast<int>(j[v * 4 + k])});
+        const float joint = j[v * 4 + k];
+        if (!(joint >= 0.0F && joint < 65536.0F)) Fail("JOINT_INDEX");
+        if (w[v * 4 + k] != 0.0F) influences.push_back({w[v * 4 + k], static_cast<int>(joint)});
       }
       std::stable_sort(influences.begin(), influences.end(), [](const BoneWeight1& a, const BoneWeight1& b) { return a.weight > b.weight; });
       bonesPerVertex.push_back(static_cast<std::uint8_t>(influences.size()));
