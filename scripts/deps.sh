@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libpng-dev fonts-noto-cjk
+  libtinygltf-dev libssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -144,6 +144,9 @@ void World::DestroyImmediate(Object& target) {
     DestroyObjectTree(*object);
   } else if (auto* component = dynamic_cast<Component*>(&target)) {
     DestroyComponent(*component);
+  } else {
+    // An asset (mesh, material, texture): its handles read as missing from now on.
+    target.destroyed_ = true;
   }
 }
 

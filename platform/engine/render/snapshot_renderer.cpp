@@ -7,6 +7,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/mathf.h"
 #include "platform/engine/render/canvas_painter.h"
+#include "platform/engine/render/mesh_painter.h"
 #include "platform/engine/render/passthrough_backdrop.h"
 #include "platform/engine/render/png_file.h"
 #include "platform/engine/render/shape_painter.h"
@@ -96,6 +97,14 @@ std::vector<Batch> CollectBatches(const Matrix4x4& worldToView) {
 
 }  // namespace
 
+void SnapshotRenderer::PaintMeshes(FrameBuffer& target, const Projection& projection, const Matrix4x4& worldToView) {
+  MeshPainter meshes(target, projection, worldToView);
+  for (const Batch& batch : CollectBatches(worldToView)) meshes.AddOccluder(*batch.canvas);
+  for (const auto& renderer : Object::FindObjectsOfType<Renderer>()) meshes.Paint(*renderer);
+  stats_.meshes = meshes.renderersDrawn();
+  stats_.triangles += meshes.trianglesDrawn();
+}
+
 FrameBuffer SnapshotRenderer::Render(const SnapshotOptions& options) {
   FrameBuffer target(options.width, options.height);
   const ViewSetup view = ResolveView(options);
@@ -121,9 +130,10 @@ FrameBuffer SnapshotRenderer::Render(const SnapshotOptions& options) {
     painter.Paint(*batch.canvas);
     ++stats_.canvases;
   }
-  stats_.shapes = PaintSnapshotShapes(target, projection, worldToView);
   stats_.graphics = painter.graphicsDrawn();
   stats_.triangles = painter.trianglesDrawn();
+  PaintMeshes(target, projection, worldToView);
+  stats_.shapes = PaintSnapshotShapes(target, projection, worldToView);
   return target;
 }
 

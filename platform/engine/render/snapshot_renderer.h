@@ -7,8 +7,10 @@
 // one, graphics are drawn depth first in hierarchy order. Images sample their sprite's texture as
 // it was last applied; text draws the real glyph coverage of its font; custom meshes draw as filled.
 // Group alpha multiplies, RectMask2D clips to its canvas rectangle, Mask clips through a stencil.
-// Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn. Shapes of
-// SnapshotShapeSource components (hands) are drawn last, over the canvases.
+// Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn.
+// Scene meshes (skinned and plain renderers) are drawn after the canvases, lit and textured, and
+// depth-tested against them (mesh_painter.h); shapes of SnapshotShapeSource components (hands) are
+// drawn last, over both.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/render/frame_buffer.h"
 #include "platform/engine/render/glyph_cache.h"
+#include "platform/engine/render/raster.h"
 #include "platform/engine/ui/camera.h"
 
 namespace oxu::engine {
@@ -34,6 +37,8 @@ struct SnapshotOptions {
 struct SnapshotStats {
   int canvases = 0;
   int graphics = 0;
+  // Scene mesh renderers drawn (after the canvases, depth-tested against them).
+  int meshes = 0;
   std::uint64_t triangles = 0;
   std::size_t shapes = 0;  // of SnapshotShapeSource components, drawn over the canvases
 };
@@ -52,6 +57,8 @@ class SnapshotRenderer {
   [[nodiscard]] const SnapshotStats& lastStats() const noexcept { return stats_; }
 
  private:
+  void PaintMeshes(FrameBuffer& target, const Projection& projection, const Matrix4x4& worldToView);
+
   GlyphCache glyphs_;
   SnapshotStats stats_;
 };

@@ -1,0 +1,110 @@
+// The pet's per-frame costs on the generated model: the bounds guard's broad test, its exact
+// test (the costly path, also on synthetic meshes to show how it grows with the vertex count),
+// and one body-and-face evaluation step.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "pet/asset/pet_resources.h"
+#include "pet/bounds/character_bounds_guard.h"
+#include "pet/motion/body_motion_player.h"
+#include "pet/motion/face_channels.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/mesh/skinned_mesh_renderer.h"
+
+namespace {
+
+using namespace oxu;
+
+struct GeneratedPet {
+  engine::Engine engine;
+  pet::PetResources resources;
+  engine::Ref<engine::GameObject> root;
+  engine::Ref<engine::SkinnedMeshRenderer> skin;
+
+  GeneratedPet() {
+    engine.Play();
+    resources = pet::LoadPetResources(OXU_PET_MODEL_DIR);
+    root = engine::Object::Instantiate(resources.model.prefab);
+    skin = root->transform()->Find("OxuMesh")->GetComponent<engine::SkinnedMeshRenderer>();
+  }
+  int Shape(const char* name) const { return skin->sharedMesh()->GetBlendShapeIndex(name); }
+};
+
+void GuardBroad(benchmark::State& state) {
+  GeneratedPet pet;
+  pet::OxuCharacterBoundsGuard guard(pet.root->transform(), pet.root->transform(), {pet.skin}, *pet.resources.definition);
+  pet.skin->SetBlendShapeWeight(pet.Shape("oxu_mouth_open"), 60.0F);
+  const engine::Bounds area = pet.resources.definition->approvedMotionBounds;
+  for (auto _ : state) benchmark::DoNotOptimize(guard.Fits(area));
+  if (guard.LastBroadAccepted() != 1) state.SkipWithError("the broad test did not decide");
+}
+BENCHMARK(GuardBroad);
+
+void GuardExactGeneratedModel(benchmark::State& state) {
+  GeneratedPet pet;
+  pet::OxuCharacterBoundsGuard guard(pet.root->transform(), pet.root->transform(), {pet.skin}, *pet.resources.definition);
+  pet.skin->SetBlendShapeWeight(pet.Shape("ワ.mouth"), 100.0F);  // beyond the audit: exact bake
+  const engine::Bounds area = pet.resources.definition->approvedMotionBounds;
+  for (auto _ : state) benchmark::DoNotOptimize(guard.Fits(area));
+  if (guard.LastExactBakes() != 1) state.SkipWithError("the exact test did not run");
+  state.counters["vertices"] = static_cast<double>(pet.skin->sharedMesh()->vertexCount());
+}
+BENCHMARK(GuardExactGeneratedModel);
+
+// A skinned strip of `n` vertices on two bones with two blend shapes, one driven past its audit.
+void GuardExactByVertexCount(benchmark::State& state) {
+  engine::Engine engine;
+  engine.Play();
+  const auto n = static_cast<std::size_t>(state.range(0));
+  auto mesh = engine::Mesh::Create("strip");
+  std::vector<engine::Vector3> vertices(n);
+  for (std::size_t i = 0; i < n; ++i) vertices[i] = engine::Vector3(static_cast<float>(i % 100) * 0.001F, static_cast<float>(i / 100) * 0.001F, 0.0F);
+  mesh->set_vertices(vertices);
+  mesh->set_bindposes({engine::Matrix4x4::identity, engine::Matrix4x4::identity});
+  std::vector<std::uint8_t> counts(n, 2);
+  std::vector<engine::BoneWeight1> weights;
+  for (std::size_t i = 0; i < n; ++i) weights.insert(weights.end(), {{0.75F, 0}, {0.25F, 1}});
+  mesh->SetBoneWeights(counts, weights);
+  mesh->AddBlendShapeFrame("a", 100.0F, std::vector<engine::Vector3>(n, engine::Vector3(0, 0.001F, 0)));
+  mesh->AddBlendShapeFrame("b", 100.0F, std::vector<engine::Vector3>(n, engine::Vector3(0.001F, 0, 0)));
+  auto root = engine::GameObject::Create("OxuRoot");
+  auto object = engine::GameObject::Create("OxuMesh");
+  object->transform()->SetParent(root->transform(), false);
+  auto bone = engine::GameObject::Create("Bone");
+  bone->transform()->SetParent(root->transform(), false);
+  auto skin = object->AddComponent<engine::SkinnedMeshRenderer>();
+  skin->set_sharedMesh(mesh);
+  skin->set_bones({root->transform(), bone->transform()});
+  pet::OxuCharacterAsset asset;
+  asset.mouth = std::vector<std::optional<pet::ShapeTarget>>{pet::ShapeTarget{"OxuMesh", "a", 0.0F, 100.0F}};
+  pet::OxuCharacterBoundsGuard guard(root->transform(), root->transform(), {skin}, asset);
+  skin->SetBlendShapeWeight(1, 50.0F);  // "b" is not audited
+  const engine::Bounds area(engine::Vector3::zero, engine::Vector3(10, 10, 10));
+  for (auto _ : state) benchmark::DoNotOptimize(guard.Fits(area));
+  if (guard.LastExactVertexChecks() != static_cast<int>(n)) state.SkipWithError("the exact test did not check every vertex");
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(GuardExactByVertexCount)->RangeMultiplier(4)->Range(512, 32768)->Complexity(benchmark::oN);
+
+void BodyAndFaceStep(benchmark::State& state) {
+  GeneratedPet pet;
+  std::shared_ptr<const pet::OxuCharacterAsset> asset = pet.resources.definition;
+  pet::OxuBodyMotionPlayer body(pet.root->GetComponent<engine::Animator>(), asset);
+  pet::OxuFaceChannels face(pet.root->transform(), *asset);
+  face.SetExpression("face_smile");
+  body.Play("oxu_head_pat", 0.15F, false);
+  const double dt = 1.0 / 72.0;
+  float mouth = 0.0F;
+  for (auto _ : state) {
+    pet.engine.Step(dt);  // advances the body graph and writes the pose
+    body.Tick(static_cast<float>(dt));
+    mouth = mouth > 1.0F ? 0.0F : mouth + 0.05F;
+    face.Evaluate(mouth, static_cast<float>(dt));
+  }
+}
+BENCHMARK(BodyAndFaceStep);
+
+}  // namespace
+
+BENCHMARK_MAIN();

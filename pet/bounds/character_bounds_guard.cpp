@@ -1,0 +1,330 @@
+#include "pet/bounds/character_bounds_guard.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/stopwatch.h"
+#include "platform/engine/mesh/cloth.h"
+#include "platform/engine/mesh/mesh_renderer.h"
+
+namespace oxu::pet {
+namespace {
+
+using engine::Bounds;
+using engine::Matrix4x4;
+using engine::Vector3;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Valid(const Bounds& box) {
+  const Vector3 size = box.max() - box.min();
+  return Finite(box.min()) && Finite(box.max()) && size.x > 0.0F && size.y > 0.0F && size.z > 0.0F;
+}
+
+bool Valid(const Matrix4x4& m) {
+  for (int i = 0; i < 16; ++i) {
+    if (!std::isfinite(m[i])) return false;
+  }
+  return std::fabs(static_cast<double>(m.determinant())) > 1e-12;
+}
+
+void Encapsulate(Bounds& box, bool& any, const Vector3& point) {
+  if (!any) {
+    box = Bounds(point, Vector3::zero);
+    any = true;
+  } else {
+    box.Encapsulate(point);
+  }
+}
+
+// The box's eight corners through the matrix: x sign from bit 0, y from bit 1, z negative for 0-3.
+bool AddCorners(const Bounds& box, const Matrix4x4& m, Bounds& into, bool& any) {
+  const Vector3 c = box.center();
+  const Vector3 e = box.extents();
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 local(c.x + ((corner & 1) != 0 ? e.x : -e.x), c.y + ((corner & 2) != 0 ? e.y : -e.y), c.z + (corner < 4 ? -e.z : e.z));
+    const Vector3 p = m.MultiplyPoint3x4(local);
+    if (!Finite(p)) return false;
+    Encapsulate(into, any, p);
+  }
+  return true;
+}
+
+bool Contains(const Bounds& area, const Bounds& box) { return area.Contains(box.min()) && area.Contains(box.max()); }
+
+std::shared_ptr<engine::Mesh> CurrentMesh(const engine::Ref<engine::Renderer>& renderer) {
+  if (auto skin = renderer.As<engine::SkinnedMeshRenderer>()) return skin->sharedMesh();
+  if (auto filter = renderer->GetComponent<engine::MeshFilter>()) return filter->sharedMesh();
+  return nullptr;
+}
+
+}  // namespace
+
+OxuCharacterBoundsGuard::OxuCharacterBoundsGuard(engine::Ref<engine::Transform> anchor, const engine::Ref<engine::Transform>& visualRoot,
+                                                 const std::vector<engine::Ref<engine::Renderer>>& renderers,
+                                                 const OxuCharacterAsset& asset)
+    : anchor_(std::move(anchor)) {
+  for (const auto& renderer : renderers) {
+    Entry& entry = entries_.emplace_back();
+    entry.renderer = renderer;
+    if (!renderer) continue;
+    entry.skin = renderer.As<engine::SkinnedMeshRenderer>();
+    entry.filter = renderer->GetComponent<engine::MeshFilter>();
+    entry.source = entry.skin ? entry.skin->sharedMesh() : entry.filter ? entry.filter->sharedMesh() : nullptr;
+    if (!entry.source) continue;
+    entry.vertices.reserve(static_cast<std::size_t>(entry.source->vertexCount()));
+    if (entry.skin) {
+      entry.snapshot = engine::Mesh::Create("Oxu bounds exact snapshot");
+      entry.snapshot->MarkDynamic();
+      entry.snapshot->set_hideFlags(engine::HideFlags::HideAndDontSave);
+    }
+    try {
+      entry.broadReady = BuildBroad(entry, visualRoot, asset);
+    } catch (const std::exception&) {
+      entry.broadReady = false;
+    }
+  }
+}
+
+OxuCharacterBoundsGuard::~OxuCharacterBoundsGuard() { Dispose(); }
+
+bool OxuCharacterBoundsGuard::AddTargets(Entry& entry, const engine::Ref<engine::Transform>& visualRoot,
+                                         const std::vector<std::optional<ShapeTarget>>& targets) {
+  const engine::Ref<engine::Transform> own = entry.renderer->transform();
+  for (const auto& target : targets) {
+    if (!target) continue;
+    const std::string path = target->rendererPath.value_or("");
+    const engine::Ref<engine::Transform> node = path == "." ? visualRoot : (visualRoot ? visualRoot->Find(path) : nullptr);
+    if (!node || node != own) continue;
+    const int index = entry.source->GetBlendShapeIndex(target->shapeName.value_or(""));
+    const float hi = std::max(target->closedWeight, target->openWeight);
+    const float lo = std::min(target->closedWeight, target->openWeight);
+    if (index < 0 || !std::isfinite(hi) || !(lo >= 0.0F)) return false;
+    float& maximum = entry.maximumShapeWeights[static_cast<std::size_t>(index)];
+    maximum = std::max(maximum, hi);
+  }
+  return true;
+}
+
+bool OxuCharacterBoundsGuard::BuildBroad(Entry& entry, const engine::Ref<engine::Transform>& visualRoot, const OxuCharacterAsset& asset) {
+  const engine::Mesh& source = *entry.source;
+  if (!source.isReadable() || source.vertexCount() < 1) return false;
+  const std::vector<Vector3>& vertices = source.vertices();
+  if (!std::all_of(vertices.begin(), vertices.end(), Finite)) return false;
+  std::vector<Vector3> low = vertices;
+  std::vector<Vector3> high = vertices;
+  if (entry.skin) {
+    entry.maximumShapeWeights.assign(static_cast<std::size_t>(source.blendShapeCount()), 0.0F);
+    if (asset.mouth && !AddTargets(entry, visualRoot, *asset.mouth)) return false;
+    if (asset.eyelids && !AddTargets(entry, visualRoot, *asset.eyelids)) return false;
+    if (asset.expressions) {
+      for (const auto& expression : *asset.expressions) {
+        if (expression && expression->targets && !AddTargets(entry, visualRoot, *expression->targets)) return false;
+      }
+    }
+    for (int shape = 0; shape < source.blendShapeCount(); ++shape) {
+      const float m = entry.maximumShapeWeights[static_cast<std::size_t>(shape)];
+      if (m == 0.0F) continue;
+      if (source.GetBlendShapeFrameCount(shape) != 1) return false;
+      const engine::BlendShapeFrame& frame = source.GetBlendShapeFrame(shape, 0);
+      const float f = frame.weight;
+      if (!std::isfinite(f) || !(f > 0.0F) || m > f) return false;
+      const float scale = m / f;
+      for (std::size_t v = 0; v < vertices.size(); ++v) {
+        const Vector3 d = frame.deltaVertices[v] * scale;
+        if (!Finite(d)) return false;
+        low[v] += Vector3::Min(d, Vector3::zero);
+        high[v] += Vector3::Max(d, Vector3::zero);
+      }
+    }
+    entry.bones = entry.skin->bones();
+    entry.bindposes = source.bindposes();
+    const auto& counts = source.GetBonesPerVertex();
+    const auto& weights = source.GetAllBoneWeights();
+    if (!weights.empty() || !entry.bones.empty()) {
+      if (counts.size() != vertices.size() || entry.bones.empty() || entry.bones.size() != entry.bindposes.size()) return false;
+      entry.influenceBounds.assign(entry.bones.size(), Bounds());
+      entry.influenced.assign(entry.bones.size(), false);
+      std::size_t next = 0;
+      for (std::size_t v = 0; v < vertices.size(); ++v) {
+        if (counts[v] == 0) return false;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < counts[v]; ++i, ++next) {
+          if (next >= weights.size()) return false;
+          const engine::BoneWeight1 influence = weights[next];
+          if (!std::isfinite(influence.weight) || influence.weight < 0.0F || influence.boneIndex < 0 ||
+              static_cast<std::size_t>(influence.boneIndex) >= entry.bones.size()) {
+            return false;
+          }
+          if (influence.weight == 0.0F) continue;
+          const auto bone = static_cast<std::size_t>(influence.boneIndex);
+          if (!entry.bones[bone] || !Valid(entry.bindposes[bone])) return false;
+          bool any = entry.influenced[bone];
+          Encapsulate(entry.influenceBounds[bone], any, low[v]);
+          Encapsulate(entry.influenceBounds[bone], any, high[v]);
+          entry.influenced[bone] = true;
+          sum += influence.weight;
+        }
+        if (!(sum > 0.0) || !(sum <= FLT_MAX)) return false;
+        entry.maximumWeightSum = std::max(entry.maximumWeightSum, static_cast<float>(sum));
+      }
+      return next == weights.size();
+    }
+  } else if (!entry.renderer.As<engine::MeshRenderer>()) {
+    return false;
+  }
+  entry.rigid = true;
+  bool any = false;
+  for (std::size_t v = 0; v < vertices.size(); ++v) {
+    Encapsulate(entry.rigidBounds, any, low[v]);
+    Encapsulate(entry.rigidBounds, any, high[v]);
+  }
+  return true;
+}
+
+bool OxuCharacterBoundsGuard::TryBroad(const Entry& entry, const Matrix4x4& w, Bounds& box) {
+  if (entry.skin) {
+    const auto& current = entry.skin->blendShapeWeights();
+    for (std::size_t s = 0; s < current.size(); ++s) {
+      const float weight = current[s];
+      const float maximum = s < entry.maximumShapeWeights.size() ? entry.maximumShapeWeights[s] : 0.0F;
+      if (!std::isfinite(weight) || weight < 0.0F || weight > maximum) return false;
+    }
+  }
+  const Matrix4x4 m = w * entry.renderer->localToWorldMatrix();
+  if (!Valid(m)) return false;
+  bool any = false;
+  if (entry.rigid) {
+    if (!AddCorners(entry.rigidBounds, m, box, any)) return false;
+  } else {
+    const Vector3 o = m.MultiplyPoint3x4(Vector3::zero);
+    if (!Finite(o)) return false;
+    Encapsulate(box, any, o);
+    for (std::size_t b = 0; b < entry.bones.size(); ++b) {
+      if (!entry.influenced[b]) continue;
+      if (!entry.bones[b]) return false;
+      const Matrix4x4 bone = w * entry.bones[b]->localToWorldMatrix() * entry.bindposes[b];
+      if (!Valid(bone) || !AddCorners(entry.influenceBounds[b], bone, box, any)) return false;
+    }
+    const float s = entry.maximumWeightSum;
+    box.SetMinMax(o + (box.min() - o) * s, o + (box.max() - o) * s);
+  }
+  if (!Finite(box.min()) || !Finite(box.max())) return false;
+  const float pad = 2e-6F * std::max({1.0F, box.min().magnitude(), box.max().magnitude()});
+  box.Expand(pad);
+  return Finite(box.min()) && Finite(box.max());
+}
+
+bool OxuCharacterBoundsGuard::ExactFits(Entry& entry, const Bounds& area, const Matrix4x4& w) {
+  try {
+    const Matrix4x4 m = w * entry.renderer->localToWorldMatrix();
+    if (!Valid(m)) {
+      diagnostic_ = "BOUNDS_INVALID_TRANSFORM";
+      return false;
+    }
+    if (entry.skin && entry.snapshot) {
+      ++exactBakeCount_;
+      ++lastExactBakes_;
+      entry.skin->BakeMesh(*entry.snapshot, true);
+      entry.snapshot->GetVertices(entry.vertices);
+    } else if (entry.renderer.As<engine::MeshRenderer>() && entry.source->isReadable()) {
+      entry.source->GetVertices(entry.vertices);
+    } else {
+      diagnostic_ = "BOUNDS_EXACT_GEOMETRY_UNAVAILABLE";
+      return false;
+    }
+    if (entry.vertices.empty() || static_cast<int>(entry.vertices.size()) != entry.source->vertexCount()) {
+      diagnostic_ = "BOUNDS_EXACT_GEOMETRY_INVALID";
+      return false;
+    }
+    // The area's faces as Bounds::Contains computes them, hoisted out of the vertex loop.
+    const Vector3 c = area.center();
+    const Vector3 e = area.extents();
+    const Vector3 lo(c.x - e.x, c.y - e.y, c.z - e.z);
+    const Vector3 hi(c.x + e.x, c.y + e.y, c.z + e.z);
+    for (const Vector3& v : entry.vertices) {
+      ++lastExactVertexChecks_;
+      const Vector3 p = m.MultiplyPoint3x4(v);
+      const bool inside = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+      if (!Finite(p) || !inside) {
+        diagnostic_ = "BOUNDS_ACTUAL_VERTEX_OUTSIDE";
+        return false;
+      }
+    }
+    return true;
+  } catch (const std::exception&) {
+    diagnostic_ = "BOUNDS_EXACT_SNAPSHOT_FAILED";
+    return false;
+  }
+}
+
+bool OxuCharacterBoundsGuard::Evaluate(const Bounds& area) {
+  if (disposed_ || !anchor_ || !Valid(area) || entries_.empty()) {
+    diagnostic_ = "BOUNDS_INVALID_CONTEXT";
+    return false;
+  }
+  const Matrix4x4 w = anchor_->worldToLocalMatrix();
+  if (!Valid(w)) {
+    diagnostic_ = "BOUNDS_INVALID_TRANSFORM";
+    return false;
+  }
+  for (Entry& entry : entries_) {
+    if (!entry.renderer || !entry.source || entry.source->vertexCount() == 0 || CurrentMesh(entry.renderer) != entry.source) {
+      diagnostic_ = "BOUNDS_GEOMETRY_CHANGED_OR_MISSING";
+      return false;
+    }
+    if (entry.renderer->GetComponent<engine::Cloth>()) {
+      diagnostic_ = "BOUNDS_CLOTH_UNSUPPORTED";
+      return false;
+    }
+    if (entry.skin) {
+      const auto& current = entry.skin->blendShapeWeights();
+      if (!std::all_of(current.begin(), current.end(), [](float v) { return std::isfinite(v); })) {
+        diagnostic_ = "BOUNDS_NONFINITE_SHAPE_WEIGHT";
+        return false;
+      }
+    }
+    Bounds box;
+    if (entry.broadReady && TryBroad(entry, w, box) && Contains(area, box)) {
+      ++lastBroadAccepted_;
+      continue;
+    }
+    if (!ExactFits(entry, area, w)) return false;
+  }
+  diagnostic_ = "BOUNDS_CONTAINED";
+  return true;
+}
+
+bool OxuCharacterBoundsGuard::Fits(const Bounds& area) {
+  const std::int64_t start = engine::Stopwatch::GetTimestamp();
+  ++evaluationCount_;
+  lastBroadAccepted_ = lastExactBakes_ = lastExactVertexChecks_ = 0;
+  auto record = [&] {
+    const std::int64_t elapsed = engine::Stopwatch::GetTimestamp() - start;
+    lastEvaluationMicroseconds_ = static_cast<double>(elapsed) * 1000000.0 / static_cast<double>(engine::Stopwatch::Frequency());
+  };
+  try {
+    const bool fits = Evaluate(area);
+    record();
+    return fits;
+  } catch (...) {
+    record();
+    throw;
+  }
+}
+
+void OxuCharacterBoundsGuard::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  for (Entry& entry : entries_) {
+    if (!entry.snapshot) continue;
+    if (engine::Engine::TryCurrent() != nullptr) engine::Object::Destroy(engine::Ref<engine::Mesh>(entry.snapshot));
+    entry.snapshot.reset();
+    ++snapshotsDestroyed_;
+  }
+}
+
+}  // namespace oxu::pet
