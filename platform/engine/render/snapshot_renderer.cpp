@@ -7,6 +7,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/mathf.h"
 #include "platform/engine/render/canvas_painter.h"
+#include "platform/engine/render/line_painter.h"
 #include "platform/engine/render/passthrough_backdrop.h"
 #include "platform/engine/render/png_file.h"
 #include "platform/engine/ui/canvas.h"
@@ -120,8 +121,11 @@ FrameBuffer SnapshotRenderer::Render(const SnapshotOptions& options) {
     painter.Paint(*batch.canvas);
     ++stats_.canvases;
   }
+  LinePainter lines(target, projection, worldToView, view.position);
+  lines.PaintAll();
   stats_.graphics = painter.graphicsDrawn();
-  stats_.triangles = painter.trianglesDrawn();
+  stats_.lines = lines.linesDrawn();
+  stats_.triangles = painter.trianglesDrawn() + lines.trianglesDrawn();
   return target;
 }
 

@@ -8,6 +8,7 @@
 // it was last applied; text draws the real glyph coverage of its font; custom meshes draw as filled.
 // Group alpha multiplies, RectMask2D clips to its canvas rectangle, Mask clips through a stencil.
 // Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn.
+// Line renderers are drawn after every canvas, as camera-facing ribbons.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,7 @@ struct SnapshotOptions {
 struct SnapshotStats {
   int canvases = 0;
   int graphics = 0;
+  int lines = 0;
   std::uint64_t triangles = 0;
 };
 
