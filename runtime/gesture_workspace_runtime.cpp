@@ -150,8 +150,9 @@ void OxuGestureWorkspaceRuntime::StartScene() {
   SubscribeView();
   hands_ = std::make_unique<OxuWorkspaceHands>(rig_);
   gestures_ = std::make_unique<GestureAttachController>();
-  // The ray pointer and the hand display limiter join here as they are built; until then the
-  // limiter's binding and its pet surface are named steps of their own.
+  CreateRayInput();
+  // The hand display limiter joins here as it is built; until then its binding and its pet
+  // surface are named steps of their own.
   BindVisualSurfaces();
   SubscribeFocus();
   calibrationController_.Reset("COLD_START");

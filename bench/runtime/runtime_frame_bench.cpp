@@ -27,6 +27,7 @@
 #include "platform/xr/tracking_source.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_ray_resources.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
@@ -106,6 +107,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   engine::Engine engine(std::make_shared<engine::ManualClock>());
   engine.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source] {
     OxuWorkspaceHandResources::Register();
+    OxuWorkspaceRayResources::Register();
     xr::CameraRig::Create("OxuCameraRig");
     engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
   });

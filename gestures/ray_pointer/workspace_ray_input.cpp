@@ -261,6 +261,12 @@ const OxuWorkspaceRayInput::Evidence& OxuWorkspaceRayInput::Report() {
   return evidence_;
 }
 
+OxuWorkspaceRayInput::Evidence OxuWorkspaceRayInput::EvidenceSnapshot() const {
+  Evidence copy = evidence_.Snapshot();
+  copy.pointerFilter = pointerStability_;
+  return copy;
+}
+
 // ---- Lifecycle -------------------------------------------------------------------------------
 
 void OxuWorkspaceRayInput::Start() { StartCoroutine(AwaitSdkStart()); }

@@ -97,6 +97,8 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   [[nodiscard]] bool LifecycleReady() const noexcept { return lifecycleReady_; }
   // The live diagnostics record, with the current filter options in `pointerFilter`.
   [[nodiscard]] const Evidence& Report();
+  // A copy of the record for the session report, with the filter options in place.
+  [[nodiscard]] Evidence EvidenceSnapshot() const;
   [[nodiscard]] const std::string& RegistryTag() const noexcept { return registryTag_; }
   [[nodiscard]] int GeometryStamp() const noexcept { return geometryStamp_; }
   [[nodiscard]] const std::string& ContextStamp() const noexcept { return contextStamp_; }
