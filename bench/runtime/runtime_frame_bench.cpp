@@ -156,6 +156,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   for (auto _ : state) {
     const auto snapshots = report.diagnostics.snapshots;
     const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+    const auto* lastRayRow = report.rayObservations.empty() ? nullptr : report.rayObservations.back().get();
     const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
     play();
     state.SetIterationTime(bracket.seconds);
@@ -166,7 +167,8 @@ void CalibratedFrameStep(benchmark::State& state) {
     const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
     const bool movementRow =
         !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
+    const bool rayRow = !report.rayObservations.empty() && report.rayObservations.back().get() != lastRayRow;
+    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow) {
       ++steadyFrames;
       steadyAllocations += bracket.allocations;
       steadyProcessAllocations += bracket.processAllocations;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/game_object.h"
+
 namespace oxu::isdk {
 
 namespace {
@@ -13,6 +15,11 @@ std::vector<RayInteractable*>& Registered() {
 }  // namespace
 
 const std::vector<RayInteractable*>& RayInteractable::Registry() noexcept { return Registered(); }
+
+const TagSet* RayInteractable::Tags() const {
+  if (!tags_) tags_ = GetComponent<TagSet>();
+  return tags_.get();
+}
 
 void RayInteractable::OnEnable() {
   if (registered_) return;

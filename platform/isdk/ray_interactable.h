@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/isdk/ray_surfaces.h"
+#include "platform/isdk/ray_tags.h"
 
 namespace oxu::isdk {
 
@@ -30,6 +31,8 @@ class RayInteractable final : public engine::MonoBehaviour {
   bool RaycastSelect(const engine::Ray& ray, SurfaceHit& hit, float maxDistance) const {
     return selectSurface_ != nullptr && selectSurface_->Raycast(ray, hit, maxDistance);
   }
+  // The tag set on this object, looked up once it exists (filters ask for it on every cast).
+  [[nodiscard]] const TagSet* Tags() const;
   // An interactable takes any interactor while it is registered.
   [[nodiscard]] bool CanBeSelectedBy(const RayInteractor& /*interactor*/) const { return registered_; }
 
@@ -42,6 +45,7 @@ class RayInteractable final : public engine::MonoBehaviour {
   const ISurface* selectSurface_ = nullptr;
   int tiebreakerScore_ = 0;
   bool registered_ = false;
+  mutable engine::Ref<TagSet> tags_;
 };
 
 }  // namespace oxu::isdk

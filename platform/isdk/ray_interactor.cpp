@@ -13,7 +13,7 @@ bool RayInteractor::Active() const {
 
 bool RayInteractor::CanSelect(const RayInteractable& interactable) const {
   for (const auto* filter : filters_) {
-    if (filter != nullptr && !filter->Filter(*interactable.gameObject())) return false;
+    if (filter != nullptr && !filter->Filter(*interactable.gameObject(), interactable.Tags())) return false;
   }
   return interactable.CanBeSelectedBy(*this);
 }

@@ -31,6 +31,10 @@ class IGameObjectFilter {
  public:
   virtual ~IGameObjectFilter() = default;
   [[nodiscard]] virtual bool Filter(const engine::GameObject& object) const = 0;
+  // The same, for a caller that already knows the object's tag set (null: it has none).
+  [[nodiscard]] virtual bool Filter(const engine::GameObject& object, const TagSet* /*tags*/) const {
+    return Filter(object);
+  }
 };
 
 class TagSetFilter final : public IGameObjectFilter {
@@ -40,12 +44,14 @@ class TagSetFilter final : public IGameObjectFilter {
   [[nodiscard]] const std::vector<std::string>& requireTags() const noexcept { return require_; }
 
   [[nodiscard]] bool Filter(const engine::GameObject& object) const override {
-    const auto set = object.GetComponent<TagSet>();
+    return Filter(object, object.GetComponent<TagSet>().get());
+  }
+  [[nodiscard]] bool Filter(const engine::GameObject& /*object*/, const TagSet* set) const override {
     for (const auto& tag : require_) {
-      if (!set || !set->ContainsTag(tag)) return false;
+      if (set == nullptr || !set->ContainsTag(tag)) return false;
     }
     for (const auto& tag : exclude_) {
-      if (set && set->ContainsTag(tag)) return false;
+      if (set != nullptr && set->ContainsTag(tag)) return false;
     }
     return true;
   }
