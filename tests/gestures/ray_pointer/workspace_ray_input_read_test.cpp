@@ -292,3 +292,62 @@ TEST_F(RayInputTest, ScrollProjectionFollowsTheUnboundedPlaneOfScrollTargetsOnly
 
 }  // namespace
 }  // namespace oxu::testing
+
+namespace oxu::testing {
+namespace {
+
+// A pinch held while tracking drops for one frame comes back without a new select edge, once.
+TEST_F(RayInputTest, AHeldPinchInterruptedForAFrameIsResumedWithoutANewSelect) {
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  input_->RefreshSurfaces({Bind("app:a", panel)});
+  Step();
+  EXPECT_EQ(Read(0).reason, "rearmed-unpinched");
+  EXPECT_FALSE(input_->ResumeExistingHeldSelection(0)) << "nothing to resume";
+  Aim(0, {0, 1.5F, 1.0F}, true);
+  Step();
+  ASSERT_TRUE(Read(0).selectedThisRead);
+  Step();
+  samples_[0].fingerReliable[1] = false;  // one unreliable frame
+  EXPECT_FALSE(Read(0).valid);
+  samples_[0] = ReliableSample();
+  Step();
+  const RayObservation back = Read(0);
+  EXPECT_TRUE(back.valid);
+  EXPECT_EQ(back.reason, "await-reliable-unpinched");
+  ASSERT_TRUE(input_->ResumeExistingHeldSelection(0));
+  EXPECT_EQ(input_->Report().left.reason, "existing-frozen-selection-resumed-no-new-select");
+  EXPECT_TRUE(input_->Report().left.resumedExistingSelection);
+  EXPECT_EQ(input_->Report().resumedSelections, 1);
+  EXPECT_FALSE(input_->ResumeExistingHeldSelection(0)) << "a resumed pinch is not resumed twice";
+  EXPECT_EQ(input_->Report().continuationRejected, 2);
+  // The release that follows is an ordinary reliable unselect.
+  Aim(0, {0, 1.5F, 1.0F}, false);
+  Step();
+  EXPECT_TRUE(Read(0).unselectedThisRead);
+}
+
+}  // namespace
+}  // namespace oxu::testing
+
+namespace oxu::testing {
+namespace {
+
+TEST_F(RayInputTest, DisablingInterruptsBothHandsAndEnablingResumesReading) {
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  input_->RefreshSurfaces({Bind("app:a", panel)});
+  Step();
+  ASSERT_TRUE(Read(0).valid);
+  input_->set_enabled(false);
+  EXPECT_EQ(input_->Report().left.reason, "component-disabled");
+  EXPECT_EQ(input_->Report().right.reason, "component-disabled");
+  Step();
+  EXPECT_FALSE(Read(0).valid);
+  input_->set_enabled(true);
+  Step();
+  const RayObservation observation = Read(0);
+  EXPECT_TRUE(observation.valid) << observation.reason;
+  EXPECT_EQ(observation.targetKey, "app:a") << "targets are applied again";
+}
+
+}  // namespace
+}  // namespace oxu::testing
