@@ -4,8 +4,8 @@ namespace oxu::isdk {
 
 xr::TrackedHand* HandAccess::Source() const {
   if (!hand_) return nullptr;
-  const auto source = hand_->dataSource();
-  return source ? source->source().get() : nullptr;
+  if (!dataSource_) dataSource_ = hand_->dataSource();
+  return dataSource_ ? dataSource_->source().get() : nullptr;
 }
 
 std::int32_t HandAccess::CurrentDataVersion() const {

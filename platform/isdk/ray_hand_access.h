@@ -18,10 +18,17 @@ class HandAccess {
  public:
   HandAccess() = default;
   explicit HandAccess(engine::Ref<Hand> hand) : hand_(std::move(hand)) {}
+  HandAccess(const HandAccess& other) : hand_(other.hand_) {}
+  HandAccess& operator=(const HandAccess& other) {
+    hand_ = other.hand_;
+    dataSource_ = {};
+    return *this;
+  }
 
   [[nodiscard]] const engine::Ref<Hand>& hand() const noexcept { return hand_; }
   [[nodiscard]] bool Exists() const { return static_cast<bool>(hand_); }
-  // The raw hand behind the data source, or null.
+  // The raw hand behind the data source, or null. The data source is found once and kept while it
+  // lives: every query of every read asks for it.
   [[nodiscard]] xr::TrackedHand* Source() const;
 
   // -1 without a source.
@@ -43,6 +50,7 @@ class HandAccess {
 
  private:
   engine::Ref<Hand> hand_;
+  mutable engine::Ref<HandDataSource> dataSource_;
 };
 
 // One subscription to a hand's updated callback, for components that follow the hand while
