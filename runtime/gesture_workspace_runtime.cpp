@@ -152,7 +152,7 @@ void OxuGestureWorkspaceRuntime::StartScene() {
   SubscribeView();
   hands_ = std::make_unique<OxuWorkspaceHands>(rig_);
   gestures_ = std::make_unique<GestureAttachController>();
-  // The ray pointer joins here as it is built.
+  CreateRayInput();
   AddHandSurfaceVisual();
   BindVisualSurfaces();
   handSurfaceVisual_->SetPetSurface(petHost_ ? petHost_->VisibleSurface() : engine::Ref<OxuPetVisibleSurfaceService>{});

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/ray_pointer/workspace_ray_input.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/routine.h"
@@ -40,6 +41,8 @@
 #include "runtime/runtime_touch.h"
 #include "runtime/workspace_hand_sample.h"
 #include "view/hands/hand_surface_binding.h"
+#include "runtime/workspace_ray_sources.h"
+#include "view/ray_surface_info.h"
 
 namespace oxu {
 namespace xr {
@@ -136,6 +139,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   }
   [[nodiscard]] const OxuWorkspaceOriginRecovery& OriginRecovery() const noexcept { return originRecovery_; }
   [[nodiscard]] const GestureAttachController* PalmAttach() const noexcept { return gestures_.get(); }
+  [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
+  // The last ray observation of each hand, as the runtime read it this frame.
+  [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
   [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
   [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
   [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
@@ -198,8 +204,26 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   void ProcessHand(int index, const Sample& sample, double now);
+  // ---- The ray pointer (..._ray.cpp) ----------------------------------------------------------
+  void CreateRayInput();
+  // Publishes the context token and, when the context, the view's ray surfaces or the holding
+  // hand changed, the bindings; otherwise re-applies the existing ones.
   void PrepareRayInput();
+  void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
+                     std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
+  // Where the ray routing turns the observation into the recogniser's frame and its results.
+  void ProcessRayObservation(int index, const Sample& sample, const RayObservation& observation, bool valid,
+                             double now);
+  // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
+  void RecordRayRead(int index, const RayObservation& observation, double now);
+  // The hand whose ray holds a card (-1 for none): the ray pinch recogniser's layout owner once
+  // the routing lands.
+  [[nodiscard]] int RayHoldingHand() const;
+  // The Safari tab picker's transaction id while it is shown: none until the picker lands.
+  [[nodiscard]] std::optional<std::string> PickerTransactionId() const;
+  // Whether the hand's ray scroll snapshot captures its pointer, and by which viewport.
+  [[nodiscard]] bool RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) const;
   void InterruptRayHand(int index, std::string_view reason);
   void ForgetRaySurfaceBinding();
   void InterruptRayPointer(std::string_view reason);
@@ -287,6 +311,19 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
+  engine::Ref<OxuWorkspaceRayInput> rayInput_;
+  std::unique_ptr<OxuWorkspaceRayHandRig> rayHandRig_;
+  std::unique_ptr<OxuRayInputReportSource> rayReportSource_;
+  std::array<RayObservation, 2> rayReadings_{};
+  std::vector<OxuWorkspaceRayInput::SurfaceBinding> rayBindings_;  // kept for its capacity
+  std::vector<std::string> rayScrollKeysSeen_;                     // scratch of the binding build
+  std::string rayContextToken_;
+  std::string raySurfaceBindingContext_;
+  bool raySurfaceBindingKnown_ = false;
+  std::uint64_t boundRaySurfaceRevision_ = 0;
+  std::int32_t rayHeldBindingSide_ = -1;
+  std::array<double, 2> nextRayObservation_{};
+  std::array<double, 2> lastRayInputTime_{kNaN, kNaN};
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};
   std::array<Touch, 2> touch_{};

@@ -11,20 +11,17 @@ namespace oxu {
 void OxuGestureWorkspaceRuntime::Handle(const GestureAttachEvent& /*result*/) {}
 
 void OxuGestureWorkspaceRuntime::ClearSurfaceInput() {
+  InterruptRayPointer("INPUT_INTERRUPTED");
+  raySuppressesContact_ = {};
+  ForgetRaySurfaceBinding();
   if (view_) view_->ClearContactFeedback();
   if (handSurfaceVisual_) handSurfaceVisual_->ReleaseAll("explicit-release");
 }
 
 void OxuGestureWorkspaceRuntime::TouchRecovery(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
 void OxuGestureWorkspaceRuntime::ProcessHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
-void OxuGestureWorkspaceRuntime::PrepareRayInput() {}
-void OxuGestureWorkspaceRuntime::ProcessRayHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
-void OxuGestureWorkspaceRuntime::InterruptRayHand(int /*index*/, std::string_view /*reason*/) {}
-void OxuGestureWorkspaceRuntime::ForgetRaySurfaceBinding() {}
-void OxuGestureWorkspaceRuntime::InterruptRayPointer(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::HandleRayResults(double /*now*/) {}
 void OxuGestureWorkspaceRuntime::UpdateDragPresentation() {}
-void OxuGestureWorkspaceRuntime::RefreshRayFeedback() {}
 void OxuGestureWorkspaceRuntime::InterruptNaturalScroll(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::InterruptSafariOpen(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::BeginPicker(const std::string& /*key*/) {}

@@ -44,6 +44,7 @@ bool OxuGestureWorkspaceRuntime::FlushReport(int milliseconds) {
 OxuReportSources OxuGestureWorkspaceRuntime::ReportSources() const {
   OxuReportSources sources;
   sources.pet = PetReportSource();
+  sources.rayInput = rayReportSource_.get();
   sources.revision = revision_;
   sources.epoch = epoch_;
   sources.following = following_;

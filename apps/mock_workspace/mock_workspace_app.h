@@ -15,7 +15,7 @@ struct MockWorkspaceOptions {
   std::string assets;
   std::string out;
   // Where keyframes that name a target ("button:recenter") find it, asked in order; the
-  // workspace view supplies one once it exists.
+  // program gives the workspace view's (OxuWorkspaceTargetResolver).
   std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers;
   // When set, a PNG of what the user sees when the session ends.
   std::string snapshot{};

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/built_in_resources.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_ray_resources.h"
 
 namespace oxu {
 namespace {
@@ -24,6 +25,7 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
   auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
   if (!runtime) return runtime;
   OxuWorkspaceHandResources::Register(scene.Layout());
+  OxuWorkspaceRayResources::Register();
   // The keyboard font ships with the headset app; here the same face comes from the system.
   if (!engine::RegisterBuiltInResources()) {
     err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";

@@ -1,4 +1,5 @@
-// The workspace runtime's frame step in a calibrated session with both hands tracked and moving:
+// The workspace runtime's frame step in a calibrated session with both hands tracked and moving
+// (their rays pointing at nothing, or both resting on the workspace):
 // its median and 99th-percentile time and the heap allocations it makes, per frame. Two probe
 // components whose execution orders bracket the runtime's take the timestamps and the allocation
 // counts (the shared counting operator new, on the frame step's own thread), so neither the view's
@@ -27,6 +28,7 @@
 #include "platform/xr/tracking_source.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_ray_resources.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
@@ -106,6 +108,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   engine::Engine engine(std::make_shared<engine::ManualClock>());
   engine.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source] {
     OxuWorkspaceHandResources::Register();
+    OxuWorkspaceRayResources::Register();
     xr::CameraRig::Create("OxuCameraRig");
     engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
   });
@@ -128,6 +131,19 @@ void CalibratedFrameStep(benchmark::State& state) {
   for (int i = 0; i < 64; ++i) {
     const engine::Vector3 drift{0.01F * std::sin(static_cast<float>(i) * 0.1F), 0.005F * std::cos(static_cast<float>(i) * 0.1F), 0.0F};
     poses.emplace_back(Hand(xr::Handedness::Left, "relaxed", left + drift), Hand(xr::Handedness::Right, "relaxed", right - drift));
+  }
+  // With rays live, each hand's system pointer rests on the workspace before the user.
+  const bool rays = state.range(0) == 1;
+  if (rays) {
+    const engine::Vector3 workspace = runtime->Workspace()->position();
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+      const float sway = 0.01F * std::sin(static_cast<float>(i) * 0.1F);
+      for (auto* hand : {&poses[i].first, &poses[i].second}) {
+        const float side = hand == &poses[i].first ? -0.06F : 0.06F;
+        const engine::Vector3 at = workspace + engine::Vector3{side + sway, 0.0F, 0.0F};
+        hand->pointerPose.rotation = engine::Quaternion::LookRotation((at - hand->pointerPose.position).normalized());
+      }
+    }
   }
   Bracket bracket;
   auto probes = engine::GameObject::Create("frame step probes");
@@ -154,6 +170,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   for (auto _ : state) {
     const auto snapshots = report.diagnostics.snapshots;
     const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+    const auto* lastRayRow = report.rayObservations.empty() ? nullptr : report.rayObservations.back().get();
     const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
     play();
     state.SetIterationTime(bracket.seconds);
@@ -164,13 +181,15 @@ void CalibratedFrameStep(benchmark::State& state) {
     const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
     const bool movementRow =
         !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
+    const bool rayRow = !report.rayObservations.empty() && report.rayObservations.back().get() != lastRayRow;
+    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow) {
       ++steadyFrames;
       steadyAllocations += bracket.allocations;
       steadyProcessAllocations += bracket.processAllocations;
       steadyMilliseconds.push_back(ms);
     }
   }
+  state.counters["ray_hits"] = (runtime->RayReading(0).hasTarget ? 1 : 0) + (runtime->RayReading(1).hasTarget ? 1 : 0);
   // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
   const auto view = runtime->View();
   const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
@@ -197,7 +216,8 @@ void CalibratedFrameStep(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(CalibratedFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+// Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
+BENCHMARK(CalibratedFrameStep)->ArgName("rays")->Arg(0)->Arg(1)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "platform/xr/tracking_source.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_ray_resources.h"
 
 namespace oxu::testing {
 
@@ -70,6 +71,7 @@ class RuntimeScene : public ::testing::Test {
     if (parts.font) engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, WorkspaceFont());
     engine_.RegisterScene(parts.scene, [this, parts] {
       if (parts.handTemplates) OxuWorkspaceHandResources::Register();
+      OxuWorkspaceRayResources::Register();
       if (parts.rig) xr::CameraRig::Create("OxuCameraRig");
       if (parts.manager) {
         manager_ = engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>();

@@ -210,6 +210,14 @@ void ReadPinch(const Node& node, HandKeyframe& k) {
   }
 }
 
+// A key to aim at, or null to go back to the natural pointer.
+std::string ReadRayTarget(const Node& node) {
+  if (node.value.is_null()) return {};
+  std::string key = node.String();
+  if (key.empty()) Fail(node.path, "must name a target (null for none)");
+  return key;
+}
+
 std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
   node.RequireArray();
   std::vector<HandKeyframe> keyframes;
@@ -228,7 +236,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     keyframe.RequireKnownKeys({"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
                                "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
                                "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                               "pinch"});
+                               "pinch", "rayTarget"});
     HandKeyframe k = carried;
     k.index = i;
     k.time = KeyframeTime(keyframe, duration, previous);
@@ -267,6 +275,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     ReadPlacement(keyframe, k);
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
+    if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
     keyframes.push_back(k);
     carried = k;
     previous = k.time;

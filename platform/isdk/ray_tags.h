@@ -1,0 +1,64 @@
+#pragma once
+// Tags on interactables and the filter that admits an interactable by them: TagSet holds an
+// object's tags; TagSetFilter admits an object whose tag set holds every required tag and none of
+// the excluded ones (an object without a tag set holds none).
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/mono_behaviour.h"
+
+namespace oxu::isdk {
+
+class TagSet final : public engine::MonoBehaviour {
+ public:
+  void Clear() { tags_.clear(); }
+  void AddTag(std::string tag) {
+    if (!ContainsTag(tag)) tags_.push_back(std::move(tag));
+  }
+  [[nodiscard]] bool ContainsTag(std::string_view tag) const {
+    return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+  }
+  [[nodiscard]] const std::vector<std::string>& tags() const noexcept { return tags_; }
+
+ private:
+  std::vector<std::string> tags_;
+};
+
+class IGameObjectFilter {
+ public:
+  virtual ~IGameObjectFilter() = default;
+  [[nodiscard]] virtual bool Filter(const engine::GameObject& object) const = 0;
+  // The same, for a caller that already knows the object's tag set (null: it has none).
+  [[nodiscard]] virtual bool Filter(const engine::GameObject& object, const TagSet* /*tags*/) const {
+    return Filter(object);
+  }
+};
+
+class TagSetFilter final : public IGameObjectFilter {
+ public:
+  void set_requireTags(std::vector<std::string> tags) { require_ = std::move(tags); }
+  void set_excludeTags(std::vector<std::string> tags) { exclude_ = std::move(tags); }
+  [[nodiscard]] const std::vector<std::string>& requireTags() const noexcept { return require_; }
+
+  [[nodiscard]] bool Filter(const engine::GameObject& object) const override {
+    return Filter(object, object.GetComponent<TagSet>().get());
+  }
+  [[nodiscard]] bool Filter(const engine::GameObject& /*object*/, const TagSet* set) const override {
+    for (const auto& tag : require_) {
+      if (set == nullptr || !set->ContainsTag(tag)) return false;
+    }
+    for (const auto& tag : exclude_) {
+      if (set != nullptr && set->ContainsTag(tag)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::string> require_;
+  std::vector<std::string> exclude_;
+};
+
+}  // namespace oxu::isdk
