@@ -93,14 +93,15 @@ void OxuWorkspaceRayInput::BuildSide(int index, const Ref<isdk::Hand>& hand, con
   side->pointer->Configure(hand, engine::Pose::identity);
   side->selector = root->AddComponent<isdk::IndexPinchSelector>();
   side->selector->Configure(hand);
-  side->filter.set_requireTags({registryTag_ + ":" + std::to_string(index)});
+  side->filter = root->AddComponent<isdk::TagSetFilter>();
+  side->filter->set_requireTags({registryTag_ + ":" + std::to_string(index)});
   side->stableOrigin = Child(root->transform(), "StableSystemPointerQueryOrigin")->transform();
   side->ray = root->AddComponent<isdk::RayInteractor>();
   side->ray->set_selector(&side->hover);
   side->ray->set_rayOrigin(side->stableOrigin);
   side->ray->set_equalDistanceThreshold(FiniteQueryEqualDistanceMetres);
   side->ray->set_activeState(this);
-  side->ray->set_interactableFilters({&side->filter});
+  side->ray->set_interactableFilters({side->filter.get()});
   side->ray->set_isRootDriver(false);
   side->ray->set_maxRayLength(MaximumRayLengthMetres);
 

@@ -40,8 +40,8 @@
 #include "platform/isdk/ray_index_pinch_selector.h"
 #include "platform/isdk/ray_interactable.h"
 #include "platform/isdk/ray_interactor.h"
-#include "platform/isdk/ray_surfaces.h"
-#include "platform/isdk/ray_tags.h"
+#include "platform/isdk/plane_surfaces.h"
+#include "platform/isdk/tag_set.h"
 #include "runtime/workspace_hand_sample.h"
 
 namespace oxu {
@@ -166,7 +166,7 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
     engine::Ref<isdk::RayInteractor> ray;
     engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::LineRenderer> reticle;
-    isdk::TagSetFilter filter;
+    engine::Ref<isdk::TagSetFilter> filter;
     engine::MaterialPropertyBlock lineProperties;
     std::uint64_t onUpdated = 0;
     std::uint64_t onSelected = 0;

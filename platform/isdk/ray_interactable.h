@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/engine/core/mono_behaviour.h"
-#include "platform/isdk/ray_surfaces.h"
-#include "platform/isdk/ray_tags.h"
+#include "platform/isdk/plane_surfaces.h"
+#include "platform/isdk/tag_set.h"
 
 namespace oxu::isdk {
 

@@ -12,7 +12,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/isdk/ray_interactable.h"
 #include "platform/isdk/ray_selector.h"
-#include "platform/isdk/ray_tags.h"
+#include "platform/isdk/tag_set.h"
 
 namespace oxu::isdk {
 

@@ -8,8 +8,8 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/isdk/ray_interactable.h"
 #include "platform/isdk/ray_interactor.h"
-#include "platform/isdk/ray_surfaces.h"
-#include "platform/isdk/ray_tags.h"
+#include "platform/isdk/plane_surfaces.h"
+#include "platform/isdk/tag_set.h"
 
 namespace oxu::isdk {
 namespace {
@@ -43,14 +43,14 @@ class RayInteractorTest : public ::testing::Test {
     auto object = engine::GameObject::Create("ray");
     auto interactor = object->AddComponent<RayInteractor>();
     interactor->set_maxRayLength(2.0F);
-    filter_.set_requireTags({tag});
-    interactor->set_interactableFilters({&filter_});
+    auto filter = object->AddComponent<TagSetFilter>();
+    filter->set_requireTags({tag});
+    interactor->set_interactableFilters({filter.get()});
     return interactor;
   }
 
   std::shared_ptr<engine::ManualClock> clock_ = std::make_shared<engine::ManualClock>();
   engine::Engine engine_;
-  TagSetFilter filter_;
 };
 
 TEST_F(RayInteractorTest, NearestAdmittedHitWinsAndEqualDistancesGoToTheHigherScoreElseTheEarlier) {

@@ -1,4 +1,4 @@
-#include "platform/isdk/ray_surfaces.h"
+#include "platform/isdk/plane_surfaces.h"
 
 #include <cmath>
 
@@ -6,13 +6,19 @@
 
 namespace oxu::isdk {
 
-engine::Vector3 PlaneSurface::Normal() const {
+engine::Vector3 PlaneSurface::normal() const {
   const engine::Vector3 forward = transform()->forward();
   return facing_ == NormalFacing::Forward ? forward : -forward;
 }
 
+engine::Vector3 PlaneSurface::origin() const { return transform()->position(); }
+
+float PlaneSurface::SignedDistance(const engine::Vector3& point) const {
+  return engine::Vector3::Dot(point - origin(), normal());
+}
+
 bool PlaneSurface::Raycast(const engine::Ray& ray, SurfaceHit& hit, float maxDistance) const {
-  const engine::Vector3 normal = Normal();
+  const engine::Vector3 normal = this->normal();
   const float facing = engine::Vector3::Dot(ray.direction(), normal);
   // Coming at the front face means travelling against the normal.
   if (!(facing < 0.0F) && !(doubleSided_ && facing > 0.0F)) return false;
@@ -32,6 +38,11 @@ bool BoundsClipper::Contains(const engine::Vector3& worldPoint) const {
          local.z <= max.z;
 }
 
+bool BoundsClipper::ContainsProjection(const engine::Vector3& worldPoint) const {
+  const engine::Vector3 local = transform()->InverseTransformPoint(worldPoint);
+  return std::fabs(local.x - position_.x) <= size_.x * 0.5F && std::fabs(local.y - position_.y) <= size_.y * 0.5F;
+}
+
 void ClippedPlaneSurface::Configure(engine::Ref<PlaneSurface> plane, std::vector<engine::Ref<BoundsClipper>> clippers) {
   plane_ = std::move(plane);
   clippers_ = std::move(clippers);
@@ -45,6 +56,14 @@ bool ClippedPlaneSurface::Raycast(const engine::Ray& ray, SurfaceHit& hit, float
     if (!clipper || !clipper->isActiveAndEnabled() || !clipper->Contains(candidate.point)) return false;
   }
   hit = candidate;
+  return true;
+}
+
+bool ClippedPlaneSurface::ContainsProjection(const engine::Vector3& worldPoint) const {
+  if (!plane_) return false;
+  for (const auto& clipper : clippers_) {
+    if (clipper && clipper->isActiveAndEnabled() && !clipper->ContainsProjection(worldPoint)) return false;
+  }
   return true;
 }
 
