@@ -144,6 +144,10 @@ void World::DestroyImmediate(Object& target) {
     DestroyObjectTree(*object);
   } else if (auto* component = dynamic_cast<Component*>(&target)) {
     DestroyComponent(*component);
+  } else {
+    // An asset (texture, material, sprite) has no lifecycle: it just ends, and handles to it read
+    // as missing from now on.
+    target.destroyed_ = true;
   }
 }
 
