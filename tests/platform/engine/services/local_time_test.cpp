@@ -10,14 +10,7 @@ namespace oxu::engine {
 namespace {
 
 UtcTime At(int year, int month, int day, int hour, int minute, int second) {
-  UtcCivilTime civil;
-  civil.year = year;
-  civil.month = month;
-  civil.day = day;
-  civil.hour = hour;
-  civil.minute = minute;
-  civil.second = second;
-  return UtcTime::FromCivil(civil);
+  return UtcTime::FromCivil({.year = year, .month = month, .day = day, .hour = hour, .minute = minute, .second = second});
 }
 
 TEST(LocalTimeTest, NowReadsTheProcessClockThroughTheInstalledZone) {
@@ -44,13 +37,7 @@ TEST(LocalTimeTest, NowReadsTheProcessClockThroughTheInstalledZone) {
 }
 
 TEST(LocalTimeTest, FormatPadsOnlyTheDoubledTokensAndCopiesEverythingElse) {
-  UtcCivilTime civil;
-  civil.year = 2026;
-  civil.month = 3;
-  civil.day = 7;
-  civil.hour = 9;
-  civil.minute = 5;
-  const LocalDateTime local = LocalDateTime::FromCivil(civil);
+  const LocalDateTime local = LocalDateTime::FromCivil({.year = 2026, .month = 3, .day = 7, .hour = 9, .minute = 5});
   EXPECT_EQ(local.Format("HH:mm"), "09:05");
   EXPECT_EQ(local.Format("M月d日 H时"), "3月7日 9时");
   EXPECT_EQ(local.Format("MM/dd"), "03/07");
