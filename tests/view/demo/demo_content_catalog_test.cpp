@@ -66,7 +66,7 @@ TEST(DemoContentCatalogTest, EveryDocumentHasItsCountOfEntriesAndItsChrome) {
   EXPECT_EQ(Catalog::Find("wechat")->Sidebar, "会话\n\n读书小组\n林夏\n周言\n散步计划");
 }
 
-// The rows the table's rules compose (the prose's own list mixes up two of the documents).
+// The rows the generation rules compose, one or two of each kind.
 TEST(DemoContentCatalogTest, GeneratedRowsFollowTheirRules) {
   struct Case {
     const char* key;

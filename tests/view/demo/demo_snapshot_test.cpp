@@ -143,6 +143,13 @@ TEST_F(DemoSnapshotTest, DemoPagesAndTheNotificationPanelAreDrawn) {
   EXPECT_GT(fill.g, fill.r);
   EXPECT_GT(ShadesAcross(frame, notification->Album(), -19.0F), 3);
   EXPECT_EQ(*notification->DurationText(), "1:02 / 2:48");
+
+  // The panel close up, as the user reads it on the status wing.
+  camera_->transform()->set_position(status->TransformPoint(Vector3(0.0F, 19.0F, 0.0F)) + Vector3(0.0F, 0.0F, -0.11F));
+  const auto close = folder / "demo-notification.png";
+  const engine::FrameBuffer closeFrame = Render(close);
+  std::cout << "snapshot: " << close.string() << "\n";
+  EXPECT_GT(ShadesBelow(closeFrame, notification->WeatherLabel()->rectTransform(), -4.0F, 20.0F), 3);
 }
 
 }  // namespace
