@@ -145,7 +145,8 @@ void World::DestroyImmediate(Object& target) {
   } else if (auto* component = dynamic_cast<Component*>(&target)) {
     DestroyComponent(*component);
   } else {
-    // An asset (mesh, material, texture): its handles read as missing from now on.
+    // An asset (mesh, material, texture, sprite) has no lifecycle: it just ends, and handles to it
+    // read as missing from now on.
     target.destroyed_ = true;
   }
 }

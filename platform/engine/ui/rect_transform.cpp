@@ -104,6 +104,13 @@ void RectTransform::set_offsetMax(const Vector2& value) {
 
 template <typename Change>
 void RectTransform::ChangeLayout(Change&& change) {
+  // A leaf keeps only its own position: no lists, so resizing a bar every frame allocates nothing.
+  if (transform()->childCount() == 0) {
+    const Vector2 kept = anchoredPosition();
+    change();
+    set_anchoredPosition(kept);
+    return;
+  }
   std::vector<RectTransform*> rects;
   CollectRects(*this, rects);
   std::vector<Vector2> kept;
