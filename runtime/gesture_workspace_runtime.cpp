@@ -1,5 +1,6 @@
 #include "runtime/gesture_workspace_runtime.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene_manager.h"
 #include "platform/engine/core/startup_hooks.h"
-#include "platform/engine/core/stopwatch.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/guid.h"
@@ -199,7 +199,8 @@ void OxuGestureWorkspaceRuntime::UnsubscribeFocus() {
 void OxuGestureWorkspaceRuntime::Update() { FrameStep(); }
 
 void OxuGestureWorkspaceRuntime::FrameStep() {
-  const std::int64_t startedAt = engine::Stopwatch::GetTimestamp();
+  // The engine clock stands still within a replayed frame; the step's own cost is wall time.
+  const auto startedAt = std::chrono::steady_clock::now();
   currentDiagnosticFrame_ = nullptr;
   isUpdating_ = true;
   try {
@@ -318,9 +319,9 @@ void OxuGestureWorkspaceRuntime::HandVisuals() {
   UpdateSurfaceVisual(1);
 }
 
-void OxuGestureWorkspaceRuntime::FinishFrame(std::int64_t startedAt) {
-  const double inputMilliseconds = static_cast<double>(engine::Stopwatch::GetTimestamp() - startedAt) * 1000.0 /
-                                   static_cast<double>(engine::Stopwatch::Frequency());
+void OxuGestureWorkspaceRuntime::FinishFrame(std::chrono::steady_clock::time_point startedAt) {
+  const double inputMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt).count();
   auto& diagnostics = report_.diagnostics;
   if (inputMilliseconds > diagnostics.maximumInputMilliseconds) diagnostics.maximumInputMilliseconds = inputMilliseconds;
   if (currentDiagnosticFrame_ != nullptr) currentDiagnosticFrame_->inputMilliseconds = inputMilliseconds;

@@ -11,6 +11,7 @@
 // recovery (..._placement.cpp), head following, recenter and interaction range
 // (..._following.cpp), report upkeep (..._report.cpp) and the pet frame (..._pet.cpp).
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -161,7 +162,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void StartScene();
   void FrameStep();
   void FrameSteps();
-  void FinishFrame(std::int64_t startedAt);
+  void FinishFrame(std::chrono::steady_clock::time_point startedAt);
   // False when the frame ends here, skipping the periodic save.
   bool CalibratedBranch(const Sample& left, const Sample& right, double now);
   bool InteractionSequence(const Sample& left, const Sample& right, double now);
