@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/engine/core/transform.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "view/mock_apps.h"
 #include "view/mock_workspace_view.h"
 
@@ -157,6 +159,13 @@ void OxuMockWorkspaceView::DefineApps() {
   apps = MockApps::Table();
   appById.clear();
   for (const auto& app : apps) appById.emplace(app.id, app);
+}
+
+// The shown source's surface, else the view itself.
+engine::Vector3 OxuMockWorkspaceView::SourceWorldCenter(std::string_view sourceKey) const {
+  const SurfacePtr surface = SurfaceForSource(sourceKey);
+  if (surface && surface->rect) return surface->rect->position();
+  return transform()->position();
 }
 
 }  // namespace oxu

@@ -22,6 +22,7 @@ void OxuMockWorkspaceView::HideHeldCue() {}
 bool OxuMockWorkspaceView::CanGrab(std::string_view /*sourceKey*/) const { return false; }
 void OxuMockWorkspaceView::ScrollBackgroundStep(int /*direction*/) {}
 void OxuMockWorkspaceView::CancelBackgroundScroll() {}
+bool OxuMockWorkspaceView::ApplyBackgroundListDelta(float /*deltaMetres*/) { return false; }
 void OxuMockWorkspaceView::AdvanceBackgroundMotion(float /*dt*/) {}
 void OxuMockWorkspaceView::RefreshBackgroundList() {}
 bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return false; }

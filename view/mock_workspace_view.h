@@ -39,6 +39,10 @@
 #include "view/mock_instance.h"
 #include "view/ray_drop_surface_info.h"
 #include "view/ray_geometry_state.h"
+#include "view/ray_refresh_rows.h"
+#include "view/safari_picker_feature.h"
+#include "view/settings_feature.h"
+#include "view/demo_feature.h"
 #include "view/ray_surface_info.h"
 #include "view/scroll_surface_info.h"
 #include "view/scroll_viewport_info.h"
@@ -237,6 +241,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool OtherRayContent(std::string_view key) const;
   [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
   void ScrollBackgroundStep(int direction);
+  // A scroll of "background:list" through the generic scroll entry: the list's offset moves by
+  // the delta at once (reported, no overshoot). False when nothing moved.
+  bool ApplyBackgroundListDelta(float deltaMetres);
   void CancelBackgroundScroll();
   void AdvanceBackgroundMotion(float dt);
   void RefreshBackgroundList();
@@ -286,6 +293,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
   RayList raySurfaces;
   std::vector<RayGeometryState> rayGeometryStates;
+  OxuRayRefreshRows rayRefreshRows;
   std::vector<std::shared_ptr<const RayDropSurfaceInfo>> rayDropSurfaces;
   std::uint64_t raySurfaceRevision = 1;
   std::uint64_t rayDropLeaseRevision = 0;
@@ -425,6 +433,10 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   engine::Coroutine feedbackRoutine;
   engine::Bounds petActivityBoundsMetres;
   bool petActivityRegistered = false;
+  // Features built separately, each answering its own queries ("none" until it lands).
+  OxuSafariPickerFeature picker;
+  OxuSettingsFeature settings;
+  OxuDemoFeature demo;
   // A "button:" key whose effect lies outside the view.
   engine::Event<const std::string&> ButtonRequested;
   // One text per accepted local action.
