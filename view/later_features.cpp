@@ -20,6 +20,7 @@ void OxuMockWorkspaceView::ResetHeldEdgeState() {
 }
 void OxuMockWorkspaceView::HideHeldCue() {}
 bool OxuMockWorkspaceView::CanGrab(std::string_view /*sourceKey*/) const { return false; }
+bool OxuMockWorkspaceView::IsSafariPickerOccluding(const Vector3& /*worldPoint*/) const { return false; }
 void OxuMockWorkspaceView::ScrollBackgroundStep(int /*direction*/) {}
 void OxuMockWorkspaceView::CancelBackgroundScroll() {}
 bool OxuMockWorkspaceView::ApplyBackgroundListDelta(float /*deltaMetres*/) { return false; }

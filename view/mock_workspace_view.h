@@ -123,6 +123,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool HasCompletedCalibration() const { return initialCalibrationCompleted; }
   [[nodiscard]] bool IsSingleTilted() const { return tiltedSingle; }
   [[nodiscard]] bool IsAnimating() const { return layoutAnimating || safariAnimating; }
+  [[nodiscard]] bool IsDragging() const { return !dragSource.empty(); }
   [[nodiscard]] std::uint64_t ScrollGeometryEpoch() const { return scrollGeometryEpoch; }
   [[nodiscard]] std::string LayoutState() const;
   [[nodiscard]] bool IsInitialized() const { return initialized; }
@@ -240,6 +241,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
   [[nodiscard]] bool OtherRayContent(std::string_view key) const;
   [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
+  // Whether the open Safari tab picker covers the point for touch.
+  [[nodiscard]] bool IsSafariPickerOccluding(const Vector3& worldPoint) const;
   void ScrollBackgroundStep(int direction);
   // A scroll of "background:list" through the generic scroll entry: the list's offset moves by
   // the delta at once (reported, no overshoot). False when nothing moved.

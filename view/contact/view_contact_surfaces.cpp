@@ -1,0 +1,86 @@
+#include "view/contact/view_contact_surfaces.h"
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/math/matrix4x4.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "view/interaction_surface_info.h"
+
+namespace oxu {
+
+ContactSurfaceId OxuViewContactSurfaces::IdOf(const engine::RectTransform* rect) noexcept {
+  return rect == nullptr ? 0 : static_cast<ContactSurfaceId>(static_cast<std::uint32_t>(rect->GetInstanceID()));
+}
+
+ContactSurface OxuViewContactSurfaces::Describe(const engine::RectTransform* rect) {
+  ContactSurface surface;
+  if (rect == nullptr) return surface;
+  surface.id = IdOf(rect);
+  surface.active = rect->gameObject()->activeInHierarchy();
+  const engine::Rect r = rect->rect();
+  surface.rect = {r.x(), r.y(), r.width(), r.height()};
+  const auto& transform = *rect->transform();
+  surface.position = ToContact(transform.position());
+  surface.forward = ToContact(transform.forward());
+  const engine::Matrix4x4 m = transform.worldToLocalMatrix();
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      surface.worldToLocal[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = m(row, column);
+    }
+  }
+  return surface;
+}
+
+std::span<const ContactSurfaceEntry> OxuViewContactSurfaces::InteractionSurfaces() {
+  const auto& infos = view_.InteractionSurfaces();
+  entries_.clear();
+  entrySurfaces_.clear();
+  for (const auto& info : infos) {
+    entries_.push_back({info->key, IdOf(info->surface.get()), info->active, info->grabbable});
+    entrySurfaces_.push_back(info->surface);
+  }
+  return entries_;
+}
+
+bool OxuViewContactSurfaces::TryGetEntrySurface(std::size_t index, ContactSurface& surface) {
+  if (index >= entrySurfaces_.size()) return false;
+  const engine::RectTransform* rect = entrySurfaces_[index].get();
+  if (rect == nullptr) return false;
+  surface = Describe(rect);
+  return true;
+}
+
+bool OxuViewContactSurfaces::TryGetSurface(std::string_view key, ContactSurface& surface) {
+  OxuMockWorkspaceView::RectRef rect;
+  if (!view_.TryGetSurface(key, rect) || !rect) return false;
+  surface = Describe(rect.get());
+  return true;
+}
+
+bool OxuViewContactSurfaces::TryGetSurfaceContact(std::string_view key, const ContactVector& point,
+                                                  ContactSurfaceContact& contact) {
+  if (!view_.TryGetSurfaceContact(key, ToEngine(point), contact_)) return false;
+  contact.surface = IdOf(contact_.surface.get());
+  contact.region = {contact_.region.x(), contact_.region.y(), contact_.region.width(), contact_.region.height()};
+  contact.signedDepthMetres = contact_.signedDepthMetres;
+  contact.containsXY = contact_.containsXY;
+  contact.active = contact_.active;
+  return true;
+}
+
+bool OxuViewContactSurfaces::TryGetScrollSurface(std::string_view key, ContactScrollSource& source) {
+  OxuMockWorkspaceView::RectRef frame;
+  if (!view_.TryGetScrollSurface(key, logicalKey_, frame)) return false;
+  source = {logicalKey_, IdOf(frame.get())};
+  return true;
+}
+
+bool OxuViewContactSurfaces::IsPointInsideScrollViewport(std::string_view key, const ContactVector& point,
+                                                         float toleranceMetres) {
+  return view_.IsPointInsideScrollViewport(key, ToEngine(point), toleranceMetres);
+}
+
+bool OxuViewContactSurfaces::IsSafariPickerOccluding(const ContactVector& point) {
+  return view_.IsSafariPickerOccluding(ToEngine(point));
+}
+
+}  // namespace oxu
