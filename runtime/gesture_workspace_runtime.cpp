@@ -23,6 +23,7 @@
 #include "platform/xr/rig_camera.h"
 #include "runtime/content_mode.h"
 #include "runtime/workspace_hands.h"
+#include "view/contact/view_contact_surfaces.h"
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
@@ -268,7 +269,7 @@ bool OxuGestureWorkspaceRuntime::CalibratedBranch(const Sample& left, const Samp
     CancelOutOfRangeInteractions(now);
     if (!rangePresentationInterrupted_) InterruptRayPointer("WORKSPACE_OUT_OF_RANGE");
     rangePresentationInterrupted_ = true;
-    if (view_) view_->ClearAllAttachProgress();
+    if (view_) view_->ClearAllAttachmentProgress();
     TouchRecovery(0, left, now);
     TouchRecovery(1, right, now);
     HandVisuals();
@@ -356,7 +357,7 @@ void OxuGestureWorkspaceRuntime::LateStep() {
   }
   if (!view_) return;
   if (!calibrated_ || !CanUseCurrentHeadPose()) {
-    view_->ClearAllAttachProgress();
+    view_->ClearAllAttachmentProgress();
   } else {
     PoseAttachProgress(now);
   }
@@ -369,17 +370,18 @@ void OxuGestureWorkspaceRuntime::OnEnable() { SubscribeOriginEvents(); }
 void OxuGestureWorkspaceRuntime::OnDisable() {
   InterruptPet();
   UnsubscribeOriginEvents();
-  CancelNotificationRecoveryInput("runtime disabled");
   if (ready_ && !ended_) {
     InterruptPalmAttach(GestureCancellationReason::Explicit, frameNow_);
     ResetTouches(true);
     calibrationCandidate_ = false;
     SuspendCalibration("RUNTIME_DISABLED");
   }
+  // After the input reset, so the recovery status names the disabling as its reason.
+  CancelNotificationRecoveryInput("runtime disabled");
   SuspendWorkspaceFollowing("runtime disabled");
   report_.inputAvailable = false;
   wasAvailable_ = false;
-  if (view_) view_->ClearAllAttachProgress();
+  if (view_) view_->ClearAllAttachmentProgress();
 }
 
 void OxuGestureWorkspaceRuntime::OnDestroy() {
@@ -387,7 +389,7 @@ void OxuGestureWorkspaceRuntime::OnDestroy() {
   UnsubscribeOriginEvents();
   CancelNotificationRecoveryInput("runtime destroyed");
   UnsubscribeFocus();
-  if (view_) view_->ClearAllAttachProgress();
+  if (view_) view_->ClearAllAttachmentProgress();
   UnsubscribeView();
   if (passthrough_) passthrough_->passthroughLayerResumed.Unsubscribe(passthroughToken_);
   InterruptRayPointer("APP_CLOSED");

@@ -381,7 +381,7 @@ void OxuGestureWorkspaceRuntime::CancelNotificationRecoveryInput(std::string_vie
     tracker.Reset();
     tracker.blocked = true;
   }
-  notificationRecovery_.reason = std::string(reason);
+  notificationRecovery_.reason.assign(reason);
 }
 
 }  // namespace oxu

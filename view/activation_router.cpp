@@ -62,7 +62,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
       return demoActive && demoNotification ? ActivateDemoMusic(key) : false;
     }
     if (key == Keys::BackgroundNext || key == Keys::BackgroundPrevious) {
-      ScrollBackgroundStep(key == Keys::BackgroundNext ? 1 : -1);
+      ScrollBackground(key == Keys::BackgroundNext ? 1 : -1);
       return true;
     }
     if (key == Keys::VoiceDisabled) {

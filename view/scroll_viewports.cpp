@@ -42,10 +42,7 @@ OxuScrollViewports::View::InstancePtr OxuScrollViewports::PageOfLogical(std::str
   return nullptr;
 }
 
-float OxuScrollViewports::BackgroundMaximumOffset() const {
-  const auto count = static_cast<float>(view_.backgroundOrder.size());
-  return std::max(0.0F, view_.geometry.backgroundRowSpacing * (count - 3.0F));
-}
+float OxuScrollViewports::BackgroundMaximumOffset() const { return view_.BackgroundMaximumOffset(); }
 
 OxuScrollViewports::RectRef OxuScrollViewports::ContentViewport(const View& view, const SurfacePtr& surface) {
   if (const auto document = view.demo.ActiveDocument(surface)) return document->viewport;
