@@ -107,8 +107,11 @@ void OxuMockWorkspaceView::BuildBackground() {
     backgroundCards.push_back(surface);
   }
 
+  // The buttons and the counter sit just beyond the list's ends: a card's half height and one row
+  // from the centre row, plus a margin.
+  const float beyond = card.y / 2.0F + spacing + 32.0F;
   const auto listButton = [&](const char* name, std::string_view key, const char* label, float x) {
-    const Vector3 at = BackgroundPoint(Vector2(x, h / 2.0F + spacing + 32.0F));
+    const Vector3 at = BackgroundPoint(Vector2(x, beyond));
     auto panel = make.Panel(name, Vector2(96.0F, 34.0F), at, yaw, Color(0.12F, 0.19F, 0.24F, 0.87F));
     panel->key = std::string(key);
     make.Label(panel->rect, label, Rect(-42.0F, -14.0F, 84.0F, 28.0F), 18);
@@ -117,7 +120,7 @@ void OxuMockWorkspaceView::BuildBackground() {
   };
   listButton("PreviousApps", Keys::BackgroundPrevious, "上移", -w / 2.0F + 52.0F);
   listButton("NextApps", Keys::BackgroundNext, "下移", w / 2.0F - 52.0F);
-  auto count = make.Panel("BackgroundCount", Vector2(w, 30.0F), BackgroundPoint(Vector2(0.0F, -(h / 2.0F + spacing + 32.0F))),
+  auto count = make.Panel("BackgroundCount", Vector2(w, 30.0F), BackgroundPoint(Vector2(0.0F, -beyond)),
                           yaw, Color(0.05F, 0.09F, 0.12F, 0.54F));
   listLabel = make.Label(count->rect, "", Rect(-w / 2.0F + 12.0F, -14.0F, w - 24.0F, 28.0F), 14,
                          Color(0.6F, 0.78F, 0.83F, 1.0F));

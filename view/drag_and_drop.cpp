@@ -151,14 +151,24 @@ const std::vector<DropTargetRegion>& OxuMockWorkspaceView::BuildTargetsFor(std::
   return targets;
 }
 
-bool OxuMockWorkspaceView::TryGetDropTargetPoint(std::string_view targetKey, Vector3& point, Vector3& normal) {
-  const std::string source = dragSource.empty() ? std::string(Keys::AppPrefix) + "notes" : dragSource;
-  for (const auto& target : BuildTargetsFor(source)) {
-    if (target.key != targetKey || !Shown(target.surface)) continue;
-    const auto& rect = target.surface->rect;
-    point = rect->TransformPoint(Vector3(target.region.center().x, target.region.center().y, 0.0F));
+bool OxuMockWorkspaceView::TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal) {
+  const auto at = [&](const RectRef& rect, const Rect& region) {
+    point = rect->TransformPoint(Vector3(region.center().x, region.center().y, 0.0F));
     normal = rect->rotation() * Vector3(0.0F, 0.0F, -1.0F);
     return true;
+  };
+  RectRef surface;
+  if (TryGetSurface(key, surface) && surface && OxuSurfaceGeometry::IsShown(surface)) {
+    return at(surface, VisibleRegion(surface));
+  }
+  if (key == "background:list" && backgroundRoot) return at(backgroundRoot, backgroundRoot->rect());
+  // Drop targets: a page's own targets for "slot:origin", an application card's for the rest.
+  const std::string source = IsDragging() ? dragSource
+                             : key == kSlotOrigin || key == kBackgroundReturn
+                                 ? std::string(lower ? Keys::SlotUpper : Keys::SlotSingle)
+                                 : Keys::AppKey(apps.empty() ? std::string() : apps.back().id);
+  for (const auto& target : BuildTargetsFor(source)) {
+    if (target.key == key && Shown(target.surface)) return at(target.surface->rect, target.region);
   }
   return false;
 }

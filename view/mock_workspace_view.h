@@ -264,8 +264,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] const std::vector<InstancePtr>& RetainedInstances() const { return retainedInstances; }
   // The targets of a source, in the order the target search walks them (rebuilt into `targets`).
   const std::vector<DropTargetRegion>& BuildTargetsFor(std::string_view sourceKey);
-  // The centre and outward normal of a drop target's region for the running drag's source.
-  bool TryGetDropTargetPoint(std::string_view targetKey, Vector3& point, Vector3& normal);
+  // The point a user would touch on the surface or drop target a key names (the centre of its
+  // visible region) and the surface's normal towards the user. For scripted sessions and probes.
+  bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
 
   // ---- Held card and drop target visuals ------------------------------------------------------
   void RenderAttach(float deltaSeconds);
