@@ -15,14 +15,6 @@ bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return 
 void OxuMockWorkspaceView::TickDemoNotification(float /*dt*/) {}
 void OxuMockWorkspaceView::LoadLayoutSettings() {}
 void OxuMockWorkspaceView::BuildSafariPicker() {}
-// The attach-progress ring's operations, once the ring component joins its feedback object.
-void OxuMockWorkspaceView::PresentAttachmentProgress(std::string_view /*route*/, int /*side*/, std::string_view /*source*/,
-                                                     std::string_view /*operationKey*/, double /*progress*/,
-                                                     bool /*timing*/, bool /*holding*/, const engine::Pose& /*headPose*/,
-                                                     double /*now*/) {}
-void OxuMockWorkspaceView::UpdateAttachmentProgressPose(const engine::Pose& /*headPose*/, double /*now*/) {}
-void OxuMockWorkspaceView::ClearAttachmentProgress(std::string_view /*operationKey*/) {}
-void OxuMockWorkspaceView::ClearAllAttachmentProgress() {}
 void OxuMockWorkspaceView::BuildDemoEntry(const Vector3& /*centre*/, const Quaternion& /*rotation*/) {}
 
 }  // namespace oxu
