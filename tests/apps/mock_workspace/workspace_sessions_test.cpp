@@ -178,6 +178,30 @@ TEST_F(WorkspaceSessions, AFistAwayFromEveryTargetRollsTheCardBack) {
   EXPECT_EQ(Count(report, "committed"), 0);
   EXPECT_EQ(report["layout"].get<std::string>(), "EMPTY");
   EXPECT_EQ(Count(report, "workspaceRevision"), 1);
+  EXPECT_EQ(Count(report, "rolledBack"), 1);
+  EXPECT_EQ(Views(report, "cancel:app:codex"), 1);
+}
+
+TEST_F(WorkspaceSessions, TheSafariCardOnASlotAsksForThePickerAndCommitsNothing) {
+  const auto report = PlayText(Session(12.0, AttachAndDrop(4.4, "app:safari", "30", kEmptyWorkspace)));
+  EXPECT_EQ(Count(report, "attached"), 1);
+  EXPECT_EQ(Count(report, "safariDropConfirmed"), 1);
+  EXPECT_EQ(Events(report, "SafariDropConfirmed"), 1);
+  EXPECT_EQ(Events(report, "Committed"), 0) << "the Safari commit leaves no commit row";
+  EXPECT_EQ(Count(report, "committed"), 0);
+  // No picker opens yet, so the drop rolls back and the card flies home.
+  EXPECT_EQ(Count(report, "rolledBack"), 1);
+  EXPECT_EQ(Views(report, "cancel:app:safari"), 1);
+  EXPECT_EQ(report["layout"].get<std::string>(), "EMPTY");
+}
+
+TEST_F(WorkspaceSessions, ACardDroppedBackIntoItsOwnGapCommitsWithoutAdvancingTheRevision) {
+  const auto report =
+      PlayText(Session(12.0, AttachAndDrop(4.4, "app:codex", "30", On("background:before:codex", 0.05), "[0, 30, 0]")));
+  EXPECT_EQ(Count(report, "committed"), 1);
+  EXPECT_EQ(Views(report, "background-order-unchanged:codex"), 1);
+  EXPECT_EQ(Count(report, "workspaceRevision"), 1);
+  EXPECT_EQ(Count(report, "backgroundOrderSaveCount"), 0);
 }
 
 TEST_F(WorkspaceSessions, AReorderedListIsReadBackByTheNextRun) {
