@@ -134,6 +134,23 @@ TEST_F(WorkspaceSessions, AFingertipTapOnTheRecenterButtonRecentresTheWorkspace)
   EXPECT_NEAR(2.0 * std::atan2(y, w) * 180.0 / 3.14159265358979, 25.0, 1.0);
 }
 
+// After a system origin change only the recenter button answers; its tap completes the recovery,
+// which the input reset that follows does not count as cancelled.
+TEST_F(WorkspaceSessions, ARecoveryTapOnTheRecenterButtonCompletesTheOriginRecovery) {
+  std::ifstream in(kRoot + "/sessions/tap-recenter.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string session = text.str();
+  const std::string none = "\"events\": []";
+  session.replace(session.find(none), none.size(),
+                  R"("events": [{"time": 4.5, "type": "tracking-origin-change", "originType": "eye-level"}])");
+  const auto report = PlayText(session);
+  EXPECT_EQ(report["notificationRecovery"]["activated"].get<long>(), 1);
+  EXPECT_EQ(report["notificationRecovery"]["cancelled"].get<long>(), 0);
+  EXPECT_FALSE(report["notificationRecovery"]["pending"].get<bool>());
+  EXPECT_EQ(Count(report, "localClicks"), 1);
+}
+
 TEST_F(WorkspaceSessions, APalmHeldOnACardAttachesItAndAFistCommitsItToTheEmptyWorkspace) {
   const auto report = Play(kRoot + "/sessions/palm-attach-and-commit.json");
   EXPECT_EQ(Count(report, "attachStarted"), 1);
