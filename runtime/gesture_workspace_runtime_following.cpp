@@ -220,7 +220,7 @@ void OxuGestureWorkspaceRuntime::SuspendWorkspaceFollowing(std::string_view reas
   followSuspended_ = true;
   yawFollowing_ = pitchFollowing_ = positionFollowing_ = false;
   followVelocity_ = engine::Vector3::zero;
-  followStatus_.reason = std::string(reason);
+  followStatus_.reason.assign(reason);
 }
 
 void OxuGestureWorkspaceRuntime::ObserveFollowing() {

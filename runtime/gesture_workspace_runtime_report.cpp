@@ -10,22 +10,6 @@
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
-namespace {
-
-std::string_view PhaseName(GestureAttachPhase phase) {
-  switch (phase) {
-    case GestureAttachPhase::Idle: return "Idle";
-    case GestureAttachPhase::AttachTiming: return "AttachTiming";
-    case GestureAttachPhase::Holding: return "Holding";
-    case GestureAttachPhase::TargetPreview: return "TargetPreview";
-    case GestureAttachPhase::Frozen: return "Frozen";
-    case GestureAttachPhase::Cooldown: return "Cooldown";
-  }
-  return "Idle";
-}
-
-}  // namespace
-
 void OxuGestureWorkspaceRuntime::Save() {
   const OxuViewReportReader viewReader(view_);
   const OxuHandSurfaceReportReader handSurfaceReader(handSurfaceVisual_);

@@ -1,4 +1,5 @@
 #include "apps/mock_workspace/mock_workspace_app.h"
+#include "apps/mock_workspace/workspace_target_resolver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -146,6 +147,8 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
 
     xr::SessionPlayer player(engine, source, session);
     for (const auto& resolver : options.resolvers) player.AddResolver(resolver);
+    // Keyframes aim at the workspace's surfaces by their interaction keys.
+    player.AddResolver(std::make_shared<WorkspaceTargetResolver>());
     std::vector<std::string> snapshots;
     std::sort(options.snapshotTimes.begin(), options.snapshotTimes.end());
     std::size_t nextSnapshot = 0;

@@ -14,8 +14,8 @@ struct MockWorkspaceOptions {
   std::string session;
   std::string assets;
   std::string out;
-  // Where keyframes that name a target ("button:recenter") find it, asked in order; the
-  // program gives the workspace view's (OxuWorkspaceTargetResolver).
+  // Where keyframes that name a target find it, asked in order before the workspace view's own
+  // (WorkspaceTargetResolver, which the program always adds).
   std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers;
   // When set, a PNG of what the user sees when the session ends.
   std::string snapshot{};

@@ -6,22 +6,19 @@
 
 namespace oxu {
 
-namespace {
-xr::TargetPoint PointOn(const engine::RectTransform& surface, const engine::Rect& region) {
-  const engine::Vector2 centre = region.center();
-  const auto node = surface.transform();
-  // Canvases face a viewer in front of them along their backward direction.
-  return {node->TransformPoint({centre.x, centre.y, 0.0F}), -node->forward()};
-}
-}  // namespace
-
-std::optional<xr::TargetPoint> OxuWorkspaceTargetResolver::Resolve(std::string_view key) const {
-  const auto view = engine::Object::FindObjectOfType<OxuMockWorkspaceView>();
-  if (!view) return std::nullopt;
+std::optional<xr::TargetPoint> WorkspaceTargetResolver::Resolve(std::string_view key) const {
+  const auto view = engine::Object::FindObjectOfType<OxuMockWorkspaceView>(true);
+  if (!view || !view->IsInitialized()) return std::nullopt;
+  xr::TargetPoint target;
+  if (view->TryGetInteractionPoint(key, target.position, target.normal)) return target;
+  // Surfaces only a ray reaches ("surface:empty-workspace"): the centre of their ray region.
   RaySurfaceInfoPtr ray;
-  if (view->TryGetRaySurface(key, ray) && ray && ray->surface) return PointOn(*ray->surface, ray->region);
-  OxuMockWorkspaceView::RectRef rect;
-  if (view->TryGetSurface(key, rect) && rect) return PointOn(*rect, rect->rect());
+  if (view->TryGetRaySurface(key, ray) && ray && ray->surface) {
+    const engine::Vector2 centre = ray->region.center();
+    const auto node = ray->surface->transform();
+    // Canvases face a viewer in front of them along their backward direction.
+    return xr::TargetPoint{node->TransformPoint({centre.x, centre.y, 0.0F}), -node->forward()};
+  }
   return std::nullopt;
 }
 

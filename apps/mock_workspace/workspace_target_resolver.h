@@ -1,7 +1,8 @@
 #pragma once
-// Where session keyframes that name an interaction key find it in the running workspace: the
-// centre of the key's ray surface region (else of its touch surface), with the normal towards the
-// user. Knows nothing before the view exists or for keys the view does not publish.
+// Session targets named by the workspace view's interaction keys ("button:recenter", "app:notes",
+// "slot:add-lower", "background:return"): the point a user would touch on that surface (for a
+// surface only a ray reaches, the centre of its ray region), looked up in the running view every
+// time it is asked, so targets follow the workspace as it moves.
 #include <optional>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 
 namespace oxu {
 
-class OxuWorkspaceTargetResolver final : public xr::TargetResolver {
+class WorkspaceTargetResolver final : public xr::TargetResolver {
  public:
   [[nodiscard]] std::optional<xr::TargetPoint> Resolve(std::string_view key) const override;
 };

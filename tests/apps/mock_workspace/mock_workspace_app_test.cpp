@@ -136,7 +136,6 @@ namespace {
 // view's resolver placed it on; the report on disk carries both hands' ray rows and the pointer's
 // record with its edges.
 TEST_F(MockWorkspaceApp, TheRaySessionPointsBothHandsAtWorkspaceSurfaces) {
-  resolvers_.push_back(std::make_shared<OxuWorkspaceTargetResolver>());
   const auto out = folder_ / "rays";
   ASSERT_EQ(Run({"--session", kRoot + "/sessions/two-rays-on-workspace.json", "--out", out.string()}), 0) << err_.str();
   // The copy taken while the runtime still ran: closing interrupts both rays.
