@@ -118,12 +118,12 @@ TEST_F(ScrollViewportsTest, APalmDragLeavesOtherPagesToTheRayRouteOnly) {
   const std::string logical = "content:" + page->identity;
   ScrollViewportInfo info;
   ASSERT_TRUE(view().TryGetScrollViewport(logical, info));
-  const bool overflows = info.overflowMetres > 1e-6F;  // a page that fits refuses every delta
+  ASSERT_GT(info.overflowMetres, 0.01F) << "the notes page is longer than its viewport";
   view().SetDrag("app:codex", PointOf("app:codex"), 1.0F);
   ASSERT_TRUE(view().IsDragging());
   EXPECT_FALSE(view().ApplyScrollDelta(logical, 0.05F));
-  EXPECT_EQ(view().ApplyRayScrollDelta(logical, 0.05F), overflows);
-  EXPECT_EQ(page->scrollPosition > 0.0F, overflows);
+  EXPECT_TRUE(view().ApplyRayScrollDelta(logical, 0.05F));
+  EXPECT_GT(page->scrollPosition, 0.0F);
 }
 
 TEST_F(ScrollViewportsTest, FoldingTheWingsLeavesTheRaySurfaceRevision) {
