@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +182,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void SetFollowing(bool value);
   [[nodiscard]] bool IsFollowing() const { return following; }
   [[nodiscard]] static float FiniteOr(float value, float fallback, float minimum, float maximum);
+  // Sets a label's text only when it differs, so texts rewritten every frame do not allocate.
+  static void AssignText(const TextRef& label, std::string_view text);
   [[nodiscard]] static Rect LocalBounds(const RectRef& element);
 
   // ---- Surface registry (touch and ray) -----------------------------------------------------
@@ -264,7 +267,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool DragTrackingAvailable() const { return dragTrackingAvailable; }
   [[nodiscard]] const std::vector<InstancePtr>& RetainedInstances() const { return retainedInstances; }
   // The targets of a source, in the order the target search walks them (rebuilt into `targets`).
-  const std::vector<DropTargetRegion>& BuildTargetsFor(std::string_view sourceKey);
+  std::span<const DropTargetRegion> BuildTargetsFor(std::string_view sourceKey);
+  [[nodiscard]] std::span<const DropTargetRegion> Targets() const { return {targets.data(), targetCount}; }
   // The point a user would touch on the surface or drop target a key names (the centre of its
   // visible region) and the surface's normal towards the user. For scripted sessions and probes.
   bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
@@ -429,7 +433,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   RectRef calibrationGuideRoot;
   engine::Ref<OxuCalibrationBoundsGraphic> calibrationGuideGraphic;
   float movementLayoutAmount = 0.0F;
+  // The current target list is the first targetCount entries; later ones keep their texts'
+  // capacity for the next rebuild, so per-frame target queries allocate nothing.
   std::vector<DropTargetRegion> targets;
+  std::size_t targetCount = 0;
+  std::string dropIdentityScratch;
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
@@ -548,7 +556,10 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildBackground();
   void BuildSlotTargets();
   void BuildBackgroundInsertionTargets();
-  void AddInsertion(std::string key, const Rect& region);
+  void AddInsertion(std::string_view prefix, std::string_view appId, const Rect& region);
+  void ClearTargets() { targetCount = 0; }
+  void AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface, const Rect& region,
+                 float depth);
   void ClearDragState();
   void TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath);
   void EnsureBackgroundMotion();
