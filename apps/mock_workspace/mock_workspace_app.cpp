@@ -102,9 +102,15 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
   WorkspaceSceneDescription scene;
   try {
     session = xr::LoadSessionFile(options.session);
-    scene = LoadWorkspaceScene(options.assets);
   } catch (const std::exception& error) {
     err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";
+    return 2;
+  }
+  try {
+    scene = LoadWorkspaceScene(options.assets);
+  } catch (const std::exception& error) {
+    // The scene's refusals name its own file.
+    err << "oxu-mock-workspace: " << error.what() << "\n";
     return 2;
   }
 
