@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/engine/base/errors.h"
+#include "platform/engine/services/file_system.h"
 #include "runtime/report/evidence_writer_status.h"
 
 namespace oxu {
@@ -22,6 +23,10 @@ class OxuEvidenceWriterCore {
   using Status = OxuEvidenceWriterStatus;
   // Serialises the snapshot it was made for; runs on the writer thread.
   using SnapshotJob = std::function<std::string()>;
+  // Runs inside every file write of the writer (report and sidecar) on its thread, once the new
+  // contents are on disk and before they replace the file; throwing fails that write as a full or
+  // read-only disk would. Lets tests fail the disk where permissions do not bite.
+  using WriteFault = engine::FileSystem::BeforeCommit;
 
   // The name the worker thread carries (cut to the platform's 15-character limit).
   static constexpr std::string_view ThreadName = "Oxu evidence writer";
@@ -42,7 +47,7 @@ class OxuEvidenceWriterCore {
   void Dispose();
 
  protected:
-  explicit OxuEvidenceWriterCore(std::string_view path);
+  OxuEvidenceWriterCore(std::string_view path, WriteFault writeFault);
   bool EnqueueJob(SnapshotJob job, std::string runId, std::string state, bool terminal,
                   double snapshotMilliseconds);
 
@@ -59,8 +64,8 @@ class OxuEvidenceWriter : public OxuEvidenceWriterCore {
 
   // A null serializer means the record's own compact JSON (`SerializeEvidence(const T&)`, found by
   // argument-dependent lookup). Raises ArgumentException for an empty path.
-  explicit OxuEvidenceWriter(std::string_view path, Serializer serializer = nullptr)
-      : OxuEvidenceWriterCore(path), serialize_(ResolveSerializer(std::move(serializer))) {}
+  explicit OxuEvidenceWriter(std::string_view path, Serializer serializer = nullptr, WriteFault writeFault = {})
+      : OxuEvidenceWriterCore(path, std::move(writeFault)), serialize_(ResolveSerializer(std::move(serializer))) {}
 
   // Offers a snapshot; true when accepted. The snapshot must not change afterwards: it is serialised
   // later on the writer thread. Refused (false, nothing changes) after a terminal snapshot or Dispose.
