@@ -97,17 +97,18 @@ void BM_ReportSaveOnMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportSaveOnMainThread)->Unit(benchmark::kMicrosecond);
 
-// Runs on the writer thread, never on the main thread.
+// Runs on the writer thread, never on the main thread (goal: at most 8 ms). The thread hands each
+// written text back as the next one's buffer, as here.
 void BM_ReportSerializeOnWriterThread(benchmark::State& state) {
   QuietLog quiet;
   const auto snapshot = FullReport().Snapshot();
-  std::size_t bytes = 0;
+  std::string text;
   for (auto _ : state) {
-    const std::string text = SerializeEvidence(*snapshot);
-    bytes = text.size();
+    text = SerializeEvidence(*snapshot, std::move(text));
     benchmark::DoNotOptimize(text.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReportSerializeOnWriterThread)->Unit(benchmark::kMillisecond);
 

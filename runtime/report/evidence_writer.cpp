@@ -79,6 +79,7 @@ struct OxuEvidenceWriterCore::Shared {
   bool busy = false;
   bool closing = false;
   bool ended = false;
+  std::string spare;  // the last text written, kept for its allocation; writer thread only
 
   void Run() {
     std::unique_lock lock(sync);
@@ -125,8 +126,15 @@ struct OxuEvidenceWriterCore::Shared {
   // One attempt; throws on failure. A skipped write (newer writer) counts as done.
   void AttemptWrite(const Pending& job) {
     const auto serializeStart = Clock::now();
-    const std::string json = job.snapshot();
+    std::string json = job.snapshot(std::move(spare));
+    spare.clear();
     const double serializationMs = MillisecondsSince(serializeStart);
+    // However this attempt ends, the next serialisation reuses the text's allocation.
+    struct KeepForReuse {
+      std::string& text;
+      std::string& into;
+      ~KeepForReuse() { into = std::move(text); }
+    } keep{json, spare};
 
     std::lock_guard gate(lease.gate);
     if (!OwnsLease()) {

@@ -21,8 +21,9 @@ namespace oxu {
 class OxuEvidenceWriterCore {
  public:
   using Status = OxuEvidenceWriterStatus;
-  // Serialises the snapshot it was made for; runs on the writer thread.
-  using SnapshotJob = std::function<std::string()>;
+  // Serialises the snapshot it was made for; runs on the writer thread. It may write into the
+  // buffer it is given (the previous snapshot's text, handed back for its allocation).
+  using SnapshotJob = std::function<std::string(std::string buffer)>;
   // Runs inside every file write of the writer (report and sidecar) on its thread, once the new
   // contents are on disk and before they replace the file; throwing fails that write as a full or
   // read-only disk would. Lets tests fail the disk where permissions do not bite.
@@ -74,23 +75,28 @@ class OxuEvidenceWriter : public OxuEvidenceWriterCore {
     if (!immutableSnapshot) {
       throw engine::ArgumentNullException("Value cannot be null. (Parameter 'immutableSnapshot')");
     }
-    SnapshotJob job = [serialize = serialize_, snapshot = std::move(immutableSnapshot)] {
-      return serialize(*snapshot);
+    SnapshotJob job = [serialize = serialize_, snapshot = std::move(immutableSnapshot)](std::string buffer) {
+      return serialize(*snapshot, std::move(buffer));
     };
     return EnqueueJob(std::move(job), std::move(runId), std::move(state), terminal, snapshotMilliseconds);
   }
 
  private:
-  static Serializer ResolveSerializer(Serializer given) {
-    if (given) return given;
-    if constexpr (requires(const T& record) { SerializeEvidence(record); }) {
-      return [](const T& record) { return SerializeEvidence(record); };
+  // A serialiser that may reuse the previous text's allocation.
+  using BufferedSerializer = std::function<std::string(const T&, std::string)>;
+
+  static BufferedSerializer ResolveSerializer(Serializer given) {
+    if (given) return [given = std::move(given)](const T& record, std::string) { return given(record); };
+    if constexpr (requires(const T& record, std::string buffer) { SerializeEvidence(record, std::move(buffer)); }) {
+      return [](const T& record, std::string buffer) { return SerializeEvidence(record, std::move(buffer)); };
+    } else if constexpr (requires(const T& record) { SerializeEvidence(record); }) {
+      return [](const T& record, std::string) { return SerializeEvidence(record); };
     } else {
       throw engine::ArgumentNullException("Value cannot be null. (Parameter 'serializer')");
     }
   }
 
-  Serializer serialize_;
+  BufferedSerializer serialize_;
 };
 
 }  // namespace oxu
