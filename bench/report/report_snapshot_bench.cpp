@@ -1,11 +1,17 @@
 // Main-thread cost of saving the session report with every row list at its cap (goal: at most
-// 0.2 ms per snapshot), and, for comparison, the writer thread's serialisation of it.
+// 0.2 ms per snapshot), and, for comparison, the writer thread's serialisation of it beside
+// RapidJSON's writer putting out the same report (goal: no slower).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "bench/ratio_report/ratio_report.h"
 #include "platform/engine/base/log.h"
 #include "runtime/report/session_report_saver.h"
 
@@ -112,7 +118,30 @@ void BM_ReportSerializeOnWriterThread(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportSerializeOnWriterThread)->Unit(benchmark::kMillisecond);
 
+// The same report through RapidJSON's writer, from its own document of the report's text, into a
+// reused buffer: the yardstick for the serialisation above.
+void BM_RapidJsonWriteReport(benchmark::State& state) {
+  QuietLog quiet;
+  const std::string text = SerializeEvidence(*FullReport().Snapshot());
+  rapidjson::Document document;
+  document.Parse(text.data(), text.size());
+  if (document.HasParseError()) state.SkipWithError("RapidJSON refused the report");
+  rapidjson::StringBuffer buffer;
+  for (auto _ : state) {
+    buffer.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  state.counters["bytes"] = static_cast<double>(buffer.GetSize());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(buffer.GetSize()));
+}
+BENCHMARK(BM_RapidJsonWriteReport)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace oxu
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return oxu::bench::RunWithRatios(argc, argv,
+                                   {{"BM_ReportSerializeOnWriterThread", "BM_RapidJsonWriteReport", "<= 1"}});
+}

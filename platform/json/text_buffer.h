@@ -20,6 +20,7 @@ class TextBuffer {
     bytes_[size_++] = c;
   }
   void Append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
     std::memcpy(Room(text.size()), text.data(), text.size());
     size_ += text.size();
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "platform/engine/base/errors.h"
@@ -87,7 +88,13 @@ std::string ShortestText(T value) {
 }
 
 // Bytes that stand for themselves inside a JSON string: printable ASCII but the quote and backslash.
-bool Plain(unsigned char c) noexcept { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+bool Plain(unsigned char c) noexcept { return kPlain[c]; }
 
 }  // namespace
 
@@ -261,10 +268,22 @@ void Writer::String(std::string_view value) {
 }
 
 void Writer::AppendQuoted(std::string_view value) {
+  // Most strings (every key among them) are plain ASCII throughout: one copy between the quotes.
+  std::size_t plain = 0;
+  while (plain < value.size() && Plain(static_cast<unsigned char>(value[plain]))) ++plain;
+  if (plain == value.size()) {
+    char* room = text_.Room(value.size() + 2);
+    room[0] = '"';
+    if (!value.empty()) std::memcpy(room + 1, value.data(), value.size());
+    room[value.size() + 1] = '"';
+    text_.Advance(value.size() + 2);
+    return;
+  }
   const std::size_t start = text_.Size();
   text_.Put('"');
+  text_.Append(value.substr(0, plain));
   bool replaced = false;
-  std::size_t i = 0;
+  std::size_t i = plain;
   while (i < value.size()) {
     // The longest run written as it stands: plain ASCII and well-formed multi-byte sequences.
     std::size_t end = i;
