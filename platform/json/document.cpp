@@ -1,5 +1,6 @@
 #include "platform/json/document.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -10,10 +11,11 @@
 namespace oxu::json {
 namespace {
 
-// Builds the document from the parser's events, bottom up: each open container collects its members
-// and becomes a value when it closes. Every member is appended once and every key hashed once, so the
-// time is linear in the text whatever its shape (the library's own callback parser rescans the
-// parent at each closed container, and its ordered objects search their keys on every insert).
+// Builds the document from the parser's events, bottom up: each open container stages its members
+// and becomes a value when it closes. Every member is moved a bounded number of times and every key
+// compared with a few others or hashed once, so the time is linear in the text whatever its shape
+// (the library's own callback parser rescans the parent at each closed container, and its ordered
+// objects search their keys on every insert).
 class DocumentBuilder {
  public:
   explicit DocumentBuilder(const ParseLimits& limits) : limits_(limits) {}
@@ -32,34 +34,38 @@ class DocumentBuilder {
   bool start_array(std::size_t /*size*/) { return Open(false); }
 
   bool key(std::string& key) {
-    Container& open = open_.back();
-    const auto [slot, fresh] = open.keyIndex.try_emplace(key, open.members.size());
-    if (!fresh) {
+    Stage& open = Innermost();
+    if (const auto earlier = open.Find(key)) {
       if (limits_.refuseDuplicateKeys) throw ReadError(ReadErrorKind::DuplicateKey, std::move(key));
       // The repeated key keeps its first place and takes the last value.
-      open.pendingIndex = slot->second;
+      open.pending = *earlier;
       return true;
     }
-    open.pendingIndex = open.members.size();
+    open.pending = open.members.size();
     open.members.emplace_back(std::move(key), Document());
+    open.Index(open.pending);
     return true;
   }
 
   bool end_object() {
-    Container closed = Close();
+    Stage& closed = Innermost();
     Document object(Document::value_t::object);
     auto& members = *object.get_ptr<Document::object_t*>();
     members.reserve(closed.members.size());
     // Appended past the map's own insert, which would search the keys again; they are distinct.
-    for (auto& [name, value] : closed.members) {
-      members.Container::emplace_back(std::move(name), std::move(value));
-    }
+    for (auto& [name, value] : closed.members) members.Container::emplace_back(std::move(name), std::move(value));
+    Close();
     return Add(std::move(object));
   }
 
   bool end_array() {
-    Container closed = Close();
-    return Add(Document(std::move(closed.elements)));
+    Stage& closed = Innermost();
+    Document array(Document::value_t::array);
+    auto& elements = *array.get_ptr<Document::array_t*>();
+    elements.reserve(closed.elements.size());
+    for (auto& element : closed.elements) elements.push_back(std::move(element));
+    Close();
+    return Add(std::move(array));
   }
 
   template <class Exception>
@@ -68,32 +74,63 @@ class DocumentBuilder {
   }
 
  private:
-  struct Container {
+  // What an open container has collected so far. Stages outlive their containers, so a depth
+  // reuses its storage for the next container there.
+  struct Stage {
+    // Small objects find a key by comparing it with each; larger ones through a hash index.
+    static constexpr std::size_t kIndexedFrom = 16;
+
     bool object = false;
     std::vector<std::pair<std::string, Document>> members;
-    Document::array_t elements;
-    std::unordered_map<std::string, std::size_t> keyIndex;
-    std::size_t pendingIndex = 0;  // the member whose value comes next
+    std::vector<Document> elements;
+    std::unordered_map<std::string, std::size_t> index;
+    std::size_t pending = 0;  // the member whose value comes next
+
+    [[nodiscard]] std::optional<std::size_t> Find(const std::string& key) const {
+      if (members.size() < kIndexedFrom) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
+          if (members[i].first == key) return i;
+        }
+        return std::nullopt;
+      }
+      const auto found = index.find(key);
+      return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
+    void Index(std::size_t added) {
+      if (members.size() < kIndexedFrom) return;
+      if (members.size() == kIndexedFrom) {
+        for (std::size_t i = 0; i + 1 < members.size(); ++i) index.emplace(members[i].first, i);
+      }
+      index.emplace(members[added].first, added);
+    }
+    void Clear() {
+      members.clear();
+      elements.clear();
+      // A fresh map rather than clear(), which would sweep every bucket of the largest object seen.
+      if (!index.empty()) index = {};
+    }
   };
+
+  [[nodiscard]] Stage& Innermost() { return stages_[depth_ - 1]; }
 
   bool Open(bool object) {
     // Depth counts the containers around this one.
-    if (open_.size() >= static_cast<std::size_t>(limits_.maxDepth)) throw ReadError(ReadErrorKind::TooDeep, {});
-    open_.emplace_back().object = object;
+    if (depth_ >= static_cast<std::size_t>(limits_.maxDepth)) throw ReadError(ReadErrorKind::TooDeep, {});
+    if (depth_ == stages_.size()) stages_.emplace_back();
+    stages_[depth_++].object = object;
     return true;
   }
 
-  Container Close() {
-    Container closed = std::move(open_.back());
-    open_.pop_back();
-    return closed;
+  void Close() {
+    Innermost().Clear();
+    --depth_;
   }
 
   bool Add(Document value) {
-    if (open_.empty()) {
+    if (depth_ == 0) {
       root_ = std::move(value);
-    } else if (Container& open = open_.back(); open.object) {
-      open.members[open.pendingIndex].second = std::move(value);
+    } else if (Stage& open = Innermost(); open.object) {
+      open.members[open.pending].second = std::move(value);
     } else {
       open.elements.push_back(std::move(value));
     }
@@ -101,7 +138,8 @@ class DocumentBuilder {
   }
 
   const ParseLimits& limits_;
-  std::vector<Container> open_;
+  std::vector<Stage> stages_;  // [0, depth_) are open
+  std::size_t depth_ = 0;
   Document root_;
 };
 
