@@ -29,9 +29,6 @@ namespace oxu {
 
 namespace {
 
-// The report writer's status file beside the report (report name + ".writer.json").
-constexpr std::string_view kReportSidecarFile = "oxu-m2-gesture-mock.json.writer.json";
-
 // Outputs that could not be written, each named with its reason, in the order they failed.
 class OutputProblems {
  public:
@@ -146,9 +143,10 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
 
   std::optional<OutputFolder> folder;
   try {
+    // The report writer's status file stands beside the report under its name + ".writer.json".
+    const std::string sidecar = std::string(OxuSessionReportSaver::FileName) + ".writer.json";
     folder = OutputFolder::Open(options.out,
-                                {OxuSessionReportSaver::FileName, kRunningReportFile, kSessionSummaryFile,
-                                 kReportSidecarFile},
+                                {OxuSessionReportSaver::FileName, kRunningReportFile, kSessionSummaryFile, sidecar},
                                 options.writeFault);
   } catch (const OutputFolderError& error) {
     err << "oxu-mock-workspace: --out: " << error.what() << "\n";
