@@ -113,6 +113,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // Saves the report now and waits up to `milliseconds` for the writer to put it on disk; true when
   // it is written. For programs that read the report while the runtime still runs.
   bool FlushReport(int milliseconds);
+  // Fails the report writer's file writes (see OxuEvidenceWriterCore::WriteFault); set it before
+  // the start routine's first save.
+  void SetReportWriteFault(OxuSessionReportSaver::Writer::WriteFault fault) { saver_.SetWriteFault(std::move(fault)); }
+  // The report writer's account of its last write; none before the first save. Still answers once
+  // the runtime is destroyed, for a caller that kept it alive, so a program can tell whether the
+  // closing report reached the disk.
+  [[nodiscard]] std::optional<OxuEvidenceWriterStatus> ReportWriterStatus() const;
 
   // ---- Queries ----------------------------------------------------------------------------------
   [[nodiscard]] bool HeadAnchorFinite() const;

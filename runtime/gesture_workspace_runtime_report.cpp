@@ -25,6 +25,12 @@ bool OxuGestureWorkspaceRuntime::FlushReport(int milliseconds) {
   return writer != nullptr && writer->Flush(milliseconds);
 }
 
+std::optional<OxuEvidenceWriterStatus> OxuGestureWorkspaceRuntime::ReportWriterStatus() const {
+  const auto* writer = saver_.EvidenceWriter();
+  if (writer == nullptr) return std::nullopt;
+  return writer->Current();
+}
+
 OxuReportSources OxuGestureWorkspaceRuntime::ReportSources() const {
   OxuReportSources sources;
   sources.pet = PetReportSource();

@@ -298,7 +298,8 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
     if (component.get() == original.transform_) continue;
     auto copy = component->CloneComponent();
     if (!copy) {
-      Log::Warning(std::string("Component ") + typeid(*component).name() + " of '" + original.name() +
+      const Component& skipped = *component;
+      Log::Warning(std::string("Component ") + typeid(skipped).name() + " of '" + original.name() +
                    "' has no clone hook and is left out of the clone.");
       continue;
     }

@@ -183,7 +183,11 @@ void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
   const int given = static_cast<int>(keyframe.Has("wrist")) + static_cast<int>(keyframe.Has("palm")) +
                     static_cast<int>(keyframe.Has("target"));
   if (given > 1) Fail(keyframe.path, "give only one of wrist, palm and target");
-  if (keyframe.Has("targetDepth") && !keyframe.Has("target")) Fail(keyframe.path + ".targetDepth", "needs a target");
+  // A depth alone moves the fingertip on the target held from the keyframe before.
+  const bool targetHeld = k.placement.anchor == HandAnchor::Target && given == 0;
+  if (keyframe.Has("targetDepth") && !keyframe.Has("target") && !targetHeld) {
+    Fail(keyframe.path + ".targetDepth", "needs a target");
+  }
   if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F};
   if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F};
   if (keyframe.Has("target")) {
@@ -192,6 +196,8 @@ void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
     if (key.empty()) Fail(target.path, "must name a target");
     const float depth = keyframe.Has("targetDepth") ? static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0)) : 0.0F;
     k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth};
+  } else if (targetHeld && keyframe.Has("targetDepth")) {
+    k.placement.targetDepth = static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0));
   }
 }
 

@@ -97,6 +97,16 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
 }
 
+TEST_F(MockWorkspaceApp, ABadSceneDescriptionIsReportedUnderItsOwnName) {
+  const auto assets = folder_ / "assets";
+  std::filesystem::create_directories(assets);
+  const auto scene = (assets / "OxuM0.scene.json").string();
+  std::ofstream(scene) << R"({"scene": 1})";
+  EXPECT_EQ(Run({"--assets", assets.string()}), 2);
+  EXPECT_THAT(err_.str(), ::testing::StartsWith("oxu-mock-workspace: SCENE_DESCRIPTION_INVALID:" + scene + ": "));
+  EXPECT_THAT(err_.str(), ::testing::Not(::testing::HasSubstr(kBundled)));
+}
+
 TEST_F(MockWorkspaceApp, SnapshotTimesWriteWhatTheUserSeesBesideTheReport) {
   const auto out = folder_ / "out";
   // Out of order on purpose; a time past the end is rendered at the last frame.
