@@ -236,5 +236,51 @@ TEST_F(DragAndDropTest, EdgeDwellStartsTheListAfterADwellAndAGapRestartsIt) {
   EXPECT_EQ(view().backgroundPixelOffset, moved);
 }
 
+// A ray drop commits only on the lease its hit took at the current ray surface revision.
+// Only a shown card (or the one being dragged) offers drop surfaces.
+TEST_F(DragAndDropTest, ARayDropCommitsOnItsLeaseAndNotAfterTheSurfacesChanged) {
+  EXPECT_TRUE(view().GetRayDropSurfaces("app:notes", *view().SourceIdentity("app:notes")).empty());
+  const std::string source = "app:codex";
+  const std::string identity = *view().SourceIdentity(source);
+  const auto& surfaces = view().GetRayDropSurfaces(source, identity);
+  std::vector<std::string> keys;
+  for (const auto& surface : surfaces) keys.push_back(surface->key);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), "raydrop:slot:empty");
+  EXPECT_EQ(keys.back(), "raydrop:background:surface");
+  EXPECT_TRUE(view().GetRayDropSurfaces(source, "local-entry:other").empty()) << "another identity offers nothing";
+
+  const auto lease = [&] {
+    std::optional<std::string> target;
+    EXPECT_TRUE(view().ResolveRayDropTarget(source, identity, "raydrop:slot:empty", PointOf("slot:empty"),
+                                            view().RaySurfaceRevision(), target));
+    EXPECT_EQ(target, "slot:empty");
+    view().SetRayDragDisplay(source, PointOf("slot:empty"), 1.0F, target, true);
+    EXPECT_EQ(view().HighlightTarget(), "slot:empty");
+    EXPECT_TRUE(view().IsRayDragging());
+  };
+  lease();
+  EXPECT_TRUE(Raised("ray-attach:app:codex"));
+  EXPECT_TRUE(view().Commit(source, "slot:empty"));
+  EXPECT_EQ(view().UpperInstance()->appId, "codex");
+  view().ApplyLayout(false);
+
+  const std::string other = "app:wechat";
+  const std::string otherIdentity = *view().SourceIdentity(other);
+  std::optional<std::string> target;
+  view().GetRayDropSurfaces(other, otherIdentity);
+  ASSERT_TRUE(view().ResolveRayDropTarget(other, otherIdentity, "raydrop:slot:replace", OnSinglePage(0.5F),
+                                          view().RaySurfaceRevision(), target));
+  view().SetRayDragDisplay(other, OnSinglePage(0.5F), 1.0F, target, true);
+  const std::uint64_t before = view().RaySurfaceRevision();
+  view().SetBackgroundPixelOffset(250.0F, false);  // the cards move: the ray surfaces change
+  ASSERT_NE(view().RaySurfaceRevision(), before);
+  view().SetRayDragDisplay(other, OnSinglePage(0.5F), 1.0F, target, true);
+  EXPECT_EQ(view().HighlightTarget(), std::nullopt) << "the lease is gone with the old revision";
+  EXPECT_FALSE(view().Commit(other, "slot:replace"));
+  EXPECT_EQ(Status(), "射线落点已失效 · 已回源");
+  EXPECT_EQ(view().UpperInstance()->appId, "codex");
+}
+
 }  // namespace
 }  // namespace oxu
