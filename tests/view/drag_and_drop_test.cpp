@@ -76,19 +76,19 @@ TEST_F(DragAndDropTest, TheSinglePageSplitsIntoThreeZonesFromTheBottom) {
   }
 }
 
-TEST_F(DragAndDropTest, SingleLayoutDropsAddAPageOrReplaceAndRetainTheOldOne) {
+TEST_F(DragAndDropTest, AddingAnUpperPageMovesTheOldPageDown) {
   const auto first = Place("notes");
   EXPECT_TRUE(Drop("app:tasks", "slot:add-upper"));
   EXPECT_EQ(view().UpperInstance()->appId, "tasks");
-  EXPECT_EQ(view().LowerInstance(), first) << "add-upper moves the old page down";
-  view().ApplyLayout(false);
+  EXPECT_EQ(view().LowerInstance(), first);
+  EXPECT_TRUE(view().RetainedInstances().empty());
+}
 
-  view().upper = first;
-  view().lower = nullptr;
-  view().UpdateContent();
-  view().ApplyLayout(false);
+TEST_F(DragAndDropTest, ReplacingTheSinglePageRetainsTheOldOne) {
+  const auto first = Place("notes");
   EXPECT_TRUE(Drop("app:files", "slot:replace"));
   EXPECT_EQ(view().UpperInstance()->appId, "files");
+  EXPECT_EQ(view().LowerInstance(), nullptr);
   ASSERT_EQ(view().RetainedInstances().size(), 1U);
   EXPECT_EQ(view().RetainedInstances().front(), first);
 }
@@ -148,32 +148,39 @@ TEST_F(DragAndDropTest, APageDroppedOnItsOriginIsPutBack) {
 }
 
 // The remaining page becomes the single page; returning the single page empties the workspace.
-TEST_F(DragAndDropTest, ReturningAPageToTheListKeepsTheOtherPage) {
-  struct Case {
-    const char* source;
-    bool dual;
-    const char* remaining;  // app of the single page afterwards, or none
-  } cases[] = {{"slot:upper", true, "tasks"}, {"slot:lower", true, "notes"}, {"slot:single", false, nullptr}};
-  for (const auto& c : cases) {
-    view().upper = view().lower = nullptr;
-    view().retainedInstances.clear();
-    Place("notes");
-    if (c.dual) Place("tasks", true);
-    const auto returned = view().InstanceForSource(c.source);
-    EXPECT_TRUE(Drop(c.source, "background:return")) << c.source;
-    EXPECT_EQ(view().LowerInstance(), nullptr) << c.source;
-    if (c.remaining) {
-      ASSERT_NE(view().UpperInstance(), nullptr) << c.source;
-      EXPECT_EQ(view().UpperInstance()->appId, c.remaining) << c.source;
-    } else {
-      EXPECT_EQ(view().UpperInstance(), nullptr);
-    }
-    EXPECT_EQ(view().RetainedInstances().back(), returned);
-    EXPECT_TRUE(Raised("return:" + returned->appId));
-    EXPECT_EQ(view().BackgroundReturnHighlightApp(), returned->appId) << "the list shows where it went";
-    view().ApplyLayout(false);
+struct ReturnCase {
+  const char* name;
+  const char* source;
+  bool dual;
+  const char* remaining;  // app of the single page afterwards, or none
+};
+
+class ReturnToListTest : public DragAndDropTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ReturnToListTest, ReturningAPageToTheListKeepsTheOtherPage) {
+  const ReturnCase& c = GetParam();
+  Place("notes");
+  if (c.dual) Place("tasks", true);
+  const auto returned = view().InstanceForSource(c.source);
+  ASSERT_NE(returned, nullptr);
+  EXPECT_TRUE(Drop(c.source, "background:return"));
+  EXPECT_EQ(view().LowerInstance(), nullptr);
+  if (c.remaining) {
+    ASSERT_NE(view().UpperInstance(), nullptr);
+    EXPECT_EQ(view().UpperInstance()->appId, c.remaining);
+  } else {
+    EXPECT_EQ(view().UpperInstance(), nullptr);
   }
+  EXPECT_EQ(view().RetainedInstances().back(), returned);
+  EXPECT_TRUE(Raised("return:" + returned->appId));
+  EXPECT_EQ(view().BackgroundReturnHighlightApp(), returned->appId) << "the list shows where it went";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnToListTest,
+                         ::testing::Values(ReturnCase{"UpperOfTwo", "slot:upper", true, "tasks"},
+                                           ReturnCase{"LowerOfTwo", "slot:lower", true, "notes"},
+                                           ReturnCase{"SinglePage", "slot:single", false, nullptr}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DragAndDropTest, TheReleaseBandKeepsATargetWithinTwelveMillimetresOfItsOutline) {
   const auto& empty = view().emptyPanel->rect;
