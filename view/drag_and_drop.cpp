@@ -227,30 +227,74 @@ std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& world
 
 // ---- Drag presentation ------------------------------------------------------------------------------
 
-void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
-  if (!initialized || !dragTrackingAvailable) return;
-  const double now = engine::Time::unscaledTimeAsDouble();
+void OxuMockWorkspaceView::TintGrabSource(const std::string& sourceKey, float progress) {
   if (progress >= 1.0F) {
     CancelBackgroundScroll("drag-grab-completed", true);
   } else {
-    BrakeBackgroundScroll(now);
+    BrakeBackgroundScroll(engine::Time::realtimeSinceStartupAsDouble());
   }
-  rayDragActive = false;
-  rayHasCurrentHit = false;
-  progress = Mathf::Clamp01(progress);
   ResetSurfaceColors();
   if (const SurfacePtr source = SurfaceForSource(sourceKey); source && source->image) {
     const engine::Color& base = source->baseColor;
-    const float t = Mathf::Clamp01(0.25F + 0.55F * progress);
+    const float t = Mathf::Clamp01(0.25F + 0.55F * Mathf::Clamp01(progress));
     source->image->set_color(engine::Color(base.r + (kSourceTint.r - base.r) * t, base.g + (kSourceTint.g - base.g) * t,
                                            base.b + (kSourceTint.b - base.b) * t, base.a + (kSourceTint.a - base.a) * t));
   }
+}
+
+void OxuMockWorkspaceView::HideGrabPresentation() {
+  ClearDropCache();
+  HideHeldCue();
+  for (const SurfacePtr& panel : {dragPanel, targetOverlay}) {
+    if (panel && panel->rect) panel->rect->gameObject()->SetActive(false);
+  }
+  HideSingleZones();
+}
+
+void OxuMockWorkspaceView::TakeHeldCard(const std::string& sourceKey, const Vector3& point) {
+  returnProxyTargetValid = false;
+  StopEdgeScroll();
+  returnHighlightApp.reset();
+  if (attachSource && attachSource->rect) attachSource->rect->set_localScale(SourceScale(attachSource));
+  attachSource = SurfaceForSource(sourceKey);
+  attachElapsed = 0.0F;
+  heldVisualSettled = false;
+  heldSide = transform()->InverseTransformPoint(point).x < 0.0F ? -1.0F : 1.0F;
+  if (attachSource && attachSource->rect) {
+    attachStart = attachSource->rect->position();
+    attachRotation = attachSource->rect->rotation();
+    attachStartSize = attachSource->rect->sizeDelta();
+  } else {
+    attachStart = point;
+    attachRotation = transform()->rotation();
+    attachStartSize = geometry.heldCardSize;
+  }
+  if (dragPanel && dragPanel->rect) {
+    dragPanel->rect->set_position(attachStart);
+    dragPanel->rect->set_rotation(attachRotation);
+    dragPanel->rect->set_sizeDelta(attachStartSize);
+    dragPanel->rect->set_localScale(Vector3(0.001F, 0.001F, 0.001F));
+  }
+  if (feedbackRoutine) StopCoroutine(feedbackRoutine);
+  feedbackRoutine = {};
+}
+
+void OxuMockWorkspaceView::ShowHeldTargets(std::string_view sourceKey) {
+  ShowTargets(highlighted, sourceKey);
+  RenderHeldCue();
+  if (edgeDirection != 0.0F) {
+    const double dwell = std::max<double>(geometry.backgroundEdgeDwellSeconds, 0.35);
+    ShowEdgePreparation(static_cast<float>(std::clamp((edgeObservedAt - edgeEnteredAt) / dwell, 0.0, 1.0)));
+  }
+}
+
+void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
+  if (!initialized || !dragTrackingAvailable) return;
+  TintGrabSource(sourceKey, progress);
+  rayDragActive = false;
+  rayHasCurrentHit = false;
   if (progress < 1.0F) {
-    ClearDropCache();
-    HideHeldCue();
-    if (dragPanel && dragPanel->rect) dragPanel->rect->gameObject()->SetActive(false);
-    if (targetOverlay && targetOverlay->rect) targetOverlay->rect->gameObject()->SetActive(false);
-    HideSingleZones();
+    HideGrabPresentation();
     return;
   }
   const bool newDrag = dragSource != sourceKey;
@@ -259,33 +303,9 @@ void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& 
   if (dragPanel && dragPanel->rect) dragPanel->rect->gameObject()->SetActive(true);
   attachTarget = worldProxy;
   if (newDrag) {
-    returnProxyTargetValid = false;
     ClearDropCache();
-    StopEdgeScroll();
-    returnHighlightApp.reset();
-    if (attachSource && attachSource->rect) attachSource->rect->set_localScale(SourceScale(attachSource));
-    attachSource = SurfaceForSource(sourceKey);
-    attachElapsed = 0.0F;
-    heldVisualSettled = false;
-    heldSide = transform()->InverseTransformPoint(worldProxy).x < 0.0F ? -1.0F : 1.0F;
-    if (attachSource && attachSource->rect) {
-      attachStart = attachSource->rect->position();
-      attachRotation = attachSource->rect->rotation();
-      attachStartSize = attachSource->rect->sizeDelta();
-    } else {
-      attachStart = worldProxy;
-      attachRotation = transform()->rotation();
-      attachStartSize = geometry.heldCardSize;
-    }
-    if (dragPanel && dragPanel->rect) {
-      dragPanel->rect->set_position(attachStart);
-      dragPanel->rect->set_rotation(attachRotation);
-      dragPanel->rect->set_sizeDelta(attachStartSize);
-      dragPanel->rect->set_localScale(Vector3(0.001F, 0.001F, 0.001F));
-    }
+    TakeHeldCard(sourceKey, worldProxy);
     RenderAttach(0.0F);
-    if (feedbackRoutine) StopCoroutine(feedbackRoutine);
-    feedbackRoutine = {};
     Emit("attach:" + sourceKey);
     UpdateStatus("已吸附 " + DisplayName(sourceKey) + " · 握拳提交高亮目标", kModeText);
   } else {
@@ -295,12 +315,7 @@ void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& 
   if (dragPanel && dragPanel->detail) {
     AssignText(dragPanel->detail, highlighted ? "绿环为落点\n完整握拳放下" : "移至绿色目标\n完整握拳放下");
   }
-  ShowTargets(highlighted, sourceKey);
-  RenderHeldCue();
-  if (edgeDirection != 0.0F) {
-    const double dwell = std::max<double>(geometry.backgroundEdgeDwellSeconds, 0.35);
-    ShowEdgePreparation(static_cast<float>(std::clamp((edgeObservedAt - edgeEnteredAt) / dwell, 0.0, 1.0)));
-  }
+  ShowHeldTargets(sourceKey);
 }
 
 void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) {

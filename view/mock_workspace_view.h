@@ -245,6 +245,18 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] std::optional<std::string> DropTarget(const Vector3& worldProxy, const std::string& sourceKey);
   void UpdateHeldDrag(const Vector3& rawProxy, const std::string& sourceKey, double now);
   void StopEdgeScroll();
+  // The ray route: drop surfaces for the ray pointer (a new list on every call), the lease a ray
+  // hit takes on one target, the held card while a ray times or holds it, edge scrolling.
+  [[nodiscard]] bool RayDropSourceValid(std::string_view sourceKey, std::string_view identity);
+  const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& GetRayDropSurfaces(std::string_view sourceKey,
+                                                                                  std::string_view expectedSourceIdentity);
+  bool ResolveRayDropTarget(std::string_view sourceKey, std::string_view expectedSourceIdentity,
+                            std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                            std::uint64_t expectedRaySurfaceRevision, std::optional<std::string>& targetKey);
+  void SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
+                         const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit);
+  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity, std::string_view hitSurfaceKey,
+                     const Vector3& sdkHitWorldPoint, std::uint64_t expectedRaySurfaceRevision, double now);
   // Ending a drag. Commit is true when the drop was carried out (or the source put back).
   bool Commit(const std::string& sourceKey, const std::string& targetKey);
   void CancelDrag(std::string_view reason);
@@ -561,6 +573,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface, const Rect& region,
                  float depth);
   void ClearDragState();
+  // Shared by the palm and the ray grab: the source's tint, hiding while timing, taking the card.
+  void TintGrabSource(const std::string& sourceKey, float progress);
+  void HideGrabPresentation();
+  void TakeHeldCard(const std::string& sourceKey, const Vector3& point);
+  void ShowHeldTargets(std::string_view sourceKey);
   void TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath);
   void EnsureBackgroundMotion();
   engine::Routine ReturnProxy(Vector3 endpoint);
