@@ -1,9 +1,13 @@
-// The workspace runtime's frame step in a calibrated session with both hands tracked and moving:
-// its median and 99th-percentile time and the heap allocations it makes, per frame. Two probe
-// components whose execution orders bracket the runtime's take the timestamps and the allocation
-// counts (the shared counting operator new, on the frame step's own thread), so neither the view's
-// and the headset's own steps nor the report writer's thread are measured; the process-wide count
-// is reported beside it. Steady frames are those that write no report row and no save.
+// The workspace runtime's frame step in a calibrated session with both hands tracked: its median,
+// 99th-percentile and largest time and the heap allocations it makes per frame, on the frame step's
+// own thread (the shared counting operator new), with the process-wide count beside it. Two cases:
+// hands moving in front of the chest (nothing touched), and both index fingertips pressed 3 cm
+// through panels so that the hand display limiter holds them.
+//
+// The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
+// the routines and the limiter's late step, last of all. Two probe components whose execution
+// orders bracket the runtime's also take the runtime's own share. Steady frames are those that
+// write no report row, no limiter observation and no save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,15 +15,18 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/text/font.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/xr/camera_rig.h"
 #include "platform/xr/headset_manager.h"
 #include "platform/xr/scripted/hand_shape.h"
@@ -27,20 +34,20 @@
 #include "platform/xr/tracking_source.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "view/hands/hand_surface_visual.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
 
 using namespace oxu;
 using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 72.0;
 
 struct Bracket {
   Clock::time_point started;
   std::int64_t allocationsAtStart = 0;
-  std::int64_t processAllocationsAtStart = 0;
   double seconds = 0;
-  std::int64_t allocations = 0;         // by the frame step's own thread
-  std::int64_t processAllocations = 0;  // by every thread meanwhile (the report writer included)
+  std::int64_t allocations = 0;
 };
 
 class BeforeRuntime final : public engine::MonoBehaviour {
@@ -51,7 +58,6 @@ class BeforeRuntime final : public engine::MonoBehaviour {
  protected:
   void Update() override {
     bracket->allocationsAtStart = bench::ThreadAllocationCount();
-    bracket->processAllocationsAtStart = bench::AllocationCount();
     bracket->started = Clock::now();
   }
 };
@@ -65,27 +71,36 @@ class AfterRuntime final : public engine::MonoBehaviour {
   void Update() override {
     const auto ended = Clock::now();
     bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
-    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
     bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
   }
 };
 
-// A hand in front of the chest: open for calibration, then drifting a few millimetres per frame.
-xr::HandState Hand(xr::Handedness side, const char* shape, const engine::Vector3& palm) {
-  const engine::Quaternion rotation = engine::Quaternion::Euler(0.0F, 0.0F, 180.0F);
-  const engine::Vector3 wrist = palm - rotation * xr::SyntheticHand::LocalPalm(side, 1.0F);
-  const auto frame = xr::SyntheticHand::Build(side, {wrist, rotation}, 1.0F, *xr::HandShape::Named(shape));
+xr::HandState HandAtWrist(xr::Handedness side, const char* shape, const engine::Pose& wrist) {
+  const auto frame = xr::SyntheticHand::Build(side, wrist, 1.0F, *xr::HandShape::Named(shape));
   xr::HandState state;
   state.tracked = state.dataValid = state.highConfidence = true;
   state.skeletonDataValid = state.skeletonHighConfidence = true;
   state.fingerConfidence.fill(xr::TrackingConfidence::High);
   state.handScale = 1.0F;
-  state.root = {wrist, rotation};
+  state.root = wrist;
   state.pointerPoseValid = true;
   state.pointerPose = frame.pointerPose;
   state.openXrJoints = frame.openXrJoints;
   state.legacyBones = frame.legacyBones;
   return state;
+}
+
+// A hand in front of the chest, placed by its palm, fingers up.
+xr::HandState HandAtPalm(xr::Handedness side, const char* shape, const engine::Vector3& palm) {
+  const engine::Quaternion rotation = engine::Quaternion::Euler(0.0F, 0.0F, 180.0F);
+  return HandAtWrist(side, shape, {palm - rotation * xr::SyntheticHand::LocalPalm(side, 1.0F), rotation});
+}
+
+// A pointing hand whose index tip is at `tip` (tracking space), the finger along `into`.
+xr::HandState PointingHand(xr::Handedness side, const engine::Vector3& tip, const engine::Vector3& into) {
+  const engine::Quaternion rotation = engine::Quaternion::LookRotation(into, engine::Vector3::up);
+  const auto reach = xr::SyntheticHand::Build(side, {engine::Vector3::zero, rotation}, 1.0F, *xr::HandShape::Named("point")).indexTip;
+  return HandAtWrist(side, "point", {tip - reach, rotation});
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -95,84 +110,138 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::min(index, values.size() - 1)];
 }
 
-void CalibratedFrameStep(benchmark::State& state) {
-  constexpr double kFrame = 1.0 / 72.0;
-  const auto folder = std::filesystem::temp_directory_path() / "oxu-bench-runtime";
-  std::filesystem::create_directories(folder);
-  engine::Application::set_persistentDataPath(folder.string());
-  engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont("Noto Sans CJK SC"));
+using HandPair = std::pair<xr::HandState, xr::HandState>;
 
-  auto source = std::make_shared<xr::ManualTrackingSource>();
-  engine::Engine engine(std::make_shared<engine::ManualClock>());
-  engine.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source] {
-    OxuWorkspaceHandResources::Register();
-    xr::CameraRig::Create("OxuCameraRig");
-    engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
-  });
-  source->SetStatus({true, true, true, true});
-  source->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
-  const engine::Vector3 left{-0.15F, 1.35F, 0.35F};
-  const engine::Vector3 right{0.15F, 1.35F, 0.35F};
-  source->SetHand(xr::Handedness::Left, Hand(xr::Handedness::Left, "open", left));
-  source->SetHand(xr::Handedness::Right, Hand(xr::Handedness::Right, "open", right));
-  engine.Play(OxuGestureWorkspaceRuntime::ScenePath);
-  const auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
-  for (int frame = 0; frame < 72 * 6 && runtime && !runtime->Calibrated(); ++frame) engine.Step(kFrame);
-  if (!runtime || !runtime->Calibrated()) {
+// A calibrated workspace in a running engine, driven by scripted hand states.
+class CalibratedWorkspace {
+ public:
+  CalibratedWorkspace() : folder_(std::filesystem::temp_directory_path() / "oxu-bench-runtime") {
+    std::filesystem::create_directories(folder_);
+    engine::Application::set_persistentDataPath(folder_.string());
+    engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont("Noto Sans CJK SC"));
+    engine_.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source = source_] {
+      OxuWorkspaceHandResources::Register();
+      xr::CameraRig::Create("OxuCameraRig");
+      engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
+    });
+    source_->SetStatus({true, true, true, true});
+    source_->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
+    Set({HandAtPalm(xr::Handedness::Left, "open", kLeftPalm), HandAtPalm(xr::Handedness::Right, "open", kRightPalm)});
+    engine_.Play(OxuGestureWorkspaceRuntime::ScenePath);
+    runtime_ = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+    for (int frame = 0; frame < 72 * 6 && runtime_ && !runtime_->Calibrated(); ++frame) engine_.Step(kFrame);
+    auto probes = engine::GameObject::Create("frame step probes");
+    probes->AddComponent<BeforeRuntime>()->bracket = &runtimeShare_;
+    probes->AddComponent<AfterRuntime>()->bracket = &runtimeShare_;
+  }
+  ~CalibratedWorkspace() {
+    engine_.Shutdown();
+    OxuWorkspaceHandResources::Unregister();
+    engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+    std::filesystem::remove_all(folder_);
+  }
+  CalibratedWorkspace(const CalibratedWorkspace&) = delete;
+  CalibratedWorkspace& operator=(const CalibratedWorkspace&) = delete;
+
+  static constexpr engine::Vector3 kLeftPalm{-0.15F, 1.35F, 0.35F};
+  static constexpr engine::Vector3 kRightPalm{0.15F, 1.35F, 0.35F};
+
+  [[nodiscard]] bool Calibrated() const { return runtime_ && runtime_->Calibrated(); }
+  [[nodiscard]] const engine::Ref<OxuGestureWorkspaceRuntime>& Runtime() const { return runtime_; }
+
+  void Set(const HandPair& hands) {
+    source_->SetHand(xr::Handedness::Left, hands.first);
+    source_->SetHand(xr::Handedness::Right, hands.second);
+  }
+  void Play(const HandPair& hands) {
+    Set(hands);
+    engine_.Step(kFrame);
+  }
+
+  // Plays the poses round and round, first long enough for every capped report list to reach its
+  // cap (so growth is not counted), then measured; the counters go to `state`.
+  void Measure(benchmark::State& state, const std::vector<HandPair>& poses) {
+    std::size_t pose = 0;
+    const auto next = [&]() -> const HandPair& { return poses[pose++ % poses.size()]; };
+    for (int frame = 0; frame < 72 * 40; ++frame) Play(next());
+
+    std::vector<double> frameMs;
+    std::vector<double> steadyMs;
+    std::vector<double> runtimeMs;
+    long long steadyFrames = 0;
+    long long steadyAllocations = 0;
+    long long steadyProcessAllocations = 0;
+    long long allAllocations = 0;
+    const auto& report = runtime_->SessionReport();
+    const auto limiter = runtime_->HandSurfaceVisual();
+    for (auto _ : state) {
+      const auto snapshots = report.diagnostics.snapshots;
+      const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+      const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
+      const std::int32_t limiterRows = limiter ? limiter->Report().samplesWritten + limiter->Report().holdingObservations : 0;
+      Set(next());
+      const std::int64_t allocations = bench::ThreadAllocationCount();
+      const std::int64_t processAllocations = bench::AllocationCount();
+      const auto started = Clock::now();
+      engine_.Step(kFrame);
+      const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+      const std::int64_t made = bench::ThreadAllocationCount() - allocations;
+      const std::int64_t processMade = bench::AllocationCount() - processAllocations;
+      state.SetIterationTime(seconds);
+      frameMs.push_back(seconds * 1000.0);
+      runtimeMs.push_back(runtimeShare_.seconds * 1000.0);
+      allAllocations += made;
+      const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
+      const bool movementRow =
+          !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
+      const bool limiterRow =
+          limiter && limiter->Report().samplesWritten + limiter->Report().holdingObservations != limiterRows;
+      if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !limiterRow) {
+        ++steadyFrames;
+        steadyAllocations += made;
+        steadyProcessAllocations += processMade;
+        steadyMs.push_back(seconds * 1000.0);
+      }
+    }
+    const auto perFrame = [](long long total, long long frames) {
+      return frames > 0 ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    };
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["max_ms"] = frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end());
+    state.counters["steady_p99_ms"] = Percentile(steadyMs, 0.99);
+    state.counters["runtime_median_ms"] = Percentile(runtimeMs, 0.5);
+    state.counters["runtime_p99_ms"] = Percentile(runtimeMs, 0.99);
+    state.counters["allocations_per_frame"] = perFrame(allAllocations, static_cast<long long>(frameMs.size()));
+    state.counters["allocations_per_steady_frame"] = perFrame(steadyAllocations, steadyFrames);
+    state.counters["process_allocations_per_steady_frame"] = perFrame(steadyProcessAllocations, steadyFrames);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::shared_ptr<xr::ManualTrackingSource> source_ = std::make_shared<xr::ManualTrackingSource>();
+  engine::Engine engine_{std::make_shared<engine::ManualClock>()};
+  engine::Ref<OxuGestureWorkspaceRuntime> runtime_;
+  Bracket runtimeShare_;
+};
+
+void CalibratedFrameStep(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
     state.SkipWithError("the workspace did not calibrate");
     return;
   }
-
   // Relaxed moving hands, prepared before measuring.
-  std::vector<std::pair<xr::HandState, xr::HandState>> poses;
+  std::vector<HandPair> poses;
   for (int i = 0; i < 64; ++i) {
     const engine::Vector3 drift{0.01F * std::sin(static_cast<float>(i) * 0.1F), 0.005F * std::cos(static_cast<float>(i) * 0.1F), 0.0F};
-    poses.emplace_back(Hand(xr::Handedness::Left, "relaxed", left + drift), Hand(xr::Handedness::Right, "relaxed", right - drift));
+    poses.emplace_back(HandAtPalm(xr::Handedness::Left, "relaxed", CalibratedWorkspace::kLeftPalm + drift),
+                       HandAtPalm(xr::Handedness::Right, "relaxed", CalibratedWorkspace::kRightPalm - drift));
   }
-  Bracket bracket;
-  auto probes = engine::GameObject::Create("frame step probes");
-  probes->AddComponent<BeforeRuntime>()->bracket = &bracket;
-  probes->AddComponent<AfterRuntime>()->bracket = &bracket;
-  // Long enough for every capped report list to reach its cap, so growth is not counted.
-  std::size_t pose = 0;
-  const auto play = [&] {
-    const auto& [l, r] = poses[pose++ % poses.size()];
-    source->SetHand(xr::Handedness::Left, l);
-    source->SetHand(xr::Handedness::Right, r);
-    engine.Step(kFrame);
-  };
-  for (int frame = 0; frame < 72 * 40; ++frame) play();
-
-  std::vector<double> milliseconds;
-  std::vector<double> steadyMilliseconds;
-  long long steadyFrames = 0;
-  long long steadyAllocations = 0;
-  long long steadyProcessAllocations = 0;
-  long long allFrames = 0;
-  long long allAllocations = 0;
-  const auto& report = runtime->SessionReport();
-  for (auto _ : state) {
-    const auto snapshots = report.diagnostics.snapshots;
-    const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
-    const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
-    play();
-    state.SetIterationTime(bracket.seconds);
-    const double ms = bracket.seconds * 1000.0;
-    milliseconds.push_back(ms);
-    ++allFrames;
-    allAllocations += bracket.allocations;
-    const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
-    const bool movementRow =
-        !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
-      ++steadyFrames;
-      steadyAllocations += bracket.allocations;
-      steadyProcessAllocations += bracket.processAllocations;
-      steadyMilliseconds.push_back(ms);
-    }
-  }
+  workspace.Measure(state, poses);
   // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
-  const auto view = runtime->View();
+  const auto view = workspace.Runtime()->View();
   const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
   const auto queryStarted = Clock::now();
   constexpr int kQueries = 1000;
@@ -181,23 +250,74 @@ void CalibratedFrameStep(benchmark::State& state) {
       std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
   state.counters["view_ray_revision_allocations"] =
       static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
-  state.counters["median_ms"] = Percentile(milliseconds, 0.5);
-  state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
-  state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
-  state.counters["allocations_per_frame"] =
-      allFrames > 0 ? static_cast<double>(allAllocations) / static_cast<double>(allFrames) : 0.0;
-  state.counters["allocations_per_steady_frame"] =
-      steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
-  state.counters["process_allocations_per_steady_frame"] =
-      steadyFrames > 0 ? static_cast<double>(steadyProcessAllocations) / static_cast<double>(steadyFrames) : 0.0;
-  state.counters["steady_frames"] = static_cast<double>(steadyFrames);
-  engine.Shutdown();
-  OxuWorkspaceHandResources::Unregister();
-  engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
-  std::filesystem::remove_all(folder);
+}
+
+// A touch surface's point in world space and its normal towards the user.
+struct PanelPoint {
+  engine::Vector3 position;
+  engine::Vector3 towardsUser;
+};
+
+// Points on the shown touch surfaces the limiter holds hands on: one per surface, two on the only one.
+std::vector<PanelPoint> PanelPoints(OxuGestureWorkspaceRuntime& runtime) {
+  std::vector<PanelPoint> points;
+  const auto limiter = runtime.HandSurfaceVisual();
+  for (const auto& info : runtime.View()->InteractionSurfaces()) {
+    if (!info || !info->active || !info->surface || !info->surface->gameObject()->activeInHierarchy()) continue;
+    const auto node = info->surface->transform();
+    const engine::Vector2 centre = info->region.center();
+    const float across = info->region.width() * 0.2F;
+    for (const float x : {centre.x - across, centre.x + across}) {
+      points.push_back({node->TransformPoint(engine::Vector3(x, centre.y, 0.0F)), node->forward() * -1.0F});
+    }
+    if (points.size() >= 2) break;
+  }
+  return points;
+}
+
+void HandsTouchingPanelsFrameStep(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto points = PanelPoints(*workspace.Runtime());
+  if (points.size() < 2) {
+    state.SkipWithError("no touch surface to press");
+    return;
+  }
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto tracking = [&](const engine::Vector3& world) {
+    return rig ? rig->trackingSpace()->InverseTransformPoint(world) : world;
+  };
+  const auto press = [&](const PanelPoint& at, float depth, const engine::Vector3& slide, xr::Handedness side) {
+    const engine::Vector3 tip = tracking(at.position - at.towardsUser * depth + slide);
+    const engine::Vector3 into = rig ? rig->trackingSpace()->InverseTransformDirection(at.towardsUser * -1.0F)
+                                     : at.towardsUser * -1.0F;
+    return PointingHand(side, tip, into);
+  };
+  // Both fingertips come in from 6 cm in front to 3 cm behind the panels, where the poke selects
+  // them and the limiter holds the displayed tips on the surface.
+  for (int frame = 0; frame <= 60; ++frame) {
+    const float depth = -0.06F + 0.09F * static_cast<float>(frame) / 60.0F;
+    workspace.Play({press(points[0], depth, {}, xr::Handedness::Left), press(points[1], depth, {}, xr::Handedness::Right)});
+  }
+  // Then held pressed, sliding a few millimetres over the surface.
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float a = static_cast<float>(i) * 0.1F;
+    const engine::Vector3 slide{0.003F * std::sin(a), 0.002F * std::cos(a), 0.0F};
+    poses.emplace_back(press(points[0], 0.03F, slide, xr::Handedness::Left), press(points[1], 0.03F, slide * -1.0F, xr::Handedness::Right));
+  }
+  workspace.Measure(state, poses);
+  const auto limiter = workspace.Runtime()->HandSurfaceVisual();
+  state.counters["left_limited"] = limiter && limiter->Mode(0) == "index" ? 1.0 : 0.0;
+  state.counters["right_limited"] = limiter && limiter->Mode(1) == "index" ? 1.0 : 0.0;
+  state.counters["index_limited_frames"] = limiter ? limiter->Report().indexLimitedFrames : 0;
 }
 
 BENCHMARK(CalibratedFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
