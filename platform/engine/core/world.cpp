@@ -234,6 +234,7 @@ void World::DestroyObjectTree(GameObject& root) {
   for (GameObject* object : tree) {
     object->transform_->children_.clear();
     object->transform_->parent_ = nullptr;
+    object->transform_->Touch();
     objects_.erase(object->GetInstanceID());
   }
 }
@@ -286,9 +287,8 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
   Transform& to = *clone->transform_;
   const Transform& from = *original.transform_;
   clones.Add(&from, clone->components_.front());
-  to.localPosition_ = from.localPosition_;
-  to.localRotation_ = from.localRotation_;
-  to.localScale_ = from.localScale_;
+  to.SetLocalPositionAndRotation(from.localPosition_, from.localRotation_);
+  to.set_localScale(from.localScale_);
   if (parent != nullptr) to.Link(parent);
   for (const auto& component : original.components_) {
     if (component.get() == original.transform_) continue;
@@ -318,8 +318,7 @@ Ref<GameObject> World::Instantiate(const GameObject& original, Transform* parent
   auto clone = CloneTree(original, parent, clones);
   clone->set_name(original.name() + "(Clone)");
   if (parent == nullptr) {
-    clone->transform_->localPosition_ = original.transform_->position();
-    clone->transform_->localRotation_ = original.transform_->rotation();
+    clone->transform_->SetLocalPositionAndRotation(original.transform_->position(), original.transform_->rotation());
   }
   std::vector<GameObject*> tree;
   CollectTree(*clone, tree);
