@@ -71,6 +71,7 @@ void World::AttachComponent(GameObject& object, std::shared_ptr<Component> compo
   if (object.destroyed_ || object.destroying_) throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
   component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
   object.components_.push_back(component);
+  ++object.componentsRevision_;
   if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
     behaviour->executionOrder_ = executionOrder;
     behaviour->sequence_ = nextSequence_++;
@@ -181,7 +182,10 @@ void World::DestroyComponent(Component& component) {
     EraseOrdered(behaviour);
   }
   component.destroyed_ = true;
-  if (object) std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
+  if (object) {
+    std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
+    ++object->componentsRevision_;
+  }
 }
 
 void World::DestroyObjectTree(GameObject& root) {
@@ -300,6 +304,7 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
     }
     copy->gameObject_ = clone;
     clone->components_.push_back(copy);
+    ++clone->componentsRevision_;
     if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(copy)) {
       behaviour->sequence_ = nextSequence_++;
       InsertOrdered(behaviour);
@@ -374,7 +379,19 @@ void World::ForEachComponent(bool includeInactive,
 }
 
 void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted) {
-  const auto snapshot = ordered_;
+  // The pass walks a snapshot that holds its targets until the pass ends, as a copy would.
+  if (passDepth_ == passSnapshots_.size()) passSnapshots_.emplace_back();
+  auto& snapshot = passSnapshots_[passDepth_];
+  snapshot.assign(ordered_.begin(), ordered_.end());
+  ++passDepth_;
+  struct PassEnd {
+    std::vector<std::shared_ptr<Behaviour>>& snapshot;
+    std::size_t& depth;
+    ~PassEnd() {
+      snapshot.clear();
+      --depth;
+    }
+  } end{snapshot, passDepth_};
   for (const auto& behaviour : snapshot) {
     if (behaviour->destroyed_ || !behaviour->enableCalled_) continue;
     if (requireStarted && !behaviour->started_) continue;
