@@ -400,6 +400,12 @@ void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call,
 }
 
 void World::RunStarts() {
+  // Most frames start nothing: look before taking the pass's snapshot. A pass that starts nothing
+  // runs no script, so nothing can become startable during it.
+  const bool waiting = std::any_of(ordered_.begin(), ordered_.end(), [](const std::shared_ptr<Behaviour>& behaviour) {
+    return !behaviour->destroyed_ && behaviour->enableCalled_ && !behaviour->started_;
+  });
+  if (!waiting) return;
   ForEachStartedBehaviour(
       [](Behaviour& behaviour) {
         if (behaviour.started_) return;
