@@ -42,6 +42,7 @@ std::vector<GameObject*> ChildrenOf(const engine::Transform& parent) {
 // Gives every remembered object that still exists its remembered flag back and forgets them all.
 // Objects are matched by address among the live children, so a destroyed child is never touched.
 void Restore(std::map<const GameObject*, bool>& memory, const engine::Transform* parent) {
+  if (memory.empty()) return;  // nothing to give back: every frame once calibrated
   if (parent != nullptr) {
     for (GameObject* child : ChildrenOf(*parent)) {
       const auto remembered = memory.find(child);

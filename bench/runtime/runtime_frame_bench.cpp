@@ -1,11 +1,13 @@
-// The workspace runtime's frame step in a calibrated session with both hands tracked and moving
-// (their rays pointing at nothing, or both resting on the workspace):
-// its median and 99th-percentile time and the heap allocations it makes, per frame. Two probe
-// components whose execution orders bracket the runtime's take the timestamps and the allocation
-// counts (the shared counting operator new, on the frame step's own thread), so neither the view's
-// and the headset's own steps nor the report writer's thread are measured; the process-wide count
-// is reported beside it. Steady frames are those that write no report row (frame, movement,
-// contact, holding or event) and no save.
+// The workspace runtime's frame step in a calibrated session with both hands tracked: its median,
+// 99th-percentile and largest time and the heap allocations it makes per frame, on the frame step's
+// own thread (the shared counting operator new), with the process-wide count beside it. Two cases:
+// hands moving in front of the chest (nothing touched), and both index fingertips pressed 3 cm
+// through panels so that the hand display limiter holds them.
+//
+// The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
+// the routines and the limiter's late step, last of all. Two probe components whose execution
+// orders bracket the runtime's also take the runtime's own share. Steady frames are those that
+// write no report row, no limiter observation and no save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,15 +15,18 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/text/font.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/xr/camera_rig.h"
 #include "platform/xr/headset_manager.h"
 #include "platform/xr/scripted/hand_shape.h"
@@ -30,20 +35,20 @@
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
+#include "view/hands/hand_surface_visual.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
 
 using namespace oxu;
 using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 72.0;
 
 struct Bracket {
   Clock::time_point started;
   std::int64_t allocationsAtStart = 0;
-  std::int64_t processAllocationsAtStart = 0;
   double seconds = 0;
-  std::int64_t allocations = 0;         // by the frame step's own thread
-  std::int64_t processAllocations = 0;  // by every thread meanwhile (the report writer included)
+  std::int64_t allocations = 0;
 };
 
 class BeforeRuntime final : public engine::MonoBehaviour {
@@ -54,7 +59,6 @@ class BeforeRuntime final : public engine::MonoBehaviour {
  protected:
   void Update() override {
     bracket->allocationsAtStart = bench::ThreadAllocationCount();
-    bracket->processAllocationsAtStart = bench::AllocationCount();
     bracket->started = Clock::now();
   }
 };
@@ -68,20 +72,18 @@ class AfterRuntime final : public engine::MonoBehaviour {
   void Update() override {
     const auto ended = Clock::now();
     bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
-    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
     bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
   }
 };
 
-xr::HandState HandAtWrist(xr::Handedness side, const char* shape, const engine::Vector3& wrist,
-                          const engine::Quaternion& rotation) {
-  const auto frame = xr::SyntheticHand::Build(side, {wrist, rotation}, 1.0F, *xr::HandShape::Named(shape));
+xr::HandState HandAtWrist(xr::Handedness side, const char* shape, const engine::Pose& wrist) {
+  const auto frame = xr::SyntheticHand::Build(side, wrist, 1.0F, *xr::HandShape::Named(shape));
   xr::HandState state;
   state.tracked = state.dataValid = state.highConfidence = true;
   state.skeletonDataValid = state.skeletonHighConfidence = true;
   state.fingerConfidence.fill(xr::TrackingConfidence::High);
   state.handScale = 1.0F;
-  state.root = {wrist, rotation};
+  state.root = wrist;
   state.pointerPoseValid = true;
   state.pointerPose = frame.pointerPose;
   state.openXrJoints = frame.openXrJoints;
@@ -89,17 +91,24 @@ xr::HandState HandAtWrist(xr::Handedness side, const char* shape, const engine::
   return state;
 }
 
-// A hand in front of the chest: open for calibration, then drifting a few millimetres per frame.
-xr::HandState Hand(xr::Handedness side, const char* shape, const engine::Vector3& palm,
-                   const engine::Quaternion& rotation = engine::Quaternion::Euler(0.0F, 0.0F, 180.0F)) {
-  return HandAtWrist(side, shape, palm - rotation * xr::SyntheticHand::LocalPalm(side, 1.0F), rotation);
+// A hand in front of the chest, placed by its palm, fingers up.
+xr::HandState HandAtPalm(xr::Handedness side, const char* shape, const engine::Vector3& palm,
+                         const engine::Quaternion& rotation = engine::Quaternion::Euler(0.0F, 0.0F, 180.0F)) {
+  return HandAtWrist(side, shape, {palm - rotation * xr::SyntheticHand::LocalPalm(side, 1.0F), rotation});
+}
+
+// A pointing hand whose index tip is at `tip` (tracking space), the finger along `into`.
+xr::HandState PointingHand(xr::Handedness side, const engine::Vector3& tip, const engine::Vector3& into) {
+  const engine::Quaternion rotation = engine::Quaternion::LookRotation(into, engine::Vector3::up);
+  const auto reach = xr::SyntheticHand::Build(side, {engine::Vector3::zero, rotation}, 1.0F, *xr::HandShape::Named("point")).indexTip;
+  return HandAtWrist(side, "point", {tip - reach, rotation});
 }
 
 // A hand whose index tip rests at a point.
 xr::HandState Fingertip(xr::Handedness side, const char* shape, const engine::Vector3& tip,
                         const engine::Quaternion& rotation) {
   const xr::HandShape hand = *xr::HandShape::Named(shape);
-  return HandAtWrist(side, shape, tip - rotation * xr::SyntheticHand::LocalIndexTip(side, 1.0F, hand), rotation);
+  return HandAtWrist(side, shape, {tip - rotation * xr::SyntheticHand::LocalIndexTip(side, 1.0F, hand), rotation});
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -109,116 +118,33 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// Plays frames with the hands `setHands` gives for each frame index: first long enough for every
-// capped report list to reach its cap, then measured; reports the figures as counters.
-template <class SetHands>
-void Measure(benchmark::State& state, engine::Engine& engine, const OxuGestureWorkspaceRuntime& runtime,
-             SetHands setHands) {
-  constexpr double kFrame = 1.0 / 72.0;
-  Bracket bracket;
-  auto probes = engine::GameObject::Create("frame step probes");
-  probes->AddComponent<BeforeRuntime>()->bracket = &bracket;
-  probes->AddComponent<AfterRuntime>()->bracket = &bracket;
-  // Long enough for every capped report list to reach its cap, so growth is not counted.
-  std::size_t pose = 0;
-  const auto play = [&] {
-    setHands(pose++);
-    engine.Step(kFrame);
-  };
-  for (int frame = 0; frame < 72 * 40; ++frame) play();
+using HandPair = std::pair<xr::HandState, xr::HandState>;
 
-  std::vector<double> milliseconds;
-  std::vector<double> steadyMilliseconds;
-  long long steadyFrames = 0;
-  long long steadyAllocations = 0;
-  long long steadyProcessAllocations = 0;
-  long long allFrames = 0;
-  long long allAllocations = 0;
-  const auto& report = runtime.SessionReport();
-  for (auto _ : state) {
-    const auto snapshots = report.diagnostics.snapshots;
-    const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
-    const auto* lastRayRow = report.rayObservations.empty() ? nullptr : report.rayObservations.back().get();
-    const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
-    const auto contactRows = report.contactObservations.size();
-    const auto* lastContactRow = report.contactObservations.empty() ? nullptr : report.contactObservations.back().get();
-    const auto holdingRows = report.holdingObservations.size();
-    const auto* lastHoldingRow = report.holdingObservations.empty() ? nullptr : report.holdingObservations.back().get();
-    const auto eventRows = report.events.size();
-    const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
-    play();
-    state.SetIterationTime(bracket.seconds);
-    const double ms = bracket.seconds * 1000.0;
-    milliseconds.push_back(ms);
-    ++allFrames;
-    allAllocations += bracket.allocations;
-    const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
-    const bool movementRow =
-        !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-    const bool rayRow = !report.rayObservations.empty() && report.rayObservations.back().get() != lastRayRow;
-    const bool handRow = report.contactObservations.size() != contactRows ||
-                         (!report.contactObservations.empty() && report.contactObservations.back().get() != lastContactRow) ||
-                         report.holdingObservations.size() != holdingRows ||
-                         (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
-                         report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent);
-    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow && !handRow) {
-      ++steadyFrames;
-      steadyAllocations += bracket.allocations;
-      steadyProcessAllocations += bracket.processAllocations;
-      steadyMilliseconds.push_back(ms);
-    }
-  }
-  state.counters["ray_hits"] = (runtime.RayReading(0).hasTarget ? 1 : 0) + (runtime.RayReading(1).hasTarget ? 1 : 0);
-  // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
-  const auto view = runtime.View();
-  const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
-  const auto queryStarted = Clock::now();
-  constexpr int kQueries = 1000;
-  for (int i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(view->RaySurfaceRevision());
-  state.counters["view_ray_revision_ms"] =
-      std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
-  state.counters["view_ray_revision_allocations"] =
-      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
-  state.counters["median_ms"] = Percentile(milliseconds, 0.5);
-  state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
-  state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
-  state.counters["allocations_per_frame"] =
-      allFrames > 0 ? static_cast<double>(allAllocations) / static_cast<double>(allFrames) : 0.0;
-  state.counters["allocations_per_steady_frame"] =
-      steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
-  state.counters["process_allocations_per_steady_frame"] =
-      steadyFrames > 0 ? static_cast<double>(steadyProcessAllocations) / static_cast<double>(steadyFrames) : 0.0;
-  state.counters["steady_frames"] = static_cast<double>(steadyFrames);
-}
-
-// The mock workspace launched in its scene and calibrated with both open palms.
+// A calibrated workspace in a running engine, driven by scripted hand states.
 class CalibratedWorkspace {
  public:
-  static constexpr double kFrame = 1.0 / 72.0;
-  const engine::Vector3 left{-0.15F, 1.35F, 0.35F};
-  const engine::Vector3 right{0.15F, 1.35F, 0.35F};
-
   CalibratedWorkspace() : folder_(std::filesystem::temp_directory_path() / "oxu-bench-runtime") {
-    std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     engine::Application::set_persistentDataPath(folder_.string());
     engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont("Noto Sans CJK SC"));
-    engine.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [this] {
+    engine_.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source = source_] {
       OxuWorkspaceHandResources::Register();
       OxuWorkspaceRayResources::Register();
       xr::CameraRig::Create("OxuCameraRig");
       engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
     });
-    source->SetStatus({true, true, true, true});
-    source->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
-    source->SetHand(xr::Handedness::Left, Hand(xr::Handedness::Left, "open", left));
-    source->SetHand(xr::Handedness::Right, Hand(xr::Handedness::Right, "open", right));
-    engine.Play(OxuGestureWorkspaceRuntime::ScenePath);
-    runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
-    for (int frame = 0; frame < 72 * 6 && runtime && !runtime->Calibrated(); ++frame) engine.Step(kFrame);
+    source_->SetStatus({true, true, true, true});
+    source_->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
+    Set({HandAtPalm(xr::Handedness::Left, "open", kLeftPalm), HandAtPalm(xr::Handedness::Right, "open", kRightPalm)});
+    engine_.Play(OxuGestureWorkspaceRuntime::ScenePath);
+    runtime_ = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+    for (int frame = 0; frame < 72 * 6 && runtime_ && !runtime_->Calibrated(); ++frame) engine_.Step(kFrame);
+    auto probes = engine::GameObject::Create("frame step probes");
+    probes->AddComponent<BeforeRuntime>()->bracket = &runtimeShare_;
+    probes->AddComponent<AfterRuntime>()->bracket = &runtimeShare_;
   }
   ~CalibratedWorkspace() {
-    engine.Shutdown();
+    engine_.Shutdown();
     OxuWorkspaceHandResources::Unregister();
     engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
     std::filesystem::remove_all(folder_);
@@ -226,40 +152,123 @@ class CalibratedWorkspace {
   CalibratedWorkspace(const CalibratedWorkspace&) = delete;
   CalibratedWorkspace& operator=(const CalibratedWorkspace&) = delete;
 
-  [[nodiscard]] bool Ready() const { return runtime && runtime->Calibrated(); }
-  void Set(const xr::HandState& l, const xr::HandState& r) {
-    source->SetHand(xr::Handedness::Left, l);
-    source->SetHand(xr::Handedness::Right, r);
+  static constexpr engine::Vector3 kLeftPalm{-0.15F, 1.35F, 0.35F};
+  static constexpr engine::Vector3 kRightPalm{0.15F, 1.35F, 0.35F};
+
+  [[nodiscard]] bool Calibrated() const { return runtime_ && runtime_->Calibrated(); }
+  [[nodiscard]] const engine::Ref<OxuGestureWorkspaceRuntime>& Runtime() const { return runtime_; }
+
+  void Set(const HandPair& hands) {
+    source_->SetHand(xr::Handedness::Left, hands.first);
+    source_->SetHand(xr::Handedness::Right, hands.second);
   }
-  void Play(double seconds, const xr::HandState& l, const xr::HandState& r) {
-    Set(l, r);
-    for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) engine.Step(kFrame);
+  void Play(const HandPair& hands) {
+    Set(hands);
+    engine_.Step(kFrame);
+  }
+  void Play(double seconds, const HandPair& hands) {
+    for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) Play(hands);
   }
 
-  std::shared_ptr<xr::ManualTrackingSource> source = std::make_shared<xr::ManualTrackingSource>();
-  engine::Engine engine{std::make_shared<engine::ManualClock>()};
-  engine::Ref<OxuGestureWorkspaceRuntime> runtime;
+  // Plays the poses round and round, first long enough for every capped report list to reach its
+  // cap (so growth is not counted), then measured; the counters go to `state`.
+  void Measure(benchmark::State& state, const std::vector<HandPair>& poses) {
+    std::size_t pose = 0;
+    const auto next = [&]() -> const HandPair& { return poses[pose++ % poses.size()]; };
+    for (int frame = 0; frame < 72 * 40; ++frame) Play(next());
+
+    std::vector<double> frameMs;
+    std::vector<double> steadyMs;
+    std::vector<double> runtimeMs;
+    long long steadyFrames = 0;
+    long long steadyAllocations = 0;
+    long long steadyProcessAllocations = 0;
+    long long allAllocations = 0;
+    const auto& report = runtime_->SessionReport();
+    const auto limiter = runtime_->HandSurfaceVisual();
+    for (auto _ : state) {
+      const auto snapshots = report.diagnostics.snapshots;
+      const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+      const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
+      const std::int32_t limiterRows = limiter ? limiter->Report().samplesWritten + limiter->Report().holdingObservations : 0;
+      const auto* lastRayRow = report.rayObservations.empty() ? nullptr : report.rayObservations.back().get();
+      const auto contactRows = report.contactObservations.size();
+      const auto* lastContactRow = report.contactObservations.empty() ? nullptr : report.contactObservations.back().get();
+      const auto holdingRows = report.holdingObservations.size();
+      const auto* lastHoldingRow = report.holdingObservations.empty() ? nullptr : report.holdingObservations.back().get();
+      const auto eventRows = report.events.size();
+      const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
+      Set(next());
+      const std::int64_t allocations = bench::ThreadAllocationCount();
+      const std::int64_t processAllocations = bench::AllocationCount();
+      const auto started = Clock::now();
+      engine_.Step(kFrame);
+      const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+      const std::int64_t made = bench::ThreadAllocationCount() - allocations;
+      const std::int64_t processMade = bench::AllocationCount() - processAllocations;
+      state.SetIterationTime(seconds);
+      frameMs.push_back(seconds * 1000.0);
+      runtimeMs.push_back(runtimeShare_.seconds * 1000.0);
+      allAllocations += made;
+      const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
+      const bool movementRow =
+          !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
+      const bool limiterRow =
+          limiter && limiter->Report().samplesWritten + limiter->Report().holdingObservations != limiterRows;
+      const bool rayRow = !report.rayObservations.empty() && report.rayObservations.back().get() != lastRayRow;
+      const bool handRow =
+          report.contactObservations.size() != contactRows ||
+          (!report.contactObservations.empty() && report.contactObservations.back().get() != lastContactRow) ||
+          report.holdingObservations.size() != holdingRows ||
+          (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
+          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent);
+      if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !limiterRow && !rayRow && !handRow) {
+        ++steadyFrames;
+        steadyAllocations += made;
+        steadyProcessAllocations += processMade;
+        steadyMs.push_back(seconds * 1000.0);
+      }
+    }
+    const auto perFrame = [](long long total, long long frames) {
+      return frames > 0 ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    };
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["max_ms"] = frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end());
+    state.counters["steady_p99_ms"] = Percentile(steadyMs, 0.99);
+    state.counters["runtime_median_ms"] = Percentile(runtimeMs, 0.5);
+    state.counters["runtime_p99_ms"] = Percentile(runtimeMs, 0.99);
+    state.counters["allocations_per_frame"] = perFrame(allAllocations, static_cast<long long>(frameMs.size()));
+    state.counters["allocations_per_steady_frame"] = perFrame(steadyAllocations, steadyFrames);
+    state.counters["process_allocations_per_steady_frame"] = perFrame(steadyProcessAllocations, steadyFrames);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["ray_hits"] = (runtime_->RayReading(0).hasTarget ? 1 : 0) + (runtime_->RayReading(1).hasTarget ? 1 : 0);
+  }
 
  private:
   std::filesystem::path folder_;
+  std::shared_ptr<xr::ManualTrackingSource> source_ = std::make_shared<xr::ManualTrackingSource>();
+  engine::Engine engine_{std::make_shared<engine::ManualClock>()};
+  engine::Ref<OxuGestureWorkspaceRuntime> runtime_;
+  Bracket runtimeShare_;
 };
 
 void CalibratedFrameStep(benchmark::State& state) {
   CalibratedWorkspace workspace;
-  if (!workspace.Ready()) {
+  if (!workspace.Calibrated()) {
     state.SkipWithError("the workspace did not calibrate");
     return;
   }
   // Relaxed moving hands, prepared before measuring.
-  std::vector<std::pair<xr::HandState, xr::HandState>> poses;
+  std::vector<HandPair> poses;
   for (int i = 0; i < 64; ++i) {
     const engine::Vector3 drift{0.01F * std::sin(static_cast<float>(i) * 0.1F), 0.005F * std::cos(static_cast<float>(i) * 0.1F), 0.0F};
-    poses.emplace_back(Hand(xr::Handedness::Left, "relaxed", workspace.left + drift),
-                       Hand(xr::Handedness::Right, "relaxed", workspace.right - drift));
+    poses.emplace_back(HandAtPalm(xr::Handedness::Left, "relaxed", CalibratedWorkspace::kLeftPalm + drift),
+                       HandAtPalm(xr::Handedness::Right, "relaxed", CalibratedWorkspace::kRightPalm - drift));
   }
   // With rays live, each hand's system pointer rests on the workspace before the user.
   if (state.range(0) == 1) {
-    const engine::Vector3 at = workspace.runtime->Workspace()->position();
+    const engine::Vector3 at = workspace.Runtime()->Workspace()->position();
     for (std::size_t i = 0; i < poses.size(); ++i) {
       const float sway = 0.01F * std::sin(static_cast<float>(i) * 0.1F);
       for (auto* hand : {&poses[i].first, &poses[i].second}) {
@@ -269,10 +278,81 @@ void CalibratedFrameStep(benchmark::State& state) {
       }
     }
   }
-  Measure(state, workspace.engine, *workspace.runtime, [&](std::size_t i) {
-    const auto& [l, r] = poses[i % poses.size()];
-    workspace.Set(l, r);
-  });
+  workspace.Measure(state, poses);
+  // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
+  const auto view = workspace.Runtime()->View();
+  const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
+  const auto queryStarted = Clock::now();
+  constexpr int kQueries = 1000;
+  for (int i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(view->RaySurfaceRevision());
+  state.counters["view_ray_revision_ms"] =
+      std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
+  state.counters["view_ray_revision_allocations"] =
+      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
+}
+
+// A touch surface's point in world space and its normal towards the user.
+struct PanelPoint {
+  engine::Vector3 position;
+  engine::Vector3 towardsUser;
+};
+
+// Points on the shown touch surfaces the limiter holds hands on: one per surface, two on the only one.
+std::vector<PanelPoint> PanelPoints(OxuGestureWorkspaceRuntime& runtime) {
+  std::vector<PanelPoint> points;
+  const auto limiter = runtime.HandSurfaceVisual();
+  for (const auto& info : runtime.View()->InteractionSurfaces()) {
+    if (!info || !info->active || !info->surface || !info->surface->gameObject()->activeInHierarchy()) continue;
+    const auto node = info->surface->transform();
+    const engine::Vector2 centre = info->region.center();
+    const float across = info->region.width() * 0.2F;
+    for (const float x : {centre.x - across, centre.x + across}) {
+      points.push_back({node->TransformPoint(engine::Vector3(x, centre.y, 0.0F)), node->forward() * -1.0F});
+    }
+    if (points.size() >= 2) break;
+  }
+  return points;
+}
+
+void HandsTouchingPanelsFrameStep(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto points = PanelPoints(*workspace.Runtime());
+  if (points.size() < 2) {
+    state.SkipWithError("no touch surface to press");
+    return;
+  }
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto tracking = [&](const engine::Vector3& world) {
+    return rig ? rig->trackingSpace()->InverseTransformPoint(world) : world;
+  };
+  const auto press = [&](const PanelPoint& at, float depth, const engine::Vector3& slide, xr::Handedness side) {
+    const engine::Vector3 tip = tracking(at.position - at.towardsUser * depth + slide);
+    const engine::Vector3 into = rig ? rig->trackingSpace()->InverseTransformDirection(at.towardsUser * -1.0F)
+                                     : at.towardsUser * -1.0F;
+    return PointingHand(side, tip, into);
+  };
+  // Both fingertips come in from 6 cm in front to 3 cm behind the panels, where the poke selects
+  // them and the limiter holds the displayed tips on the surface.
+  for (int frame = 0; frame <= 60; ++frame) {
+    const float depth = -0.06F + 0.09F * static_cast<float>(frame) / 60.0F;
+    workspace.Play({press(points[0], depth, {}, xr::Handedness::Left), press(points[1], depth, {}, xr::Handedness::Right)});
+  }
+  // Then held pressed, sliding a few millimetres over the surface.
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float a = static_cast<float>(i) * 0.1F;
+    const engine::Vector3 slide{0.003F * std::sin(a), 0.002F * std::cos(a), 0.0F};
+    poses.emplace_back(press(points[0], 0.03F, slide, xr::Handedness::Left), press(points[1], 0.03F, slide * -1.0F, xr::Handedness::Right));
+  }
+  workspace.Measure(state, poses);
+  const auto limiter = workspace.Runtime()->HandSurfaceVisual();
+  state.counters["left_limited"] = limiter && limiter->Mode(0) == "index" ? 1.0 : 0.0;
+  state.counters["right_limited"] = limiter && limiter->Mode(1) == "index" ? 1.0 : 0.0;
+  state.counters["index_limited_frames"] = limiter ? limiter->Report().indexLimitedFrames : 0;
 }
 
 // One hand carries an attached card over the workspace while the other's fingertip rests on the
@@ -280,29 +360,29 @@ void CalibratedFrameStep(benchmark::State& state) {
 // every frame.
 void CarryingACardWhileTouchingAPage(benchmark::State& state) {
   CalibratedWorkspace workspace;
-  if (!workspace.Ready()) {
+  if (!workspace.Calibrated()) {
     state.SkipWithError("the workspace did not calibrate");
     return;
   }
-  const auto view = workspace.runtime->View();
+  const auto view = workspace.Runtime()->View();
   engine::Vector3 point;
   engine::Vector3 normal;
-  const auto relaxedLeft = Hand(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
-  const auto relaxedRight = Hand(xr::Handedness::Right, "relaxed", {0.25F, 1.1F, 0.25F});
-  workspace.Play(1.0, relaxedLeft, relaxedRight);
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
+  const auto relaxedRight = HandAtPalm(xr::Handedness::Right, "relaxed", {0.25F, 1.1F, 0.25F});
+  workspace.Play(1.0, {relaxedLeft, relaxedRight});
   // A page in the upper slot, dropped there the way a palm commit leaves it.
   view->SetDrag("app:codex", view->transform()->position(), 1.0F);
   view->Commit("app:codex", "slot:empty");
-  workspace.Play(1.0, relaxedLeft, relaxedRight);
+  workspace.Play(1.0, {relaxedLeft, relaxedRight});
   // The right palm held on the WeChat card until it attaches.
   if (!view->TryGetInteractionPoint("app:wechat", point, normal)) {
     state.SkipWithError("no WeChat card");
     return;
   }
   const auto onCard = engine::Quaternion::Euler(-90.0F, 30.0F, 0.0F);
-  workspace.Play(0.3, relaxedLeft, Fingertip(xr::Handedness::Right, "open", point - normal * 0.1F, onCard));
-  workspace.Play(3.5, relaxedLeft, Fingertip(xr::Handedness::Right, "open", point, onCard));
-  if (workspace.runtime->SessionReport().attached != 1) {
+  workspace.Play(0.3, {relaxedLeft, Fingertip(xr::Handedness::Right, "open", point - normal * 0.1F, onCard)});
+  workspace.Play(3.5, {relaxedLeft, Fingertip(xr::Handedness::Right, "open", point, onCard)});
+  if (workspace.Runtime()->SessionReport().attached != 1) {
     state.SkipWithError("the card did not attach");
     return;
   }
@@ -313,25 +393,23 @@ void CarryingACardWhileTouchingAPage(benchmark::State& state) {
   }
   const engine::Vector3 page = point;
   const auto facing = engine::Quaternion::Euler(-90.0F, 0.0F, 0.0F);
-  std::vector<std::pair<xr::HandState, xr::HandState>> poses;
+  std::vector<HandPair> poses;
   for (int i = 0; i < 64; ++i) {
     const float phase = static_cast<float>(i) * 0.1F;
     const engine::Vector3 drift{0.004F * std::sin(phase), 0.003F * std::cos(phase), 0.0F};
     poses.emplace_back(
         Fingertip(xr::Handedness::Left, "point", page + engine::Vector3(-0.12F, 0.0F, 0.0F) + drift, facing),
-        Hand(xr::Handedness::Right, "open", page + engine::Vector3(0.25F + 0.05F * std::sin(phase), -0.02F, -0.2F), facing));
+        HandAtPalm(xr::Handedness::Right, "open", page + engine::Vector3(0.25F + 0.05F * std::sin(phase), -0.02F, -0.2F), facing));
   }
-  Measure(state, workspace.engine, *workspace.runtime, [&](std::size_t i) {
-    const auto& [l, r] = poses[i % poses.size()];
-    workspace.Set(l, r);
-  });
-  state.counters["still_holding"] = workspace.runtime->PalmAttach()->Snapshot().Owner.has_value() ? 1.0 : 0.0;
-  state.counters["left_tap_key"] = workspace.runtime->SessionReport().contacts[0].tapKey == "slot:single" ? 1.0 : 0.0;
+  workspace.Measure(state, poses);
+  state.counters["still_holding"] = workspace.Runtime()->PalmAttach()->Snapshot().Owner.has_value() ? 1.0 : 0.0;
+  state.counters["left_tap_key"] = workspace.Runtime()->SessionReport().contacts[0].tapKey == "slot:single" ? 1.0 : 0.0;
 }
 
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
 BENCHMARK(CalibratedFrameStep)->ArgName("rays")->Arg(0)->Arg(1)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

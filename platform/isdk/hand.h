@@ -17,7 +17,11 @@ class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour>, public
 
   [[nodiscard]] xr::Handedness handedness() const noexcept { return handedness_; }
   // The data source below this hand (inactive ones included), or null.
-  [[nodiscard]] engine::Ref<HandDataSource> dataSource() const { return GetComponentInChildren<HandDataSource>(true); }
+  // Kept once found: every joint read of the frame asks for it.
+  [[nodiscard]] engine::Ref<HandDataSource> dataSource() const {
+    if (!source_) source_ = GetComponentInChildren<HandDataSource>(true);
+    return source_;
+  }
   // The source's data is valid this frame.
   [[nodiscard]] bool isTrackedDataValid() const {
     const auto source = dataSource();
@@ -35,6 +39,7 @@ class Hand final : public engine::Cloneable<Hand, engine::MonoBehaviour>, public
 
  private:
   xr::Handedness handedness_;
+  mutable engine::Ref<HandDataSource> source_;
 };
 
 }  // namespace oxu::isdk

@@ -3,6 +3,7 @@
 // centre-eye anchor (with the eye anchors and their cameras below it) and the two hand anchors.
 // The headset manager poses the anchors from the tracking source at the start of every frame;
 // an anchor keeps its last pose while its device is not tracked.
+#include "platform/engine/core/instance_registry.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/transform.h"
@@ -48,6 +49,7 @@ class CameraRig final : public engine::Cloneable<CameraRig, engine::MonoBehaviou
   engine::Ref<engine::Transform> rightEye_;
   engine::Ref<engine::Transform> leftHand_;
   engine::Ref<engine::Transform> rightHand_;
+  engine::InstanceRegistry<CameraRig>::Entry registered_{this};
 };
 
 }  // namespace oxu::xr

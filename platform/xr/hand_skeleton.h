@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/instance_registry.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/transform.h"
@@ -46,6 +47,7 @@ class HandSkeleton final : public engine::Cloneable<HandSkeleton, engine::MonoBe
   bool dataValid_ = false;
   bool highConfidence_ = false;
   std::vector<SkeletonBone> bones_;
+  engine::InstanceRegistry<HandSkeleton>::Entry registered_{this};
 };
 
 }  // namespace oxu::xr

@@ -4,9 +4,6 @@
 
 #include "platform/engine/base/log.h"
 #include "platform/engine/core/game_object.h"
-#include "platform/xr/camera_rig.h"
-#include "platform/xr/hand_skeleton.h"
-#include "platform/xr/tracked_hand.h"
 
 namespace oxu::xr {
 
@@ -50,15 +47,18 @@ void HeadsetManager::Refresh() {
   const HandState& right = source_ ? source_->Hand(Handedness::Right) : NoHand();
 
   engine::Ref<engine::Transform> space;
-  if (auto rig = Object::FindObjectOfType<CameraRig>()) {
+  // The live instances, as a scan of the world would find them, without scanning it each frame.
+  if (auto rig = engine::InstanceRegistry<CameraRig>::FirstActive()) {
     rig->UpdateAnchors(head_, left, right);
     space = rig->trackingSpace();
   }
-  for (const auto& hand : Object::FindObjectsOfType<TrackedHand>()) {
-    hand->Apply(hand->handType() == Handedness::Left ? left : right, space);
+  engine::InstanceRegistry<TrackedHand>::CollectActive(hands_);
+  for (const auto& hand : hands_) {
+    if (hand) hand->Apply(hand->handType() == Handedness::Left ? left : right, space);
   }
-  for (const auto& skeleton : Object::FindObjectsOfType<HandSkeleton>()) {
-    skeleton->Apply(skeleton->handType() == Handedness::Left ? left : right, space);
+  engine::InstanceRegistry<HandSkeleton>::CollectActive(skeletons_);
+  for (const auto& skeleton : skeletons_) {
+    if (skeleton) skeleton->Apply(skeleton->handType() == Handedness::Left ? left : right, space);
   }
 
   if (hadInputFocus_ && !status_.inputFocus) {

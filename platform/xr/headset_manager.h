@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/base/event.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/math/pose.h"
+#include "platform/xr/camera_rig.h"
+#include "platform/xr/hand_skeleton.h"
 #include "platform/xr/headset_display.h"
+#include "platform/xr/tracked_hand.h"
 #include "platform/xr/tracking_source.h"
 
 namespace oxu::xr {
@@ -63,6 +67,9 @@ class HeadsetManager final : public engine::MonoBehaviour {
   bool passthroughEnabled_ = false;
   std::int32_t recenterCount_ = 0;
   HeadsetDisplay display_;
+  // The frame's hands and skeletons, kept so that collecting them each frame allocates nothing.
+  std::vector<engine::Ref<TrackedHand>> hands_;
+  std::vector<engine::Ref<HandSkeleton>> skeletons_;
 };
 
 }  // namespace oxu::xr

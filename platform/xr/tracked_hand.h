@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/engine/base/event.h"
+#include "platform/engine/core/instance_registry.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/transform.h"
@@ -50,6 +51,7 @@ class TrackedHand final : public engine::Cloneable<TrackedHand, engine::MonoBeha
   HandState state_;
   std::int32_t dataVersion_ = 0;
   engine::Ref<engine::Transform> pointer_;
+  engine::InstanceRegistry<TrackedHand>::Entry registered_{this};
 };
 
 }  // namespace oxu::xr

@@ -6,11 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/core/transform.h"
+#include "platform/engine/render/raster.h"
 #include "platform/engine/render/snapshot_renderer.h"
+#include "platform/engine/ui/camera.h"
+#include "platform/isdk/hand_visual.h"
 #include "platform/isdk/hand.h"
 #include "platform/isdk/synthetic_hand.h"
 #include "platform/xr/scripted/target_resolver.h"
@@ -55,20 +61,32 @@ class RuntimeHandDisplay : public RuntimeScene {
     }
     return found;
   }
+  // The page, resolved, and set as the session player's target once a session plays.
+  void ResolvePage() {
+    page_ = PageKey();
+    ASSERT_FALSE(page_.empty());
+    resolver_ = std::make_shared<ViewSurfaceResolver>(Runtime()->View());
+    target_ = resolver_->Resolve(page_);
+    ASSERT_TRUE(target_.has_value());
+  }
+  // A keyframe's index tip aimed `depth` behind the page's surface.
+  std::string Aim(float depth) const {
+    return R"("target": ")" + page_ + R"(", "targetDepth": )" + std::to_string(depth);
+  }
+
+  std::string page_;
+  std::shared_ptr<ViewSurfaceResolver> resolver_;
+  std::optional<xr::TargetPoint> target_;
 };
 
 TEST_F(RuntimeHandDisplay, FingertipThroughAPageRestsOnItAndAPalmIsHeldInFront) {
   LaunchCalibrated();
-  const std::string page = PageKey();
-  ASSERT_FALSE(page.empty());
-  const auto resolver = std::make_shared<ViewSurfaceResolver>(Runtime()->View());
-  const auto target = resolver->Resolve(page);
-  ASSERT_TRUE(target.has_value());
+  ResolvePage();
+  const auto& resolver = resolver_;
+  const auto& target = target_;
   // The palm's keyframes: back of the hand towards the user, fingers up, left of the fingertip.
   const engine::Vector3 side(-0.06F, -0.05F, 0.0F);
-  const auto aim = [&](float depth) {
-    return R"("target": ")" + page + R"(", "targetDepth": )" + std::to_string(depth);
-  };
+  const auto aim = [&](float depth) { return Aim(depth); };
   const auto palmAt = [&](float behind) { return Vec(target->position + side - target->normal * behind); };
   const std::string session = R"({"frameRate": 72, "duration": 8, "head": [{"time": 0, "position": [0, 1.6, 0]}],
     "hands": {
@@ -159,6 +177,86 @@ TEST_F(RuntimeHandDisplay, FingertipThroughAPageRestsOnItAndAPalmIsHeldInFront) 
     }
   }
   EXPECT_TRUE(leftPalmRow);
+}
+
+// Through the real renderer: a picture taken from beside the page, looking along its surface, shows
+// the displayed index tip on the page's surface and nothing of the hand where tracking has the tip,
+// 3 cm behind it.
+TEST_F(RuntimeHandDisplay, SnapshotFromBesideThePageShowsTheTipRestingOnIt) {
+  LaunchCalibrated();
+  ResolvePage();
+  const auto& target = target_;
+  Play(R"({"frameRate": 72, "duration": 2.5, "head": [{"time": 0, "position": [0, 1.6, 0]}],
+    "hands": {
+      "right": [{"time": 0, "tracked": true, "pose": "point", )" + Aim(-0.2F) + R"(},
+                {"time": 0.5, )" + Aim(-0.06F) + R"(}, {"time": 1.2, )" + Aim(0.03F) + R"(}, {"time": 2.5, )" + Aim(0.03F) + R"(}],
+      "left": [{"time": 0, "tracked": true, "pose": "relaxed", "palm": [-0.3, 1.0, 0.1], "rotation": [0, 0, 90]}]}})",
+       0);
+  player_->AddResolver(resolver_);
+  while (PlayFrame()) {
+  }
+  const auto limiter = Runtime()->HandSurfaceVisual();
+  ASSERT_EQ(limiter->Mode(1), "index");
+  engine::Ref<isdk::SyntheticHand> displayed;
+  engine::Ref<isdk::Hand> tracked;
+  for (const auto& hand : engine::Object::FindObjectsOfType<isdk::Hand>(true)) {
+    if (hand->handedness() != xr::Handedness::Right || !hand->GetComponentInChildren<isdk::SyntheticHand>(true)) continue;
+    tracked = hand;
+    displayed = hand->GetComponentInChildren<isdk::SyntheticHand>(true);
+  }
+  ASSERT_TRUE(displayed);
+  engine::Pose shownTip;
+  engine::Pose rawTip;
+  ASSERT_TRUE(displayed->TryGetJointPose(isdk::HandJointId::IndexTip, shownTip));
+  ASSERT_TRUE(tracked->TryGetJointPose(isdk::HandJointId::IndexTip, rawTip));
+
+  // 20 cm to the side of the tip and 6 cm in front of the page, looking at the tip: the page is seen
+  // at a grazing angle, so depth along its normal reads as a distance across the picture.
+  const engine::Vector3 along = engine::Vector3::Cross(target->normal, engine::Vector3::up).normalized();
+  auto eye = engine::GameObject::Create("SideCamera");
+  const engine::Vector3 eyeAt = shownTip.position + along * 0.2F + target->normal * 0.06F;
+  eye->transform()->SetPositionAndRotation(eyeAt, engine::Quaternion::LookRotation(shownTip.position - eyeAt, engine::Vector3::up));
+  auto camera = eye->AddComponent<engine::Camera>();
+  camera->set_nearClipPlane(0.01F);
+  engine::SnapshotOptions options;
+  options.width = 480;
+  options.height = 360;
+  options.camera = camera;
+  engine::SnapshotRenderer renderer;
+  const engine::FrameBuffer picture = renderer.Render(options);
+  if (const char* keep = std::getenv("OXU_KEEP_SNAPSHOTS")) {
+    engine::SnapshotRenderer().RenderToPng(std::filesystem::path(keep) / "tip-beside-page.png", options);
+  }
+  std::vector<engine::Ref<isdk::HandVisual>> visuals;
+  for (const auto& visual : engine::Object::FindObjectsOfType<isdk::HandVisual>(true)) {
+    visual->set_forceOffVisibility(true);
+    visuals.push_back(visual);
+  }
+  const engine::FrameBuffer without = renderer.Render(options);
+
+  engine::Projection projection;
+  projection.width = options.width;
+  projection.height = options.height;
+  projection.tanHalfFov = std::tan(camera->fieldOfView() * 0.5F * 3.14159265F / 180.0F);
+  projection.aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
+  const engine::Matrix4x4 toView = eye->transform()->worldToLocalMatrix();
+  const auto pixel = [&](const engine::Vector3& world) {
+    const engine::Vector2 at = projection.ToScreen(toView.MultiplyPoint3x4(world));
+    return std::pair<int, int>(static_cast<int>(at.x), static_cast<int>(at.y));
+  };
+  const auto [tipX, tipY] = pixel(shownTip.position);
+  const auto [rawX, rawY] = pixel(rawTip.position);
+  ASSERT_GT(std::abs(rawX - tipX), 30);  // 3 cm about 20 cm away: far apart in the picture
+  // The displayed tip is drawn in its colour, where the page's surface is.
+  const engine::Color tip = picture.At(tipX, tipY);
+  EXPECT_GT(tip.b - tip.r, 0.2F) << tip.ToString();
+  EXPECT_FALSE(tip == without.At(tipX, tipY));
+  const auto [surfaceX, surfaceY] = pixel(target->position + (shownTip.position - target->position) -
+                                          target->normal * engine::Vector3::Dot(shownTip.position - target->position, target->normal));
+  EXPECT_LE(std::abs(surfaceX - tipX), 2);
+  EXPECT_LE(std::abs(surfaceY - tipY), 2);
+  // Where tracking has the tip, behind the page, nothing of the hand is drawn.
+  EXPECT_TRUE(picture.At(rawX, rawY) == without.At(rawX, rawY));
 }
 
 }  // namespace

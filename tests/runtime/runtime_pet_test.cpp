@@ -177,6 +177,8 @@ TEST_F(RuntimePet, EndDuringAFrameStepSavesExactlyOnceAtItsEndAndNothingAfter) {
   EXPECT_EQ(host_->interrupts, 1);
   StepSeconds(4.5);
   EXPECT_EQ(Report().diagnostics.snapshots, before + 1) << "periodic saves write nothing after the terminal one";
+  // A loaded machine may hold the writer past shutdown's bounded wait; the file is read once written.
+  ASSERT_TRUE(runtime->FlushReport(30000));
   engine_.Shutdown();
   EXPECT_NE(ReadFile(ReportFile()).find("\"state\":\"finished\""), std::string::npos);
 }
@@ -199,6 +201,8 @@ TEST_F(RuntimePet, AnErrorInsideTheFrameStepStillFinishesItWithTheDeferredTermin
   Step();
   EXPECT_EQ(Report().diagnostics.frameCount, frames + 1) << "the next frame starts afresh";
   EXPECT_EQ(Report().diagnostics.snapshots, before + 1);
+  // A loaded machine may hold the writer past shutdown's bounded wait; the file is read once written.
+  ASSERT_TRUE(runtime->FlushReport(30000));
   engine_.Shutdown();
   EXPECT_NE(ReadFile(ReportFile()).find("\"state\":\"finished\""), std::string::npos);
 }

@@ -18,6 +18,13 @@ bool Finite(const Rect& r) {
 }
 bool Usable(const OxuWorkspaceHandSample* sample) { return sample != nullptr && sample->reliable && !sample->systemGesture; }
 
+// A finite point over a finite region of the rectangle (half-open), in its local units.
+bool Over(const engine::Transform& node, const Rect& region, const Vector3& point) {
+  if (!Finite(point)) return false;
+  const Vector3 local = node.InverseTransformPoint(point);
+  return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
+}
+
 }  // namespace
 
 std::optional<Rect> OxuHandSurfacePlanner::FiniteRegion(const OxuHandSurfaceBinding& binding) {
@@ -41,9 +48,7 @@ std::optional<Rect> OxuHandSurfacePlanner::FiniteRegion(const OxuHandSurfaceBind
 bool OxuHandSurfacePlanner::Projects(const OxuHandSurfaceBinding& binding, const Vector3& point) {
   if (!Finite(point)) return false;
   const auto region = FiniteRegion(binding);
-  if (!region) return false;
-  const Vector3 local = binding.surface->transform()->InverseTransformPoint(point);
-  return local.x >= region->xMin() && local.x < region->xMax() && local.y >= region->yMin() && local.y < region->yMax();
+  return region && Over(*binding.surface->transform(), *region, point);
 }
 
 float OxuHandSurfacePlanner::Depth(const OxuHandSurfaceBinding& binding, const Vector3& point) {
@@ -57,19 +62,27 @@ bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding) {
 }
 
 OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample) {
+  return PalmPlanWithin(binding, FiniteRegion(binding), sample);
+}
+
+// The region is found once per plan: every projection test of the plan is against it.
+OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlanWithin(const OxuHandSurfaceBinding& binding,
+                                                            const std::optional<Rect>& region, const Sample* sample) {
   OxuHandConstraintPlan plan;
   plan.reason = "tracking-unreliable";
   if (!binding.surface || !Usable(sample) || !Finite(sample->palm)) return plan;
-  if (!FiniteRegion(binding)) {
+  if (!region) {
     plan.reason = "surface-region-unavailable";
     return plan;
   }
+  const engine::Transform& node = *binding.surface->transform();
+  const auto Projects = [&](const Vector3& point) { return Over(node, *region, point); };
   if (!sample->geometryComplete) {
     plan.reason = "raw-geometry-incomplete";
     return plan;
   }
-  plan.palmInside = Projects(binding, sample->palm);
-  plan.indexInside = sample->indexReliable && Finite(sample->indexTip) && Projects(binding, sample->indexTip);
+  plan.palmInside = Projects(sample->palm);
+  plan.indexInside = sample->indexReliable && Finite(sample->indexTip) && Projects(sample->indexTip);
   plan.palmDepth = Depth(binding, sample->palm);
   plan.indexDepth = Finite(sample->indexTip) ? Depth(binding, sample->indexTip) : 0.0F;
 
@@ -78,7 +91,7 @@ OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlan(const OxuHandSurfaceBindin
     for (std::size_t finger = 0; finger < sample->tips.size(); ++finger) {
       const bool reliable = finger == 1 ? sample->indexReliable : sample->fingerReliable[finger];
       const Vector3& tip = sample->tips[finger];
-      if (!sample->fingerGeometryValid[finger] || !reliable || !Finite(tip) || !Projects(binding, tip)) continue;
+      if (!sample->fingerGeometryValid[finger] || !reliable || !Finite(tip) || !Projects(tip)) continue;
       deepest = std::max(deepest, Depth(binding, tip));
     }
     const float offset = std::max(0.0F, deepest + FrontGapMetres);
@@ -110,10 +123,13 @@ bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& bindin
   plan = {};
   plan.reason = "index-not-in-front-approach";
   if (!binding.surface || !Usable(sample) || !sample->geometryComplete || !sample->indexReliable ||
-      !sample->fingerGeometryValid[1] || !Finite(sample->indexTip) || !Projects(binding, sample->indexTip)) {
+      !sample->fingerGeometryValid[1] || !Finite(sample->indexTip)) {
     return false;
   }
-  if (PalmPlan(binding, sample).mode == hand_modes::Palm) return false;
+  const auto region = FiniteRegion(binding);
+  const engine::Transform& node = *binding.surface->transform();
+  if (!region || !Over(node, *region, sample->indexTip)) return false;
+  if (PalmPlanWithin(binding, region, sample).mode == hand_modes::Palm) return false;
   const float depth = Depth(binding, sample->indexTip);
   if (!(depth >= -IndexPrewarmMetres && depth < -FrontGapMetres)) return false;
   plan.mode = hand_modes::IndexPrewarm;
@@ -121,7 +137,7 @@ bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& bindin
   plan.indexInside = true;
   plan.indexDepth = depth;
   plan.palmDepth = Finite(sample->palm) ? Depth(binding, sample->palm) : 0.0F;
-  plan.palmInside = Finite(sample->palm) && Projects(binding, sample->palm);
+  plan.palmInside = Finite(sample->palm) && Over(node, *region, sample->palm);
   return true;
 }
 

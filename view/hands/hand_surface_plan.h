@@ -54,6 +54,11 @@ struct OxuHandSurfacePlanner {
   // True with the prewarm plan in `plan`; false leaves `plan` free with its reason.
   [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
                                              OxuHandConstraintPlan& plan);
+
+ private:
+  [[nodiscard]] static OxuHandConstraintPlan PalmPlanWithin(const OxuHandSurfaceBinding& binding,
+                                                            const std::optional<engine::Rect>& region,
+                                                            const Sample* sample);
 };
 
 }  // namespace oxu

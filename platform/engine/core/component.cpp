@@ -10,8 +10,12 @@ Ref<GameObject> Component::gameObject() const {
 }
 
 Ref<Transform> Component::transform() const {
-  auto object = gameObject();
-  return object ? object->transform() : Ref<Transform>{};
+  if (isDestroyed()) return {};
+  if (!transform_) {
+    const auto object = gameObject();
+    if (object) transform_ = object->transform();
+  }
+  return transform_;
 }
 
 std::string Component::name() const {

@@ -43,6 +43,8 @@ class Component : public Object {
  private:
   friend class World;
   std::weak_ptr<GameObject> gameObject_;
+  // The object's transform, kept once found: it is the object's for the object's whole life.
+  mutable Ref<Transform> transform_;
 };
 
 // Opts a component type into cloning by copy construction.

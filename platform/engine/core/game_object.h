@@ -4,6 +4,7 @@
 // A prefab is a template tree that lives outside the world's activity: it is never active in
 // hierarchy, its components never receive lifecycle calls, finds never see it, and Instantiate
 // turns copies of it into live objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ class GameObject final : public Object {
 
   // Components in order, the Transform first. For the engine and look-ups.
   [[nodiscard]] const std::vector<std::shared_ptr<Component>>& Components() const noexcept { return components_; }
+  // Grows with every component added to or removed from this object, so that a look-up among its
+  // components can be kept until the set changes.
+  [[nodiscard]] std::uint64_t componentsRevision() const noexcept { return componentsRevision_; }
 
  private:
   friend class World;
@@ -97,6 +101,7 @@ class GameObject final : public Object {
   bool destroying_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  std::uint64_t componentsRevision_ = 0;
 };
 
 }  // namespace oxu::engine

@@ -15,27 +15,58 @@ float SafeRatio(float value, float divisor, float fallback) { return divisor != 
 
 }  // namespace
 
+void Transform::TouchSubtree() noexcept {
+  stale_ = true;
+  hasWorldMatrix_ = hasInverseWorldMatrix_ = hasWorldRotation_ = false;
+  for (Transform* child : children_) child->Touch();
+}
+
+const Matrix4x4& Transform::WorldMatrix() const {
+  if (!hasWorldMatrix_) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    worldMatrix_ = parent_ != nullptr ? parent_->WorldMatrix() * local : local;
+    hasWorldMatrix_ = true;
+    stale_ = false;
+  }
+  return worldMatrix_;
+}
+
+const Matrix4x4& Transform::InverseWorldMatrix() const {
+  if (!hasInverseWorldMatrix_) {
+    inverseWorldMatrix_ = WorldMatrix().inverse();
+    hasInverseWorldMatrix_ = true;
+  }
+  return inverseWorldMatrix_;
+}
+
+const Quaternion& Transform::WorldRotation() const {
+  if (!hasWorldRotation_) {
+    worldRotation_ = parent_ != nullptr ? parent_->WorldRotation() * localRotation_ : localRotation_;
+    hasWorldRotation_ = true;
+    stale_ = false;
+  }
+  return worldRotation_;
+}
+
 Vector3 Transform::position() const {
-  return parent_ != nullptr ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  return parent_ != nullptr ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::set_position(const Vector3& value) {
-  localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(value) : value;
+  set_localPosition(parent_ != nullptr ? parent_->InverseTransformPoint(value) : value);
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return WorldRotation(); }
 
 void Transform::set_rotation(const Quaternion& value) {
-  localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
+  set_localRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->WorldRotation()) * value : value);
 }
 
 Vector3 Transform::lossyScale() const {
   // The diagonal of the world rotation's inverse applied to the world matrix: exactly the
   // product of the scales for aligned hierarchies, the engine's approximation otherwise.
-  const Matrix4x4 world = localToWorldMatrix();
-  const Quaternion turn = rotation();
+  const Matrix4x4& world = WorldMatrix();
+  const Quaternion& turn = WorldRotation();
   const auto column = [&](int i) {
     const Vector4 c = world.GetColumn(i);
     return Vector3(c.x, c.y, c.z);
@@ -52,31 +83,29 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept {
   localPosition_ = position;
   localRotation_ = rotation;
+  Touch();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
-}
+Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return InverseWorldMatrix(); }
 
-Vector3 Transform::TransformPoint(const Vector3& point) const { return localToWorldMatrix().MultiplyPoint3x4(point); }
+Vector3 Transform::TransformPoint(const Vector3& point) const { return WorldMatrix().MultiplyPoint3x4(point); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return worldToLocalMatrix().MultiplyPoint3x4(point);
+  return InverseWorldMatrix().MultiplyPoint3x4(point);
 }
 
-Vector3 Transform::TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+Vector3 Transform::TransformDirection(const Vector3& direction) const { return WorldRotation() * direction; }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
-  return Quaternion::Inverse(rotation()) * direction;
+  return Quaternion::Inverse(WorldRotation()) * direction;
 }
 
-Vector3 Transform::TransformVector(const Vector3& vector) const { return localToWorldMatrix().MultiplyVector(vector); }
+Vector3 Transform::TransformVector(const Vector3& vector) const { return WorldMatrix().MultiplyVector(vector); }
 
 Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
-  return worldToLocalMatrix().MultiplyVector(vector);
+  return InverseWorldMatrix().MultiplyVector(vector);
 }
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
@@ -86,7 +115,7 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
   const Quaternion turn = Quaternion::Euler(eulers);
   if (relativeTo == Space::Self) {
-    localRotation_ = localRotation_ * turn;
+    set_localRotation(localRotation_ * turn);
   } else {
     const Quaternion world = rotation();
     set_rotation(turn * world);
@@ -122,11 +151,13 @@ bool Transform::IsChildOf(const Ref<Transform>& parent) const {
 void Transform::Link(Transform* parent) {
   parent_ = parent;
   if (parent != nullptr) parent->children_.push_back(this);
+  Touch();
 }
 
 void Transform::Unlink() noexcept {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Touch();
 }
 
 void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays) {
@@ -148,11 +179,11 @@ void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays)
     set_rotation(worldRotation);
     if (target != nullptr) {
       const Vector3 parentScale = target->lossyScale();
-      localScale_ = {SafeRatio(worldScale.x, parentScale.x, localScale_.x),
-                     SafeRatio(worldScale.y, parentScale.y, localScale_.y),
-                     SafeRatio(worldScale.z, parentScale.z, localScale_.z)};
+      set_localScale({SafeRatio(worldScale.x, parentScale.x, localScale_.x),
+                      SafeRatio(worldScale.y, parentScale.y, localScale_.y),
+                      SafeRatio(worldScale.z, parentScale.z, localScale_.z)});
     } else {
-      localScale_ = worldScale;
+      set_localScale(worldScale);
     }
   }
   if (owner_ != nullptr) owner_->world_->RefreshActivity(*owner_);

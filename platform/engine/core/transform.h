@@ -1,7 +1,9 @@
 #pragma once
 // Transform: position, rotation and scale of an object relative to its parent, and the
 // hierarchy itself (parent, children in sibling order). World values are composed through the
-// parent chain on every read, so they are always current.
+// parent chain and kept until this transform or one of its ancestors changes (a local change or a
+// reparenting marks the whole subtree), so reads are always current and cost one composition per
+// change. Main thread only, as the engine's objects are.
 #include <string_view>
 #include <vector>
 
@@ -19,13 +21,22 @@ class Transform final : public Component {
   Transform() = default;
 
   [[nodiscard]] Vector3 localPosition() const noexcept { return localPosition_; }
-  void set_localPosition(const Vector3& value) noexcept { localPosition_ = value; }
+  void set_localPosition(const Vector3& value) noexcept {
+    localPosition_ = value;
+    Touch();
+  }
   [[nodiscard]] Quaternion localRotation() const noexcept { return localRotation_; }
-  void set_localRotation(const Quaternion& value) noexcept { localRotation_ = value; }
+  void set_localRotation(const Quaternion& value) noexcept {
+    localRotation_ = value;
+    Touch();
+  }
   [[nodiscard]] Vector3 localScale() const noexcept { return localScale_; }
-  void set_localScale(const Vector3& value) noexcept { localScale_ = value; }
+  void set_localScale(const Vector3& value) noexcept {
+    localScale_ = value;
+    Touch();
+  }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void set_localEulerAngles(const Vector3& euler) { localRotation_ = Quaternion::Euler(euler); }
+  void set_localEulerAngles(const Vector3& euler) { set_localRotation(Quaternion::Euler(euler)); }
 
   [[nodiscard]] Vector3 position() const;
   void set_position(const Vector3& value);
@@ -96,12 +107,31 @@ class Transform final : public Component {
   void Link(Transform* parent);
   void Unlink() noexcept;
 
+  // Marks the world values of this transform and its subtree stale. A transform holds a world
+  // value only while its parent holds one, so a stale transform's subtree is stale already.
+  void Touch() noexcept {
+    if (!stale_) TouchSubtree();
+  }
+  void TouchSubtree() noexcept;
+  [[nodiscard]] const Matrix4x4& WorldMatrix() const;
+  [[nodiscard]] const Matrix4x4& InverseWorldMatrix() const;
+  [[nodiscard]] const Quaternion& WorldRotation() const;
+
   Vector3 localPosition_ = Vector3::zero;
   Quaternion localRotation_ = Quaternion::identity;
   Vector3 localScale_ = Vector3::one;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   GameObject* owner_ = nullptr;
+
+  // The world values last composed; each valid only with its flag, all stale together.
+  mutable Matrix4x4 worldMatrix_;
+  mutable Matrix4x4 inverseWorldMatrix_;
+  mutable Quaternion worldRotation_;
+  mutable bool stale_ = true;
+  mutable bool hasWorldMatrix_ = false;
+  mutable bool hasInverseWorldMatrix_ = false;
+  mutable bool hasWorldRotation_ = false;
 };
 
 }  // namespace oxu::engine

@@ -71,6 +71,7 @@ void World::AttachComponent(GameObject& object, std::shared_ptr<Component> compo
   if (object.destroyed_ || object.destroying_) throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
   component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
   object.components_.push_back(component);
+  ++object.componentsRevision_;
   if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
     behaviour->executionOrder_ = executionOrder;
     behaviour->sequence_ = nextSequence_++;
@@ -185,7 +186,10 @@ void World::DestroyComponent(Component& component) {
     EraseOrdered(behaviour);
   }
   component.destroyed_ = true;
-  if (object) std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
+  if (object) {
+    std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
+    ++object->componentsRevision_;
+  }
 }
 
 void World::DestroyObjectTree(GameObject& root) {
@@ -238,6 +242,7 @@ void World::DestroyObjectTree(GameObject& root) {
   for (GameObject* object : tree) {
     object->transform_->children_.clear();
     object->transform_->parent_ = nullptr;
+    object->transform_->Touch();
     objects_.erase(object->GetInstanceID());
   }
 }
@@ -290,9 +295,8 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
   Transform& to = *clone->transform_;
   const Transform& from = *original.transform_;
   clones.Add(&from, clone->components_.front());
-  to.localPosition_ = from.localPosition_;
-  to.localRotation_ = from.localRotation_;
-  to.localScale_ = from.localScale_;
+  to.SetLocalPositionAndRotation(from.localPosition_, from.localRotation_);
+  to.set_localScale(from.localScale_);
   if (parent != nullptr) to.Link(parent);
   for (const auto& component : original.components_) {
     if (component.get() == original.transform_) continue;
@@ -305,6 +309,7 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
     }
     copy->gameObject_ = clone;
     clone->components_.push_back(copy);
+    ++clone->componentsRevision_;
     if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(copy)) {
       behaviour->sequence_ = nextSequence_++;
       InsertOrdered(behaviour);
@@ -323,8 +328,7 @@ Ref<GameObject> World::Instantiate(const GameObject& original, Transform* parent
   auto clone = CloneTree(original, parent, clones);
   clone->set_name(original.name() + "(Clone)");
   if (parent == nullptr) {
-    clone->transform_->localPosition_ = original.transform_->position();
-    clone->transform_->localRotation_ = original.transform_->rotation();
+    clone->transform_->SetLocalPositionAndRotation(original.transform_->position(), original.transform_->rotation());
   }
   std::vector<GameObject*> tree;
   CollectTree(*clone, tree);
@@ -380,7 +384,19 @@ void World::ForEachComponent(bool includeInactive,
 }
 
 void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted) {
-  const auto snapshot = ordered_;
+  // The pass walks a snapshot that holds its targets until the pass ends, as a copy would.
+  if (passDepth_ == passSnapshots_.size()) passSnapshots_.emplace_back();
+  auto& snapshot = passSnapshots_[passDepth_];
+  snapshot.assign(ordered_.begin(), ordered_.end());
+  ++passDepth_;
+  struct PassEnd {
+    std::vector<std::shared_ptr<Behaviour>>& snapshot;
+    std::size_t& depth;
+    ~PassEnd() {
+      snapshot.clear();
+      --depth;
+    }
+  } end{snapshot, passDepth_};
   for (const auto& behaviour : snapshot) {
     if (behaviour->destroyed_ || !behaviour->enableCalled_) continue;
     if (requireStarted && !behaviour->started_) continue;
@@ -389,6 +405,12 @@ void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call,
 }
 
 void World::RunStarts() {
+  // Most frames start nothing: look before taking the pass's snapshot. A pass that starts nothing
+  // runs no script, so nothing can become startable during it.
+  const bool waiting = std::any_of(ordered_.begin(), ordered_.end(), [](const std::shared_ptr<Behaviour>& behaviour) {
+    return !behaviour->destroyed_ && behaviour->enableCalled_ && !behaviour->started_;
+  });
+  if (!waiting) return;
   ForEachStartedBehaviour(
       [](Behaviour& behaviour) {
         if (behaviour.started_) return;

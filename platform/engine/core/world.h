@@ -4,6 +4,7 @@
 // missing and never dangles. Behaviours are kept sorted by execution order (ties by creation)
 // for the frame phases.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,10 @@ class World {
   std::vector<std::shared_ptr<Behaviour>> ordered_;
   std::vector<Ref<Object>> destroyQueue_;
   std::uint64_t nextSequence_ = 1;
+  // The behaviour passes' snapshots, one buffer per nesting depth (a callback may step the engine
+  // again), kept so that a steady frame's passes allocate nothing.
+  std::deque<std::vector<std::shared_ptr<Behaviour>>> passSnapshots_;
+  std::size_t passDepth_ = 0;
 };
 
 }  // namespace oxu::engine

@@ -70,9 +70,16 @@ Ref<RectTransform> RectTransform::Create(std::string name, const Ref<Transform>&
 }
 
 Ref<RectTransform> RectTransform::parentRectTransform() const {
-  const Transform* parent = transform()->ParentRaw();
+  Transform* parent = transform()->ParentRaw();
   if (parent == nullptr) return {};
-  return parent->gameObjectRaw().GetComponent<RectTransform>();
+  // Every rect() walks up the chain, so the look-up is kept for the parent and its components.
+  const GameObject& owner = parent->gameObjectRaw();
+  if (lookedUpParent_.get() != parent || lookedUpRevision_ != owner.componentsRevision()) {
+    lookedUpParent_ = RefTo(parent);
+    lookedUpRevision_ = owner.componentsRevision();
+    parentRectTransform_ = owner.GetComponent<RectTransform>();
+  }
+  return parentRectTransform_;
 }
 
 Rect RectTransform::parentRect() const {

@@ -7,6 +7,7 @@
 // Transform directly and code that sets anchoredPosition agree. When a rect's size, anchors or pivot
 // change, the children keep their anchored positions, as in the engine.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/core/component.h"
@@ -99,6 +100,11 @@ class RectTransform final : public Cloneable<RectTransform, Component> {
   Vector2 anchorMax_{0.5F, 0.5F};
   Vector2 pivot_{0.5F, 0.5F};
   Vector2 sizeDelta_{100.0F, 100.0F};
+  // The parent's rectangle transform as last looked up, with the parent and the revision of its
+  // components it was looked up in.
+  mutable Ref<Transform> lookedUpParent_;
+  mutable std::uint64_t lookedUpRevision_ = 0;
+  mutable Ref<RectTransform> parentRectTransform_;
 };
 
 }  // namespace oxu::engine

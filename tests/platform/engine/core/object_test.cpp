@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/base/log.h"
+#include "platform/engine/core/instance_registry.h"
 #include "tests/platform/engine/core/engine_test_support.h"
 
 namespace oxu::engine::testing {
@@ -177,6 +179,54 @@ TEST_F(ObjectTest, FindAndTypedLookUpsHonourActivity) {
   EXPECT_EQ(Object::FindObjectsOfType<Probe>().size(), 1U);
   EXPECT_EQ(Object::FindObjectsOfType<Probe>(true).size(), 2U);
   EXPECT_TRUE(label->GetComponentInChildren<Probe>(true) == labelProbe);
+}
+
+// A registered type: the registry must answer exactly what a scan of the world finds.
+class Listed final : public Cloneable<Listed, MonoBehaviour> {
+ public:
+  Listed() = default;
+  Listed(const Listed& other) : Cloneable(other) {}
+
+ private:
+  InstanceRegistry<Listed>::Entry registered_{this};
+};
+
+TEST_F(ObjectTest, InstanceRegistryFindsWhatAWorldScanFinds) {
+  auto root = Make("Root");
+  auto panel = Make("Panel", root);
+  auto first = panel->AddComponent<Listed>();
+  auto second = Make("Second")->AddComponent<Listed>();
+  auto disabled = Make("Disabled")->AddComponent<Listed>();
+  disabled->set_enabled(false);
+  auto prefab = GameObject::CreatePrefab("Template");
+  prefab->AddComponent<Listed>();
+  std::vector<Ref<Listed>> found;
+  const auto agrees = [&](const char* when) {
+    SCOPED_TRACE(when);
+    InstanceRegistry<Listed>::CollectActive(found);
+    const auto scanned = Object::FindObjectsOfType<Listed>();
+    std::set<const Listed*> listed;
+    std::set<const Listed*> expected;
+    for (const auto& each : found) listed.insert(each.get());
+    for (const auto& each : scanned) expected.insert(each.get());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(found.size(), scanned.size());
+    EXPECT_TRUE(InstanceRegistry<Listed>::FirstActive() == (scanned.empty() ? nullptr : scanned.front().get()));
+  };
+  agrees("live, disabled and template instances");
+  panel->SetActive(false);
+  agrees("an inactive parent");
+  auto clone = Object::Instantiate(prefab);
+  agrees("a clone of the template");
+  Object::DestroyImmediate(second->gameObject());
+  agrees("a destroyed object");
+  panel->SetActive(true);
+  Object::DestroyImmediate(first);
+  agrees("a destroyed component");
+  auto held = clone->GetComponent<Listed>().Lock();
+  Object::DestroyImmediate(clone);
+  agrees("a destroyed clone still held");
+  EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const Ref<Listed>& each) { return each.get() == held.get(); }));
 }
 
 }  // namespace

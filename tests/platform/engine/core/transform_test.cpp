@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,133 @@ TEST_F(TransformTest, ChildrenKeepSiblingOrderAndPathLookUpFindsInactiveChildren
   EXPECT_THROW(root->SetParent(leaf->transform()), ArgumentException);
   EXPECT_THROW(root->SetParent(root), ArgumentException);
   EXPECT_TRUE(root->parent() == nullptr);
+}
+
+// The world values kept between reads must follow every change that moves a transform: each case
+// reads every transform of a small tree (so that all are kept), makes one change, and compares
+// every read with the same values composed afresh from the local poses.
+struct WorldReading {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 lossyScale;
+  Vector3 point;
+  Vector3 inversePoint;
+};
+
+Matrix4x4 Composed(const Transform& transform) {
+  const Matrix4x4 local = Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+  return transform.ParentRaw() != nullptr ? Composed(*transform.ParentRaw()) * local : local;
+}
+
+Quaternion ComposedRotation(const Transform& transform) {
+  return transform.ParentRaw() != nullptr ? ComposedRotation(*transform.ParentRaw()) * transform.localRotation()
+                                          : transform.localRotation();
+}
+
+WorldReading Read(const Transform& transform) {
+  return {transform.position(), transform.rotation(), transform.lossyScale(), transform.TransformPoint({0.3F, -0.2F, 0.7F}),
+          transform.InverseTransformPoint({0.5F, 1.5F, -2.0F})};
+}
+
+WorldReading Recomposed(const Transform& transform) {
+  const Matrix4x4 world = Composed(transform);
+  const Vector3 origin = transform.ParentRaw() != nullptr ? Composed(*transform.ParentRaw()).MultiplyPoint3x4(transform.localPosition())
+                                                          : transform.localPosition();
+  const Quaternion turn = ComposedRotation(transform);
+  const auto column = [&](int i) {
+    const Vector4 c = world.GetColumn(i);
+    return Vector3(c.x, c.y, c.z);
+  };
+  return {origin, turn,
+          {Vector3::Dot(turn * Vector3::right, column(0)), Vector3::Dot(turn * Vector3::up, column(1)),
+           Vector3::Dot(turn * Vector3::forward, column(2))},
+          world.MultiplyPoint3x4({0.3F, -0.2F, 0.7F}), world.inverse().MultiplyPoint3x4({0.5F, 1.5F, -2.0F})};
+}
+
+void ExpectCurrent(const Transform& transform) {
+  SCOPED_TRACE(transform.name());
+  const WorldReading read = Read(transform);
+  const WorldReading fresh = Recomposed(transform);
+  ExpectNear(read.position, fresh.position);
+  EXPECT_NEAR(Quaternion::Angle(read.rotation, fresh.rotation), 0.0F, 0.05F);
+  ExpectNear(read.lossyScale, fresh.lossyScale);
+  ExpectNear(read.point, fresh.point);
+  ExpectNear(read.inversePoint, fresh.inversePoint);
+}
+
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
+  // Parent -> Child -> Grandchild, and a second root to move things under.
+  auto grandchild = Make("Grandchild", child_);
+  grandchild->transform()->set_localPosition({0, 0.5F, 0.25F});
+  grandchild->transform()->set_localRotation(Quaternion::Euler(30, 0, 10));
+  auto other = Make("Other");
+  other->transform()->SetPositionAndRotation({-2, 0, 4}, Quaternion::Euler(0, 0, 45));
+  const auto parent = parent_->transform();
+  const auto child = child_->transform();
+  const auto leaf = grandchild->transform();
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"move the root", [&] { parent->set_localPosition({4, -1, 2}); }},
+      {"turn the root", [&] { parent->set_localRotation(Quaternion::Euler(10, -60, 5)); }},
+      {"scale the root", [&] { parent->set_localScale({1, 0.5F, 3}); }},
+      {"scale the middle", [&] { child->set_localScale({2, 2, 0.5F}); }},
+      {"move the root in world space", [&] { parent->Translate({0, 1, 0}, Space::World); }},
+      {"rotate the middle about itself", [&] { child->Rotate({0, 20, 0}); }},
+      {"euler angles on the middle", [&] { child->set_localEulerAngles({5, 5, 5}); }},
+      {"world pose of the middle", [&] { child->SetPositionAndRotation({0, 3, 0}, Quaternion::Euler(0, 180, 0)); }},
+      {"local pose of the middle", [&] { child->SetLocalPositionAndRotation({1, 1, 1}, Quaternion::identity); }},
+      {"look at from the middle", [&] { child->LookAt({5, 5, 5}); }},
+      {"reparent the middle keeping the world pose", [&] { child->SetParent(other->transform(), true); }},
+      {"move the new parent", [&] { other->transform()->set_position({1, 1, -1}); }},
+      {"reparent the middle keeping the local pose", [&] { child->SetParent(parent, false); }},
+      {"the middle becomes a root", [&] { child->SetParent(nullptr, true); }},
+      {"and goes back", [&] { child->SetParent(parent, true); }},
+      {"detach the root's children", [&] { parent->DetachChildren(); }},
+      {"the leaf under the other root", [&] { leaf->SetParent(other->transform(), false); }},
+      {"turn the other root", [&] { other->transform()->set_rotation(Quaternion::Euler(90, 0, 0)); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    for (const auto& each : {parent, child, leaf, other->transform()}) (void)Read(*each);
+    change.apply();
+    for (const auto& each : {parent, child, leaf, other->transform()}) ExpectCurrent(*each);
+  }
+}
+
+TEST_F(TransformTest, ClonesAndDestroyedTreesComposeFromTheirOwnHierarchy) {
+  auto grandchild = Make("Grandchild", child_);
+  grandchild->transform()->set_localPosition({0, 1, 0});
+  (void)grandchild->transform()->position();
+
+  // A clone under another parent composes through that parent, and later moves of the original's
+  // parent leave it alone.
+  auto holder = Make("Holder");
+  holder->transform()->SetPositionAndRotation({0, 0, 10}, Quaternion::Euler(0, 45, 0));
+  auto clone = Object::Instantiate(child_, holder->transform());
+  const auto cloneLeaf = clone->transform()->GetChild(0);
+  ExpectCurrent(*cloneLeaf);
+  const auto middle = child_->transform();
+  const Matrix4x4 middleLocal = Matrix4x4::TRS(middle->localPosition(), middle->localRotation(), middle->localScale());
+  ExpectNear(cloneLeaf->position(), holder->transform()->TransformPoint(middleLocal.MultiplyPoint3x4({0, 1, 0})));
+  const Vector3 cloneAt = cloneLeaf->position();
+  parent_->transform()->set_position({7, 7, 7});
+  ExpectNear(cloneLeaf->position(), cloneAt);
+  ExpectCurrent(*grandchild->transform());
+  // A root clone takes the original's world pose.
+  auto rootClone = Object::Instantiate(child_);
+  ExpectNear(rootClone->transform()->position(), child_->transform()->position());
+  ExpectCurrent(*rootClone->transform()->GetChild(0));
+
+  // Destroying the middle cuts the kept leaf loose: what is still held of it reads its local pose.
+  const auto kept = grandchild->transform().Lock();
+  (void)kept->position();
+  Object::DestroyImmediate(child_);
+  ExpectNear(kept->position(), kept->localPosition());
+  ExpectCurrent(*kept);
 }
 
 }  // namespace

@@ -131,5 +131,34 @@ TEST_F(RectTransformTest, RootRectIgnoresAnchorsAndOfAddsOnce) {
   EXPECT_THROW(RectTransform::Of(nullptr), ArgumentNullException);
 }
 
+// The parent's rectangle is looked up once and kept: every change of who the parent is, or of the
+// parent's components, must show in the next rect().
+TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) {
+  auto wide = Rect("Wide", nullptr, {0, 0}, {400, 200});
+  auto narrow = Rect("Narrow", nullptr, {0, 0}, {100, 50});
+  auto child = RectTransform::Create("Child", wide->transform());
+  child->set_anchorMin({0, 0});
+  child->set_anchorMax({1, 1});
+  child->set_sizeDelta({-10, -10});
+  EXPECT_EQ(child->rect().size(), Vector2(390, 190));
+
+  child->SetParent(narrow, false);
+  EXPECT_EQ(child->rect().size(), Vector2(90, 40));
+  narrow->set_sizeDelta({200, 100});
+  EXPECT_EQ(child->rect().size(), Vector2(190, 90));
+
+  // A plain parent has no rectangle; one added to it later counts at once.
+  auto plain = GameObject::Create("Plain");
+  child->SetParent(plain->transform(), false);
+  EXPECT_EQ(child->rect().size(), Vector2(-10, -10));
+  RectTransform::Of(plain)->set_sizeDelta({60, 30});
+  EXPECT_EQ(child->rect().size(), Vector2(50, 20));
+
+  // Removing the parent's rectangle takes it away again.
+  Object::DestroyImmediate(plain->GetComponent<RectTransform>());
+  EXPECT_FALSE(child->parentRectTransform());
+  EXPECT_EQ(child->rect().size(), Vector2(-10, -10));
+}
+
 }  // namespace
 }  // namespace oxu::engine::testing
