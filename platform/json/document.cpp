@@ -1,10 +1,17 @@
 #include "platform/json/document.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <rapidjson/reader.h>
 
 #include "platform/json/read_error.h"
 
@@ -143,10 +150,97 @@ class DocumentBuilder {
   Document root_;
 };
 
+
+// Feeds the builder from RapidJSON's reader, whose scanning is several times faster than the
+// library's own. It serves only texts it can read exactly as the library would: it gives up (and
+// the library reads the text again, refusing it with its own message or reading it after all) on
+// any refusal, a NUL byte (which the reader takes for the end of the text), a number it cannot convert exactly
+// as the library does, or an escaped lone low surrogate (which the reader lets through).
+class FastReader {
+ public:
+  explicit FastReader(DocumentBuilder& builder) : builder_(builder) {}
+
+  [[nodiscard]] static std::optional<Document> Parse(std::string_view text, const ParseLimits& limits) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) return std::nullopt;
+    DocumentBuilder builder(limits);
+    FastReader handler(builder);
+    // Read in place, from a copy: the reader then needs no stack of its own (in this version its
+    // first push onto the empty stack offsets a null pointer).
+    std::string copy(text);
+    rapidjson::InsituStringStream stream(copy.data());
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    try {
+      if (reader.Parse<kFlags>(stream, handler).IsError()) return std::nullopt;
+    } catch (const ReadError&) {
+      return std::nullopt;
+    }
+    return builder.Take();
+  }
+
+  bool Null() { return builder_.null(); }
+  bool Bool(bool value) { return builder_.boolean(value); }
+  // Numbers come as their text (kParseNumbersAsStringsFlag), converted below.
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    const char* end = text + length;
+    // Like the library: integers without fraction or exponent that fit 64 bits stay integers,
+    // signed when negative; the rest are doubles, correctly rounded.
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      if (*text == '-') {
+        Document::number_integer_t value = 0;
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end) return builder_.number_integer(value);
+      } else {
+        Document::number_unsigned_t value = 0;
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end) return builder_.number_unsigned(value);
+      }
+    }
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+    return builder_.number_float(value, {});
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (HasLoneLowSurrogate(text, length)) return false;
+    std::string value(text, length);
+    return builder_.string(value);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (HasLoneLowSurrogate(text, length)) return false;
+    std::string key(text, length);
+    return builder_.key(key);
+  }
+  bool StartObject() { return builder_.start_object(0); }
+  bool EndObject(rapidjson::SizeType /*members*/) { return builder_.end_object(); }
+  bool StartArray() { return builder_.start_array(0); }
+  bool EndArray(rapidjson::SizeType /*elements*/) { return builder_.end_array(); }
+
+ private:
+  // The text is valid UTF-8 as written, so a surrogate's encoding (ED A0..BF) can only come from
+  // an escape the reader decoded without its high half.
+  static bool HasLoneLowSurrogate(const char* text, std::size_t length) {
+    const char* end = text + length;
+    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '\xED', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+      if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0) return true;
+    }
+    return false;
+  }
+
+  DocumentBuilder& builder_;
+};
+
 }  // namespace
 
 Document ParseDocument(std::string_view text, const ParseLimits& limits) {
   if (text.size() > limits.maxBytes) throw ReadError(ReadErrorKind::InputTooLarge, {});
+  if (auto document = FastReader::Parse(text, limits)) return std::move(*document);
   DocumentBuilder builder(limits);
   try {
     (void)Document::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,

@@ -24,50 +24,66 @@ constexpr float kMaxCoordinate = 1000.0F;  // metres from the tracking origin
 
 [[noreturn]] void Fail(const std::string& path, const std::string& problem) { throw SessionFormatError(path, problem); }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
-// One JSON value and where it sits in the file.
+// One JSON value and where it sits in the file. The path is spelled out only when a problem is
+// reported: a node keeps its parent and its own key or index, and lives no longer than the parent.
 struct Node {
   const Document& value;
-  std::string path;
+  const Node* parent = nullptr;
+  const char* key = nullptr;  // null for an element (or the root, which has no parent)
+  std::size_t index = 0;
 
-  [[nodiscard]] Node Child(const char* key) const { return {value.at(key), path + "." + key}; }
-  [[nodiscard]] Node Element(std::size_t i) const { return {value.at(i), path + "[" + std::to_string(i) + "]"}; }
-  [[nodiscard]] bool Has(const char* key) const { return value.contains(key); }
+  [[nodiscard]] std::string Path() const {
+    if (parent == nullptr) return "session";
+    std::string path = parent->Path();
+    if (key != nullptr) return path + "." + key;
+    return path + "[" + std::to_string(index) + "]";
+  }
+  [[nodiscard]] std::string Path(std::string_view field) const { return Path() + "." + std::string(field); }
+
+  [[nodiscard]] Node Child(const char* name) const { return {value.at(name), this, name}; }
+  [[nodiscard]] Node Element(std::size_t i) const { return {value.at(i), this, nullptr, i}; }
+  [[nodiscard]] bool Has(const char* name) const { return value.contains(name); }
 
   void RequireObject() const {
-    if (!value.is_object()) Fail(path, "must be an object");
+    if (!value.is_object()) Fail(Path(), "must be an object");
   }
   void RequireArray() const {
-    if (!value.is_array()) Fail(path, "must be an array");
+    if (!value.is_array()) Fail(Path(), "must be an array");
   }
   void RequireKnownKeys(std::initializer_list<std::string_view> keys) const {
     for (const auto& item : value.items()) {
       bool known = false;
       for (const auto key : keys) known = known || item.key() == key;
-      if (!known) Fail(path + "." + item.key(), "unknown field");
+      if (!known) Fail(Path(item.key()), "unknown field");
     }
   }
   [[nodiscard]] double Number(double minimum, double maximum) const {
-    if (!value.is_number()) Fail(path, "must be a number");
+    if (!value.is_number()) Fail(Path(), "must be a number");
     const double number = value.get<double>();
     if (!std::isfinite(number) || number < minimum || number > maximum) {
       std::ostringstream range;
       range << "must be between " << minimum << " and " << maximum;
-      Fail(path, range.str());
+      Fail(Path(), range.str());
     }
     return number;
   }
   [[nodiscard]] bool Bool() const {
-    if (!value.is_boolean()) Fail(path, "must be true or false");
+    if (!value.is_boolean()) Fail(Path(), "must be true or false");
     return value.get<bool>();
   }
   [[nodiscard]] std::string String() const {
-    if (!value.is_string()) Fail(path, "must be a string");
+    if (!value.is_string()) Fail(Path(), "must be a string");
     return value.get<std::string>();
   }
   [[nodiscard]] Vector3 Position() const {
-    if (!value.is_array() || value.size() != 3) Fail(path, "must be [x, y, z] in metres");
+    if (!value.is_array() || value.size() != 3) Fail(Path(), "must be [x, y, z] in metres");
     Vector3 v;
     for (std::size_t i = 0; i < 3; ++i) v[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-kMaxCoordinate, kMaxCoordinate));
     return v;
@@ -83,14 +99,14 @@ struct Node {
       Quaternion q;
       const char* keys[] = {"x", "y", "z", "w"};
       for (int i = 0; i < 4; ++i) {
-        if (!Has(keys[i])) Fail(path + "." + keys[i], "missing");
+        if (!Has(keys[i])) Fail(Path(keys[i]), "missing");
         q[i] = static_cast<float>(Child(keys[i]).Number(-1.0, 1.0));
       }
       const float norm = std::sqrt(Quaternion::Dot(q, q));
-      if (std::abs(norm - 1.0F) > 1e-3F) Fail(path, "quaternion must have unit length");
+      if (std::abs(norm - 1.0F) > 1e-3F) Fail(Path(), "quaternion must have unit length");
       return q.normalized();
     }
-    Fail(path, "must be [x, y, z] Euler degrees or {x, y, z, w}");
+    Fail(Path(), "must be [x, y, z] Euler degrees or {x, y, z, w}");
   }
 };
 
@@ -101,10 +117,10 @@ void Optional(const Node& node, const char* key, T& into, T (Node::*read)() cons
 void OptionalBool(const Node& node, const char* key, bool& into) { Optional(node, key, into, &Node::Bool); }
 
 double KeyframeTime(const Node& keyframe, double duration, std::optional<double> previous) {
-  if (!keyframe.Has("time")) Fail(keyframe.path + ".time", "missing");
+  if (!keyframe.Has("time")) Fail(keyframe.Path("time"), "missing");
   const Node node = keyframe.Child("time");
   const double time = node.Number(0.0, duration);
-  if (previous && time <= *previous) Fail(node.path, "must increase");
+  if (previous && time <= *previous) Fail(node.Path(), "must increase");
   return time;
 }
 
@@ -121,7 +137,7 @@ HeadsetStatus ReadHeadset(const Node& node) {
 
 std::vector<HeadKeyframe> ReadHead(const Node& node, double duration) {
   node.RequireArray();
-  if (node.value.empty()) Fail(node.path, "needs at least one keyframe");
+  if (node.value.empty()) Fail(node.Path(), "needs at least one keyframe");
   std::vector<HeadKeyframe> keyframes;
   HeadKeyframe carried;
   std::optional<double> previous;
@@ -147,7 +163,7 @@ std::array<TrackingConfidence, kFingerCount> ReadFingerConfidence(const Node& no
     const std::string name = item.String();
     if (name == "High") return TrackingConfidence::High;
     if (name == "Low") return TrackingConfidence::Low;
-    Fail(item.path, "must be \"Low\" or \"High\"");
+    Fail(item.Path(), "must be \"Low\" or \"High\"");
   };
   std::array<TrackingConfidence, kFingerCount> confidence{};
   if (node.value.is_string()) {
@@ -155,7 +171,7 @@ std::array<TrackingConfidence, kFingerCount> ReadFingerConfidence(const Node& no
     return confidence;
   }
   if (!node.value.is_array() || node.value.size() != kFingerCount) {
-    Fail(node.path, "must be \"Low\", \"High\" or five of them (thumb to little)");
+    Fail(node.Path(), "must be \"Low\", \"High\" or five of them (thumb to little)");
   }
   for (std::size_t i = 0; i < kFingerCount; ++i) confidence[i] = one(node.Element(i));
   return confidence;
@@ -167,13 +183,13 @@ float ReadScale(const Node& node) {
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<float>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
-    Fail(node.path, "must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
+    Fail(node.Path(), "must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
   }
   return static_cast<float>(node.Number(-10.0, 10.0));
 }
 
 std::array<float, kFingerCount> ReadCurls(const Node& node) {
-  if (!node.value.is_array() || node.value.size() != kFingerCount) Fail(node.path, "must be five curls (thumb to little)");
+  if (!node.value.is_array() || node.value.size() != kFingerCount) Fail(node.Path(), "must be five curls (thumb to little)");
   std::array<float, kFingerCount> curls{};
   for (std::size_t i = 0; i < kFingerCount; ++i) curls[i] = static_cast<float>(node.Element(i).Number(0.0, 1.0));
   return curls;
@@ -182,18 +198,18 @@ std::array<float, kFingerCount> ReadCurls(const Node& node) {
 void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
   const int given = static_cast<int>(keyframe.Has("wrist")) + static_cast<int>(keyframe.Has("palm")) +
                     static_cast<int>(keyframe.Has("target"));
-  if (given > 1) Fail(keyframe.path, "give only one of wrist, palm and target");
+  if (given > 1) Fail(keyframe.Path(), "give only one of wrist, palm and target");
   // A depth alone moves the fingertip on the target held from the keyframe before.
   const bool targetHeld = k.placement.anchor == HandAnchor::Target && given == 0;
   if (keyframe.Has("targetDepth") && !keyframe.Has("target") && !targetHeld) {
-    Fail(keyframe.path + ".targetDepth", "needs a target");
+    Fail(keyframe.Path("targetDepth"), "needs a target");
   }
   if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F};
   if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F};
   if (keyframe.Has("target")) {
     const Node target = keyframe.Child("target");
     std::string key = target.String();
-    if (key.empty()) Fail(target.path, "must name a target");
+    if (key.empty()) Fail(target.Path(), "must name a target");
     const float depth = keyframe.Has("targetDepth") ? static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0)) : 0.0F;
     k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth};
   } else if (targetHeld && keyframe.Has("targetDepth")) {
@@ -212,7 +228,7 @@ void ReadPinch(const Node& node, HandKeyframe& k) {
     k.pinchStrength = static_cast<float>(node.Number(0.0, 1.0));
     k.pinching.reset();
   } else {
-    Fail(node.path, "must be true, false, a strength from 0 to 1, or \"pose\"");
+    Fail(node.Path(), "must be true, false, a strength from 0 to 1, or \"pose\"");
   }
 }
 
@@ -220,7 +236,7 @@ void ReadPinch(const Node& node, HandKeyframe& k) {
 std::string ReadRayTarget(const Node& node) {
   if (node.value.is_null()) return {};
   std::string key = node.String();
-  if (key.empty()) Fail(node.path, "must name a target (null for none)");
+  if (key.empty()) Fail(node.Path(), "must name a target (null for none)");
   return key;
 }
 
@@ -271,7 +287,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
       const Node pose = keyframe.Child("pose");
       k.pose = pose.String();
       const auto shape = HandShape::Named(k.pose);
-      if (!shape) Fail(pose.path, "unknown pose " + Quoted(k.pose) + " (known: " + HandShape::KnownNames() + ")");
+      if (!shape) Fail(pose.Path(), "unknown pose " + Quoted(k.pose) + " (known: " + HandShape::KnownNames() + ")");
       k.shape = *shape;
     }
     if (keyframe.Has("curls")) {
@@ -306,9 +322,9 @@ std::int32_t ReadOriginType(const Node& node) {
     if (name == "eye-level") return kOriginEyeLevel;
     if (name == "floor-level") return kOriginFloorLevel;
     if (name == "stage") return kOriginStage;
-    Fail(node.path, "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
+    Fail(node.Path(), "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
   }
-  if (!node.value.is_number_integer()) Fail(node.path, "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
+  if (!node.value.is_number_integer()) Fail(node.Path(), "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
   return static_cast<std::int32_t>(node.Number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -320,10 +336,10 @@ std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
     entry.RequireObject();
     entry.RequireKnownKeys({"time", "type", "originType", "pose"});
     SessionEvent event;
-    if (!entry.Has("time")) Fail(entry.path + ".time", "missing");
+    if (!entry.Has("time")) Fail(entry.Path("time"), "missing");
     event.time = entry.Child("time").Number(0.0, duration);
-    if (!events.empty() && event.time < events.back().time) Fail(entry.path + ".time", "must not go back in time");
-    if (!entry.Has("type")) Fail(entry.path + ".type", "missing");
+    if (!events.empty() && event.time < events.back().time) Fail(entry.Path("time"), "must not go back in time");
+    if (!entry.Has("type")) Fail(entry.Path("type"), "missing");
     const Node type = entry.Child("type");
     const std::string name = type.String();
     bool known = false;
@@ -336,13 +352,13 @@ std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
       names += names.empty() ? "" : ", ";
       names += candidate.name;
     }
-    if (!known) Fail(type.path, "unknown event " + Quoted(name) + " (known: " + names + ")");
+    if (!known) Fail(type.Path(), "unknown event " + Quoted(name) + " (known: " + names + ")");
     const bool origin = event.type == SessionEventType::TrackingOriginChange;
     if (!origin && (entry.Has("originType") || entry.Has("pose"))) {
-      Fail(entry.path, "originType and pose belong to tracking-origin-change events only");
+      Fail(entry.Path(), "originType and pose belong to tracking-origin-change events only");
     }
     if (origin) {
-      if (!entry.Has("originType")) Fail(entry.path + ".originType", "missing");
+      if (!entry.Has("originType")) Fail(entry.Path("originType"), "missing");
       event.originType = ReadOriginType(entry.Child("originType"));
       if (entry.Has("pose")) {
         const Node pose = entry.Child("pose");
@@ -380,7 +396,7 @@ Document Parse(std::string_view text) {
 
 Session ReadSession(std::string_view text) {
   const Document document = Parse(text);
-  const Node root{document, "session"};
+  const Node root{document};
   root.RequireObject();
   root.RequireKnownKeys({"name", "frameRate", "duration", "headset", "head", "hands", "events"});
   Session session;

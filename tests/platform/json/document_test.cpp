@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,55 @@ TEST(DocumentTest, ValuesKeepTheirTypesAndNesting) {
   EXPECT_TRUE(document.at("a").at(1).is_object());
   EXPECT_EQ(document.at("o").at("k").at(0).get<int>(), 1);
   EXPECT_EQ(ParseDocument("7").get<int>(), 7);
+}
+
+// Same tree, same value types (the library's == takes 1 and 1.0 for equal), same key order.
+bool SameDocument(const Document& a, const Document& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+      if (x.key() != y.key() || !SameDocument(*x, *y)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!SameDocument(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+  return a == b;
+}
+
+// Texts at the edges of the grammar, numbers and encodings: each is read as the library's own
+// strict parser reads it, or refused where it refuses it.
+TEST(DocumentTest, EdgeTextsReadAsTheLibraryReadsThem) {
+  const std::string longFraction = "0." + std::string(800, '1') + "e-5";
+  const std::string longInteger = std::string(400, '9');
+  const std::vector<std::string> texts = {
+      "-0", "0", "-0.0", "1E+2", "1e-2", "0.1e1", "1e-400", "4.9e-324", "2.2250738585072011e-308",
+      "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "-1e400", "9007199254740993",
+      "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
+      "123456789012345678901234567890", longFraction, longInteger, "01", "1.", ".5", "-", "+1", "1e", "0x10",
+      "NaN", "Infinity", R"("\ud83d\ude00")", R"("\ud83d")", R"("\ude00")", R"("a\udc00b")", R"("\u0000")",
+      "\"\xC3\xA9\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE2\x82\"", "\"\x7F\"",
+      "\"\x01\"", R"("\x")", std::string("{}\0", 3), std::string("[\"a\0\"]", 6), "[1,]", "{\"a\":1,}", "[1 2]",
+      " \t\r\n[ ] ", "\f[]", "[]/**/", "", " ", "nul", "true false", R"({"a":{"b":[1,2.5,"c",null,true]}})",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    std::optional<Document> expected;
+    try {
+      expected = Document::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const nlohmann::json::exception&) {
+    }
+    if (expected) {
+      EXPECT_TRUE(SameDocument(ParseDocument(text), *expected));
+    } else {
+      EXPECT_THROW((void)ParseDocument(text), ReadError);
+    }
+  }
 }
 
 TEST(DocumentTest, DepthCountsEnclosingContainers) {
