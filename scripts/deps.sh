@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libpng-dev fonts-noto-cjk
+  libboost-dev libssl-dev ca-certificates espeak-ng sox
 )
 missing=()
 for p in "${packages[@]}"; do
