@@ -21,6 +21,11 @@ class RealtimeOutbound {
   [[nodiscard]] std::int64_t Sequence() const noexcept { return sequence_; }
   [[nodiscard]] RealtimeCaptureLease CaptureLease() const noexcept { return lease_; }
   [[nodiscard]] const Text& Json() const noexcept { return json_; }
+  // An audio append's text is the audio itself: its maker wipes it once the message is handed on.
+  void WipeJson() noexcept {
+    ZeroBytes({reinterpret_cast<std::uint8_t*>(json_.data()), json_.size() * sizeof(char16_t)});
+    json_.clear();
+  }
 
  private:
   RealtimeOutboundKind kind_;
