@@ -2,6 +2,7 @@
 
 #include "pet/realtime/session/processed_capture.h"
 #include "platform/engine/base/errors.h"
+#include "tests/pet/realtime/support/error_of.h"
 #include "session_fixture.h"
 
 namespace oxu::realtime::testing {
@@ -13,15 +14,6 @@ class RecordingDevice final : public IRealtimeProcessedCaptureDevice {
   void StopAndDiscard() override { calls.push_back("StopAndDiscard"); }
   std::vector<std::string> calls;
 };
-
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "none";
-}
 
 TEST(RealtimeProcessedCaptureTest, BindAndEnableRules) {
   EXPECT_NE(ErrorOf([] { RealtimeProcessedCapture none(nullptr); }).find("'device'"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include "pet/realtime/transport/gateway_transport.h"
 #include "platform/engine/base/errors.h"
+#include "tests/pet/realtime/support/error_of.h"
 #include "scripted_wire.h"
 #include "tests/pet/realtime/session/session_fixture.h"
 #include "tests/pet/realtime/support/service_events.h"
@@ -13,15 +14,6 @@ namespace {
 
 using D = RealtimeDiagnostic;
 using Kind = RealtimeOutboundKind;
-
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "none";
-}
 
 class GatewayTransportTest : public ::testing::Test {
  public:
