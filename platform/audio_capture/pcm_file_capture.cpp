@@ -37,7 +37,7 @@ void PcmFileCapture::Stop() { running_ = false; }
 int PcmFileCapture::Poll(double nowSeconds, const std::function<void(std::span<std::uint8_t>)>& deliver) {
   if (!running_) return 0;
   const double elapsed = std::max(0.0, nowSeconds - startedAt_);
-  const auto due = std::min(pcm_.size(), startedPosition_ + static_cast<std::size_t>(elapsed * BytesPerSecond));
+  const auto due = std::min(pcm_.size(), startedPosition_ + static_cast<std::size_t>(elapsed * BytesPerSecond + 1e-6));
   int delivered = 0;
   // Whole frames as they fall due; the recording's shorter tail once all of it is due.
   while (running_ && position_ < due && (position_ + frame_.size() <= due || due == pcm_.size())) {
