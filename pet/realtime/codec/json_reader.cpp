@@ -1,5 +1,6 @@
 #include "pet/realtime/codec/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -140,6 +141,10 @@ class Reader {
   Text ReadString() {
     ++pos_;  // opening quotation mark
     Text out;
+    // The distance to the next quotation mark bounds a string without escapes, so audio text is
+    // read into one buffer and no copy of it is left behind in a freed one.
+    const std::size_t quote = text_.find(u'"', pos_);
+    out.reserve(std::min(quote == TextView::npos ? text_.size() - pos_ : quote - pos_, JsonBudget::MaxStringCharacters + 1));
     for (;;) {
       if (AtEnd()) throw WireException("Unterminated JSON string.");
       const char16_t c = text_[pos_++];

@@ -177,7 +177,9 @@ QwenRealtimeDecodeResult QwenRealtimeCodec::Decode(std::span<const std::uint8_t>
   if (utf8Json.empty() || utf8Json.size() > MaxJsonUtf8Bytes) return InvalidResult("Invalid message size.");
   auto text = DecodeUtf8Strict({reinterpret_cast<const char*>(utf8Json.data()), utf8Json.size()});
   if (!text) return InvalidResult("Invalid UTF-8.");
-  return Decode(*text);
+  QwenRealtimeDecodeResult result = Decode(*text);
+  ZeroBytes({reinterpret_cast<std::uint8_t*>(text->data()), text->size() * sizeof(char16_t)});
+  return result;
 }
 
 QwenRealtimeDecodeResult QwenRealtimeCodec::Decode(TextView json) {
