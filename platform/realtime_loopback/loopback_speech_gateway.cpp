@@ -4,13 +4,17 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -22,8 +26,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using json = nlohmann::json;
+using TlsSocket = beast::ssl_stream<tcp::socket>;
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -89,7 +95,13 @@ std::vector<std::uint8_t> ReadPcmFile(const std::string& path) {
 
 class LoopbackSpeechGateway::Server {
  public:
-  explicit Server(const GatewayOptions& options) : options_(options), acceptor_(io_) {}
+  explicit Server(const GatewayOptions& options) : options_(options), acceptor_(io_) {
+    if (!options.TlsCertificateFile.empty()) {
+      tls_.emplace(ssl::context::tls_server);
+      tls_->use_certificate_chain_file(options.TlsCertificateFile);
+      tls_->use_private_key_file(options.TlsPrivateKeyFile, ssl::context::pem);
+    }
+  }
   ~Server() { Stop(); }
 
   int Listen(int port) {
@@ -120,28 +132,50 @@ class LoopbackSpeechGateway::Server {
   }
 
  private:
-  class Session : public std::enable_shared_from_this<Session> {
+  class SessionBase {
+   public:
+    virtual ~SessionBase() = default;
+    virtual void Run() = 0;
+    virtual void Close() = 0;
+  };
+
+  template <typename Next>
+  class Session final : public SessionBase, public std::enable_shared_from_this<Session<Next>> {
    public:
     Session(Server& server, tcp::socket socket) : server_(server), ws_(std::move(socket)), timer_(ws_.get_executor()) {}
-    ~Session() {
+    Session(Server& server, tcp::socket socket, ssl::context& tls)
+        : server_(server), ws_(std::move(socket), tls), timer_(ws_.get_executor()) {}
+    ~Session() override {
       std::lock_guard lock(server_.statsMutex_);
       --server_.stats_.OpenConnections;
     }
 
-    void Run() {
+    void Run() override {
+      if constexpr (std::is_same_v<Next, TlsSocket>) {
+        ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code e) {
+          if (!e) self->ReadRequest();
+        });
+      } else {
+        ReadRequest();
+      }
+    }
+
+    void Close() override {
+      boost::system::error_code ignored;
+      timer_.cancel();
+      beast::get_lowest_layer(ws_).shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(ws_).close(ignored);
+    }
+
+   private:
+    auto shared_from_this() { return std::enable_shared_from_this<Session<Next>>::shared_from_this(); }
+
+    void ReadRequest() {
       http::async_read(ws_.next_layer(), buffer_, request_, [self = shared_from_this()](beast::error_code e, std::size_t) {
         if (!e) self->Upgrade();
       });
     }
 
-    void Close() {
-      boost::system::error_code ignored;
-      timer_.cancel();
-      ws_.next_layer().shutdown(tcp::socket::shutdown_both, ignored);
-      ws_.next_layer().close(ignored);
-    }
-
-   private:
     const GatewayOptions& Options() const { return server_.options_; }
 
     void Upgrade() {
@@ -316,7 +350,7 @@ class LoopbackSpeechGateway::Server {
     }
 
     Server& server_;
-    websocket::stream<tcp::socket> ws_;
+    websocket::stream<Next> ws_;
     asio::steady_timer timer_;
     beast::flat_buffer buffer_;
     http::request<http::string_body> request_;
@@ -343,7 +377,12 @@ class LoopbackSpeechGateway::Server {
         ++stats_.AcceptedConnections;
         ++stats_.OpenConnections;
       }
-      auto session = std::make_shared<Session>(*this, std::move(socket));
+      std::shared_ptr<SessionBase> session;
+      if (tls_) {
+        session = std::make_shared<Session<TlsSocket>>(*this, std::move(socket), *tls_);
+      } else {
+        session = std::make_shared<Session<tcp::socket>>(*this, std::move(socket));
+      }
       std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
       sessions_.push_back(session);
       session->Run();
@@ -360,7 +399,8 @@ class LoopbackSpeechGateway::Server {
   asio::io_context io_;
   tcp::acceptor acceptor_;
   std::thread thread_;
-  std::vector<std::weak_ptr<Session>> sessions_;
+  std::optional<ssl::context> tls_;
+  std::vector<std::weak_ptr<SessionBase>> sessions_;
 };
 
 LoopbackSpeechGateway::LoopbackSpeechGateway(GatewayOptions options) : options_(std::move(options)) {}
@@ -381,7 +421,7 @@ void LoopbackSpeechGateway::Stop() {
 }
 
 std::string LoopbackSpeechGateway::Endpoint() const {
-  return "ws://127.0.0.1:" + std::to_string(port_) + options_.Path;
+  return (options_.TlsCertificateFile.empty() ? "ws://127.0.0.1:" : "wss://127.0.0.1:") + std::to_string(port_) + options_.Path;
 }
 
 GatewayStats LoopbackSpeechGateway::Stats() const { return server_ ? server_->Stats() : GatewayStats{}; }

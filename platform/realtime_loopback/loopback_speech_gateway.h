@@ -37,6 +37,9 @@ struct GatewayOptions {
   std::string Path = "/jevo-loopback-v1";
   std::string Protocol = "jevo.realtime.v1";
   std::string Model = "qwen-audio-3.1-realtime-plus";
+  // Serve "wss" with this certificate chain and key (PEM); empty: plain "ws".
+  std::string TlsCertificateFile;
+  std::string TlsPrivateKeyFile;
 };
 
 struct GatewayStats {
@@ -68,7 +71,7 @@ class LoopbackSpeechGateway {
   void Stop();
 
   [[nodiscard]] int Port() const noexcept { return port_; }
-  // "ws://127.0.0.1:<port>/jevo-loopback-v1".
+  // "ws://127.0.0.1:<port>/jevo-loopback-v1" ("wss://" when serving TLS).
   [[nodiscard]] std::string Endpoint() const;
   [[nodiscard]] GatewayStats Stats() const;
 

@@ -73,8 +73,9 @@ class WebSocketClient::Impl {
       io_->run();
       finished_.set_value();
     });
-    // The chain applies the time-out to each step; the wait here adds a margin for scheduling.
-    if (outcome.wait_for(options.Timeout * 2 + std::chrono::milliseconds(500)) != std::future_status::ready) {
+    // The whole open, resolve to upgrade, must finish within the time-out; each step also carries
+    // it as its own limit.
+    if (outcome.wait_for(options.Timeout) != std::future_status::ready) {
       Abort();
       return Failed("connect timed out");
     }

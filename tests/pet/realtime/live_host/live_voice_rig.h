@@ -29,8 +29,11 @@ class LiveVoiceRig {
   static constexpr double FrameSeconds = 0.01;
 
   LiveVoiceRig(int gatewayPort, std::vector<std::uint8_t> capturePcm, double clockRate = 1.0)
-      : settings(RealtimeHostSettings::Loopback(gatewayPort)),
+      : LiveVoiceRig(RealtimeHostSettings::Loopback(gatewayPort), std::move(capturePcm), clockRate) {}
+  LiveVoiceRig(RealtimeHostSettings hostSettings, std::vector<std::uint8_t> capturePcm, double clockRate = 1.0)
+      : settings(std::move(hostSettings)),
         clock(clockRate),
+        wire(settings.CaFile),
         transport(settings.Gateway(), &wire),
         recording(std::move(capturePcm)),
         device(recording, clock),

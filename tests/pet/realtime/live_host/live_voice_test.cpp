@@ -137,28 +137,62 @@ TEST(LiveVoiceTest, ShortDelaysOnlySlowTheConversation) {
   EXPECT_EQ(rig.core.LastDiagnostic(), D::None);
 }
 
-TEST(LiveVoiceTest, SecureGatewayAddressesNeverFallBackToPlainSockets) {
-  // A "wss" address served by the plain loopback gateway: the TLS handshake fails and the open with it.
-  loopback::LoopbackSpeechGateway gateway(Options());
+TEST(LiveVoiceTest, ConversationOverVerifiedTls) {
+  loopback::GatewayOptions options = Options();
+  options.TlsCertificateFile = OXU_TEST_CERT;
+  options.TlsPrivateKeyFile = OXU_TEST_KEY;
+  loopback::LoopbackSpeechGateway gateway(options);
   const int port = gateway.Start();
   RealtimeHostSettings settings = RealtimeHostSettings::Loopback(port);
-  settings.Endpoint = "wss://127.0.0.1:" + std::to_string(port) + "/jevo-loopback-v1";
+  settings.Endpoint = "wss://localhost:" + std::to_string(port) + "/jevo-loopback-v1";
   settings.AllowSyntheticLoopback = false;
-  RealtimeWebSocketWire wire;
-  RealtimeGatewayTransport transport(settings.Gateway(), &wire);
-  EXPECT_THROW(transport.Open(1), std::exception);
-  EXPECT_NE(wire.LastError().find("tls"), std::string::npos) << wire.LastError();
-  EXPECT_EQ(gateway.Stats().SessionUpdates, 0);
-  EXPECT_FALSE(wire.HasSession());
+  settings.CaFile = OXU_TEST_CA;
+  LiveVoiceRig rig(settings, Speech(OXU_CAPTURE_PCM));
+  ASSERT_TRUE(rig.Start()) << rig.wire.LastError();
+  EXPECT_TRUE(rig.RunUntil([&] { return rig.sawPlaying && rig.core.PlaybackPhase() == P::Completed; }, 20.0))
+      << DiagnosticName(rig.core.LastDiagnostic());
+  EXPECT_EQ(gateway.Stats().RepliesSent, 1);
+}
+
+TEST(LiveVoiceTest, SecureAddressesNeedTheChainAndTheNameAndNeverFallBack) {
+  loopback::GatewayOptions tlsOptions = Options();
+  tlsOptions.TlsCertificateFile = OXU_TEST_CERT;
+  tlsOptions.TlsPrivateKeyFile = OXU_TEST_KEY;
+  loopback::LoopbackSpeechGateway tlsGateway(tlsOptions);
+  const int tlsPort = tlsGateway.Start();
+  loopback::LoopbackSpeechGateway plainGateway(Options());
+  const int plainPort = plainGateway.Start();
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    std::string caFile;
+  };
+  const Case cases[] = {
+      {"untrusted chain (system store)", "wss://localhost:" + std::to_string(tlsPort) + "/jevo-loopback-v1", ""},
+      {"name not in the certificate", "wss://127.0.0.1:" + std::to_string(tlsPort) + "/jevo-loopback-v1", OXU_TEST_CA},
+      {"plain server behind a wss address", "wss://localhost:" + std::to_string(plainPort) + "/jevo-loopback-v1", OXU_TEST_CA},
+  };
+  for (const auto& c : cases) {
+    RealtimeHostSettings settings = RealtimeHostSettings::Loopback(tlsPort);
+    settings.Endpoint = c.endpoint;
+    settings.AllowSyntheticLoopback = false;
+    RealtimeWebSocketWire wire(c.caFile);
+    RealtimeGatewayTransport transport(settings.Gateway(), &wire);
+    EXPECT_THROW(transport.Open(1), std::exception) << c.name;
+    EXPECT_EQ(transport.LastDiagnostic(), D::TransportFailure) << c.name;
+    EXPECT_NE(wire.LastError().find("tls"), std::string::npos) << c.name << ": " << wire.LastError();
+    EXPECT_FALSE(wire.HasSession()) << c.name;
+  }
+  EXPECT_EQ(tlsGateway.Stats().SessionUpdates + plainGateway.Stats().SessionUpdates, 0);
 
   // Plain ws to any other address is refused before a socket is opened.
-  RealtimeHostSettings other = RealtimeHostSettings::Loopback(port);
-  other.Endpoint = "ws://localhost:" + std::to_string(port) + "/jevo-loopback-v1";
+  RealtimeHostSettings other = RealtimeHostSettings::Loopback(plainPort);
+  other.Endpoint = "ws://localhost:" + std::to_string(plainPort) + "/jevo-loopback-v1";
   RealtimeWebSocketWire refused;
   RealtimeGatewayTransport unconfigured(other.Gateway(), &refused);
   EXPECT_THROW(unconfigured.Open(1), std::exception);
   EXPECT_EQ(unconfigured.LastDiagnostic(), D::InvalidConfiguration);
-  EXPECT_EQ(gateway.Stats().AcceptedConnections, 1);
+  EXPECT_EQ(plainGateway.Stats().AcceptedConnections, 1);
 }
 
 }  // namespace
