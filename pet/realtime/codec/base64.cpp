@@ -1,20 +1,13 @@
 #include "pet/realtime/codec/base64.h"
 
+#include <array>
+
 #include "pet/realtime/codec/wire_exception.h"
 
 namespace oxu::realtime {
 namespace {
 
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int SextetOf(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return c - u'A';
-  if (c >= u'a' && c <= u'z') return c - u'a' + 26;
-  if (c >= u'0' && c <= u'9') return c - u'0' + 52;
-  if (c == u'+') return 62;
-  if (c == u'/') return 63;
-  return -1;
-}
 
 }  // namespace
 
@@ -44,6 +37,14 @@ void AppendBase64(Text& out, std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> DecodeCanonicalPcm16Base64(TextView text, std::size_t maximumBytes) {
+  static constexpr auto table = [] {
+    std::array<std::int8_t, 128> t{};
+    t.fill(-1);
+    for (int i = 0; i < 64; ++i) t[static_cast<std::size_t>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    return t;
+  }();
+  const auto sextet = [](char16_t c) { return c < 128 ? table[c] : std::int8_t{-1}; };
+
   if (text.size() % 4 != 0) throw WireException("Invalid Base64 audio.");
   std::size_t padding = 0;
   if (text.size() >= 2 && text[text.size() - 1] == u'=' && text[text.size() - 2] == u'=') {
@@ -52,29 +53,36 @@ std::vector<std::uint8_t> DecodeCanonicalPcm16Base64(TextView text, std::size_t 
     padding = 1;
   }
   const std::size_t data = text.size() - padding;
-  for (std::size_t i = 0; i < data; ++i) {
-    if (SextetOf(text[i]) < 0) throw WireException("Invalid Base64 audio.");
-  }
   const std::size_t decoded = text.size() / 4 * 3 - padding;
-  if (decoded < 1 || decoded > maximumBytes || decoded % 2 != 0) throw WireException("Invalid PCM16 audio size.");
-  const int last = SextetOf(text[data - 1]);
-  if ((padding == 1 && (last & 0x3) != 0) || (padding == 2 && (last & 0xF) != 0)) {
-    throw WireException("Invalid Base64 audio padding.");
-  }
-  std::vector<std::uint8_t> out;
-  out.reserve(decoded);
+  // One pass checks every character and decodes; the size and padding rules are applied after it,
+  // in their order, before anything is returned.
+  const bool sized = decoded >= 1 && decoded <= maximumBytes && decoded % 2 == 0;
+  std::vector<std::uint8_t> out(sized ? decoded : 0);
+  std::size_t written = 0;
   std::uint32_t acc = 0;
   int bits = 0;
   for (std::size_t i = 0; i < data; ++i) {
-    acc = (acc << 6) | static_cast<std::uint32_t>(SextetOf(text[i]));
+    const int value = sextet(text[i]);
+    if (value < 0) {
+      ZeroBytes(out);
+      throw WireException("Invalid Base64 audio.");
+    }
+    acc = (acc << 6) | static_cast<std::uint32_t>(value);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
+      if (written < out.size()) out[written] = static_cast<std::uint8_t>((acc >> bits) & 0xFF);
+      ++written;
     }
   }
-  acc = 0;
-  if (out.size() != decoded) throw WireException("Invalid Base64 audio.");
+  if (!sized) {
+    throw WireException("Invalid PCM16 audio size.");
+  }
+  const int last = sextet(text[data - 1]);
+  if ((padding == 1 && (last & 0x3) != 0) || (padding == 2 && (last & 0xF) != 0)) {
+    ZeroBytes(out);
+    throw WireException("Invalid Base64 audio padding.");
+  }
   return out;
 }
 

@@ -12,6 +12,8 @@ namespace {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool IsDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
+// Taken into a string as it stands: not a quotation mark, backslash, control or surrogate.
+bool IsPlain(char16_t u) { return u >= 0x20 && u != u'"' && u != u'\\' && (u < 0xD800 || u > 0xDFFF); }
 
 int HexValue(char16_t u) {
   if (u >= u'0' && u <= u'9') return u - u'0';
@@ -146,6 +148,14 @@ class Reader {
     const std::size_t quote = text_.find(u'"', pos_);
     out.reserve(std::min(quote == TextView::npos ? text_.size() - pos_ : quote - pos_, JsonBudget::MaxStringCharacters + 1));
     for (;;) {
+      // Plain characters go over in one piece; the budget breaks exactly where one at a time would.
+      std::size_t run = pos_;
+      while (run < text_.size() && IsPlain(text_[run])) ++run;
+      if (run > pos_) {
+        if (out.size() + (run - pos_) > JsonBudget::MaxStringCharacters) throw WireException("JSON string budget exceeded.");
+        out.append(text_.substr(pos_, run - pos_));
+        pos_ = run;
+      }
       if (AtEnd()) throw WireException("Unterminated JSON string.");
       const char16_t c = text_[pos_++];
       if (c == u'"') return out;

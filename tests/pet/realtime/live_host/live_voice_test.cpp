@@ -26,6 +26,14 @@ loopback::GatewayOptions Options(GatewayFault fault = GatewayFault::None, int de
   return options;
 }
 
+// A gateway serving wss with the build's test certificate for "localhost".
+loopback::GatewayOptions TlsOptions() {
+  loopback::GatewayOptions options = Options();
+  options.TlsCertificateFile = OXU_TEST_CERT;
+  options.TlsPrivateKeyFile = OXU_TEST_KEY;
+  return options;
+}
+
 // Everything a session holds is gone: connection, its thread, queued and buffered audio, clips.
 void ExpectNothingLeft(LiveVoiceRig& rig, loopback::LoopbackSpeechGateway& gateway, std::size_t baselineThreads,
                        const std::string& name) {
@@ -87,7 +95,7 @@ TEST(LiveVoiceTest, InjectedFaultsEndWithTheirCodes) {
     const char* name;
     GatewayFault fault;
     int delayMs;
-    bool startOpens;
+    std::optional<bool> startOpens;  // nothing: either (the close may land while the wire opens)
     L lifecycle;
     D coreDiagnostic;
     D transportDiagnostic;
@@ -99,7 +107,7 @@ TEST(LiveVoiceTest, InjectedFaultsEndWithTheirCodes) {
       {"malformed event", GatewayFault::MalformedEvent, 0, true, L::Faulted, D::InvalidMessage, D::None},
       {"oversized event", GatewayFault::OversizedEvent, 0, true, L::Faulted, D::TransportFailure, D::InvalidMessage},
       {"duplicate event id", GatewayFault::DuplicateEventIds, 0, true, L::Active, D::DuplicateEvent, D::None},
-      {"early close", GatewayFault::EarlyClose, 0, true, L::Faulted, D::TransportFailure, D::TransportFailure},
+      {"early close", GatewayFault::EarlyClose, 0, std::nullopt, L::Faulted, D::TransportFailure, D::TransportFailure},
       {"service error", GatewayFault::ServiceError, 0, true, L::Faulted, D::ServiceError, D::None},
       {"another sub-protocol", GatewayFault::WrongProtocol, 0, false, L::Faulted, D::TransportFailure, D::TransportFailure},
   };
@@ -109,7 +117,10 @@ TEST(LiveVoiceTest, InjectedFaultsEndWithTheirCodes) {
     const std::size_t baseline = ThreadCount();
     {
       LiveVoiceRig rig(port, Speech(OXU_CAPTURE_PCM), 10.0);
-      EXPECT_EQ(rig.Start(), c.startOpens) << c.name;
+      const bool opened = rig.Start();
+      if (c.startOpens) {
+        EXPECT_EQ(opened, *c.startOpens) << c.name;
+      }
       const bool settled = rig.RunUntil(
           [&] {
             if (c.lifecycle == L::Active) return rig.core.PlaybackPhase() == P::Completed && rig.sawPlaying;
@@ -138,10 +149,7 @@ TEST(LiveVoiceTest, ShortDelaysOnlySlowTheConversation) {
 }
 
 TEST(LiveVoiceTest, ConversationOverVerifiedTls) {
-  loopback::GatewayOptions options = Options();
-  options.TlsCertificateFile = OXU_TEST_CERT;
-  options.TlsPrivateKeyFile = OXU_TEST_KEY;
-  loopback::LoopbackSpeechGateway gateway(options);
+  loopback::LoopbackSpeechGateway gateway(TlsOptions());
   const int port = gateway.Start();
   RealtimeHostSettings settings = RealtimeHostSettings::Loopback(port);
   settings.Endpoint = "wss://localhost:" + std::to_string(port) + "/jevo-loopback-v1";
@@ -155,10 +163,7 @@ TEST(LiveVoiceTest, ConversationOverVerifiedTls) {
 }
 
 TEST(LiveVoiceTest, SecureAddressesNeedTheChainAndTheNameAndNeverFallBack) {
-  loopback::GatewayOptions tlsOptions = Options();
-  tlsOptions.TlsCertificateFile = OXU_TEST_CERT;
-  tlsOptions.TlsPrivateKeyFile = OXU_TEST_KEY;
-  loopback::LoopbackSpeechGateway tlsGateway(tlsOptions);
+  loopback::LoopbackSpeechGateway tlsGateway(TlsOptions());
   const int tlsPort = tlsGateway.Start();
   loopback::LoopbackSpeechGateway plainGateway(Options());
   const int plainPort = plainGateway.Start();
