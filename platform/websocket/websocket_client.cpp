@@ -118,8 +118,9 @@ class WebSocketClient::Impl {
       }, stream_);
     });
     if (thread_.joinable()) {
-      // Closing the socket completes every pending operation; a stuck one is cut off after a while.
-      if (finishedFuture_.wait_for(std::chrono::seconds(2)) != std::future_status::ready) io_->stop();
+      // Closing the socket completes the reads and writes; what still waits after that (the upgrade's
+      // own timer after a refused upgrade) is cut off, its handlers destroyed unrun.
+      if (finishedFuture_.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) io_->stop();
       thread_.join();
     }
     for (auto& message : outbox_) Wipe(message);
