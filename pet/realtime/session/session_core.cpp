@@ -31,6 +31,8 @@ RealtimeSessionCore::RealtimeSessionCore(IRealtimeTransport* transport, IRealtim
       instructions_(std::move(instructions)),
       output_(outputCapacitySamples) {}
 
+RealtimeSessionCore::~RealtimeSessionCore() { ClearInput(); }
+
 RealtimeLifecycle RealtimeSessionCore::Lifecycle() const { Lock l(lock_); return lifecycle_; }
 RealtimePlaybackPhase RealtimeSessionCore::PlaybackPhase() const { Lock l(lock_); return playbackPhase_; }
 RealtimeDiagnostic RealtimeSessionCore::LastDiagnostic() const { Lock l(lock_); return diagnostic_; }

@@ -43,6 +43,8 @@ class RealtimeSessionCore {
                       IRealtimePlaybackControl* playback, IRealtimeClock* clock,
                       std::optional<RealtimeVoiceBinding> voice, std::optional<RealtimeAecCapability> aec,
                       RealtimeUsage usage, Text instructions, int outputCapacitySamples);
+  // Queued input is wiped; the ring wipes itself.
+  ~RealtimeSessionCore();
   RealtimeSessionCore(const RealtimeSessionCore&) = delete;
   RealtimeSessionCore& operator=(const RealtimeSessionCore&) = delete;
 

@@ -38,6 +38,8 @@ struct RealtimeGatewayTransport::Shared {
   bool disposed = false;
   RealtimeDiagnostic diagnostic = RealtimeDiagnostic::None;
 
+  ~Shared() { ClearPending(); }
+
   void ClearPending() noexcept {
     for (auto& event : pending) Wipe(event.Json);
     pending.clear();
