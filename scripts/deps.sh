@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libpng-dev fonts-noto-cjk
-  libtinygltf-dev libssl-dev
+  libtinygltf-dev libssl-dev libboost-dev ca-certificates espeak-ng sox
   clang libclang-rt-14-dev
 )
 missing=()
