@@ -24,6 +24,7 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/ray_pinch_controller.h"
 #include "gestures/ray_pointer/workspace_ray_input.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
@@ -153,6 +154,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
   // The last ray observation of each hand, as the runtime read it this frame.
   [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
+  // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
+  // of clicks, drops and slider commits that are stale or repeated.
+  void HandleRay(const std::optional<RayPinchResult>& result);
   [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
   [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
   [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
@@ -287,10 +291,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
                      std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
   // Where the ray routing turns the observation into the recogniser's frame and its results.
-  void ProcessRayObservation(int index, const Sample& sample, const RayObservation& observation, bool valid,
-                             double now);
+  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
-  void RecordRayRead(int index, const RayObservation& observation, double now);
+  void RecordRayRead(int index, const RayObservation& observation, const RayPinchResult& result, bool phaseChanged,
+                     double now);
   // The hand whose ray holds a card (-1 for none): the ray pinch recogniser's layout owner once
   // the routing lands.
   [[nodiscard]] int RayHoldingHand() const;
@@ -303,6 +307,17 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void ForgetRaySurfaceBinding();
   void InterruptRayPointer(std::string_view reason);
   void HandleRayResults(double now);
+  // Frame of the ray routing: the observation's stale target dropped, grants and stamps, the
+  // recogniser's step and its result handled; the hand's ownership recomputed.
+  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
+  void HandleRayList(const std::vector<RayPinchResult>& results);
+  [[nodiscard]] bool CurrentNotificationRecoveryRayClick(const RayPinchResult& result);
+  void ApplyRayScroll(int hand, const RayPinchResult& result);
+  [[nodiscard]] static bool IsRayRecoveryButton(std::string_view key);
+  // The settings adjustment of a ray slider: answers a failure code, "" on success, until the
+  // settings panel's adjustment lands "SETTINGS_UNAVAILABLE".
+  [[nodiscard]] std::string RaySliderAdjustment(std::string_view step, const std::string& key, int side,
+                                                const std::optional<double>& value);
   void RefreshRayFeedback();
   [[nodiscard]] bool RayOwnsLayoutCandidate(int index) const;
   [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const;
@@ -424,6 +439,23 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::int32_t rayHeldBindingSide_ = -1;
   std::array<double, 2> nextRayObservation_{};
   std::array<double, 2> lastRayInputTime_{kNaN, kNaN};
+  RayPinchController rayPinches_;
+  std::array<RaySurfaceInfoPtr, 2> rayLockedSurfaces_{};
+  std::array<std::string, 2> rayScrollSources_{};
+  std::array<std::uint64_t, 2> raySequences_{};
+  std::array<std::uint64_t, 2> lastRayBusinessOperation_{};
+  std::array<std::optional<std::string>, 2> lastRayRejectedReason_{};
+  std::array<std::uint64_t, 2> lastRayRejectedOperation_{};
+  std::array<bool, 2> rayCanGrabSource_{};
+  std::array<double, 2> nextRayMotionEvent_{};  // ProxyMoved, DropTargetChanged, SliderPreview rows
+  std::array<RayPinchEventKind, 2> lastRayMotionKind_{};
+  std::array<bool, 2> rayFrameValid_{};
+  std::int32_t backgroundInputSide_ = -1;
+  std::int32_t pickerRequestSequence_ = 0;
+  std::uint64_t backgroundInputOperation_ = 0;
+  std::string rayDropScratch_;
+  std::string rayEventKind_;  // scratch of the event row kind
+  std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};
   std::array<Touch, 2> touch_{};

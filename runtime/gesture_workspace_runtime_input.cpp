@@ -8,17 +8,6 @@
 
 namespace oxu {
 
-// ---- Rays ---------------------------------------------------------------------------------------
-void OxuGestureWorkspaceRuntime::InterruptRayPinch(std::string_view /*reason*/, double /*now*/) {}
-void OxuGestureWorkspaceRuntime::HandleRayResults(double /*now*/) {}
-bool OxuGestureWorkspaceRuntime::RayOwnsLayoutCandidate(int /*index*/) const { return false; }
-bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int /*index*/, const std::optional<std::string>& /*key*/) const {
-  return false;
-}
-bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() { return false; }
-std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(int /*index*/) const { return std::nullopt; }
-bool OxuGestureWorkspaceRuntime::RayActive(int /*index*/) const { return false; }
-
 // ---- Natural scroll -----------------------------------------------------------------------------
 OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScroll(
     int /*index*/, const Sample& /*sample*/, const GestureAttachSnapshot& /*attach*/,

@@ -1,7 +1,7 @@
 // The ray pointer in the runtime: created at start, given the context token and the view's ray
 // surfaces as bindings, read once per hand and frame, its readings kept and reported, its feedback
 // refreshed after the frame's input. Turning readings into ray pinch frames and acting on their
-// results is the ray routing's (ProcessRayObservation, HandleRayResults).
+// results is the ray routing's (..._ray_routing.cpp, ..._ray_results.cpp).
 #include <cmath>
 
 #include "platform/engine/core/game_object.h"
@@ -28,14 +28,7 @@ void OxuGestureWorkspaceRuntime::CreateRayInput() {
   rayReportSource_ = std::make_unique<OxuRayInputReportSource>(rayInput_);
 }
 
-int OxuGestureWorkspaceRuntime::RayHoldingHand() const { return -1; }
-
 std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const { return std::nullopt; }
-
-bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int /*index*/, const Sample& /*sample*/,
-                                                    std::string& /*viewportKey*/) const {
-  return false;
-}
 
 void OxuGestureWorkspaceRuntime::AddRayBinding(std::vector<Binding>& list, const RaySurfaceInfoPtr& info,
                                                std::uint32_t sideMask) {
@@ -82,10 +75,22 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
     RaySurfaceInfoPtr recenter;
     if (view_->TryGetRaySurface("button:recenter", recenter)) AddRayBinding(rayBindings_, recenter, 3);
   } else {
-    // The drop surfaces of a ray-held card join here with the drag and drop routing; until then
-    // no hand holds a card and every surface is open to both hands.
     const auto surfaces = view_->RaySurfaces();
-    for (const auto& info : surfaces) AddRayBinding(rayBindings_, info, 3);
+    if (holding < 0) {
+      for (const auto& info : surfaces) AddRayBinding(rayBindings_, info, 3);
+    } else {
+      // A held card's hand sees only where the card can land, the recovery buttons and the
+      // scroll-only viewports; the other hand everything but the drop surfaces.
+      const RayPinchSnapshot held = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
+      if (held.Source) {
+        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, held.InstanceIdentity)) {
+          AddRayBinding(rayBindings_, drop, 1U << holding);
+        }
+      }
+      for (const auto& info : surfaces) {
+        if (info) AddRayBinding(rayBindings_, info, IsRayRecoveryButton(info->key) ? 3U : 1U << (1 - holding));
+      }
+    }
     rayScrollKeysSeen_.clear();
     for (const auto& info : surfaces) {
       if (!info) continue;
@@ -123,27 +128,35 @@ void OxuGestureWorkspaceRuntime::ProcessRayHand(int index, const Sample& sample,
   RayObservation& observation = rayReadings_[static_cast<std::size_t>(index)];
   const bool valid = rayInput_->TryRead(index, &sample, true, observation);
   ProcessRayObservation(index, sample, observation, valid, now);
-  RecordRayRead(index, observation, now);
 }
 
-void OxuGestureWorkspaceRuntime::ProcessRayObservation(int /*index*/, const Sample& /*sample*/,
-                                                       const RayObservation& /*observation*/, bool /*valid*/,
-                                                       double /*now*/) {}
-
-void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& observation, double now) {
+void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& observation,
+                                               const RayPinchResult& result, bool phaseChanged, double now) {
   auto& next = nextRayObservation_[static_cast<std::size_t>(index)];
   double& last = lastRayInputTime_[static_cast<std::size_t>(index)];
   const double interval = std::isfinite(last) ? std::max(0.0, now - last) * 1000.0 : 0.0;
   last = now;
   const bool edge = observation.selectedThisRead || observation.unselectedThisRead;
-  if (!edge && now < next) return;
+  bool periodic = result.Kind == RayPinchEventKind::None || result.Kind == RayPinchEventKind::ScrollDelta ||
+                  (result.Kind == RayPinchEventKind::Rejected && !edge && !phaseChanged);
+  if (result.Kind == RayPinchEventKind::Rearmed && !phaseChanged) {
+    ++report_.diagnostics.repeatedRayRearmsSuppressed;
+    periodic = true;
+  }
+  if (periodic && now < next) return;
   next = now + kRayRowSeconds;
   report::RayStatus row;
+  row.phase.assign(ToString(result.Snapshot.Phase));
+  row.eventKind.assign(ToString(result.Kind));
+  row.operation = result.OperationId();
+  row.holdProgress = result.Snapshot.HoldProgress;
+  row.deltaMetres = result.DeltaMetres;
+  if (result.Target()) row.target = *result.Target();
   row.seconds = now - started_;
   row.hand = index == 0 ? "Left" : "Right";
-  row.reason = observation.reason;
-  row.source = observation.targetKey;
-  row.sourceIdentity = observation.targetIdentity;
+  row.reason = result.Reason.empty() ? observation.reason : result.Reason;
+  row.source = result.Source() ? *result.Source() : observation.targetKey;
+  row.sourceIdentity = result.InstanceIdentity() ? *result.InstanceIdentity() : observation.targetIdentity;
   row.inputIntervalMilliseconds = interval;
   row.valid = observation.valid;
   row.pinched = observation.pinchCurrent;
@@ -169,22 +182,13 @@ void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& 
   row.pointerPositionOffsetMetres = observation.pointerPositionOffsetMetres;
   row.pointerDirectionOffsetDegrees = observation.pointerDirectionOffsetDegrees;
   row.activeCapturePointer = observation.activeCapturePointer;
+  if (!periodic) report_.AddRayTransition(row);
   report_.AddRayObservation(std::move(row));
-}
-
-void OxuGestureWorkspaceRuntime::InterruptRayHand(int index, std::string_view reason) {
-  // The ray pinch recogniser's interrupt and its results come first here with the ray routing.
-  if (rayInput_) rayInput_->InterruptHand(index, reason);
 }
 
 void OxuGestureWorkspaceRuntime::ForgetRaySurfaceBinding() {
   raySurfaceBindingKnown_ = false;
   raySurfaceBindingContext_.clear();
-}
-
-void OxuGestureWorkspaceRuntime::InterruptRayPointer(std::string_view reason) {
-  // The ray pinch recogniser's interrupt joins here with the ray routing.
-  if (rayInput_) rayInput_->Interrupt(reason);
 }
 
 void OxuGestureWorkspaceRuntime::RefreshRayFeedback() {

@@ -15,6 +15,10 @@ bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return 
 void OxuMockWorkspaceView::TickDemoNotification(float /*dt*/) {}
 void OxuMockWorkspaceView::LoadLayoutSettings() {}
 void OxuMockWorkspaceView::BuildSafariPicker() {}
+const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuMockWorkspaceView::GetRayDropSurfaces(
+    std::string_view /*sourceKey*/, const std::optional<std::string>& /*identity*/) const {
+  return rayDropSurfaces;
+}
 void OxuMockWorkspaceView::BuildDemoEntry(const Vector3& /*centre*/, const Quaternion& /*rotation*/) {}
 
 }  // namespace oxu

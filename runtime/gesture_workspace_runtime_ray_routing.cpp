@@ -1,0 +1,375 @@
+// Ray routing: each hand's ray observation becomes one ray pinch frame with the grants and stamps
+// of arbitration; the recogniser's result goes to the result handling, and a hand its ray owns
+// takes no near-field input in that frame.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "runtime/gesture_workspace_runtime.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+namespace {
+
+// How far along the filtered ray a target-less frame puts its proxy.
+constexpr float kProxyReachMetres = 0.6F;
+// An axis shorter than this has no direction.
+constexpr float kAxisSquaredMinimum = 1e-8F;
+
+GesturePoint Point(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+bool OxuGestureWorkspaceRuntime::IsRayRecoveryButton(std::string_view key) {
+  return key == "button:settings" || key == "button:recenter" || key == "button:recalibrate" || key == "button:end";
+}
+
+int OxuGestureWorkspaceRuntime::RayHoldingHand() const {
+  const auto owner = rayPinches_.LayoutOwner();
+  return owner ? static_cast<int>(*owner) : -1;
+}
+
+bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) const {
+  const RayPinchSnapshot snapshot = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+  if (snapshot.ScrollViewportKey) viewportKey = *snapshot.ScrollViewportKey;
+  if (!view_ || !snapshot.IsActive() || !snapshot.ScrollViewportKey) return false;
+  if (snapshot.Phase != RayPinchPhase::Scrolling && snapshot.Phase != RayPinchPhase::Candidate) return false;
+  if (!OxuWorkspaceRayInput::ResponsiveScrollViewportAllowed(*snapshot.ScrollViewportKey)) return false;
+  if (!OxuWorkspaceRayInput::RawSampleReliable(&sample) || sample.systemGesture) return false;
+  if (snapshot.WorkspaceRevision != revision_ || snapshot.CalibrationEpoch != epoch_) return false;
+  if (view_->settingsOpen || PickerTransactionId() || view_->IsAnimating()) return false;
+  return view_->IsScrollViewportCurrent(*snapshot.ScrollViewportKey, snapshot.ScrollInstanceIdentity.value_or(""),
+                                        snapshot.SourceGeometryEpoch);
+}
+
+void OxuGestureWorkspaceRuntime::ProcessRayObservation(int index, const Sample& sample, RayObservation& observation,
+                                                       bool valid, double now) {
+  ProcessRayObservationCore(index, sample, observation, valid, now);
+}
+
+// `observation` is the hand's stored reading, edited in place.
+void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation,
+                                                           bool valid, double now) {
+  if (!view_ || index < 0 || index > 1) return;
+  const auto slot = static_cast<std::size_t>(index);
+  const auto hand = static_cast<GestureHand>(index);
+  const bool manual = originRecovery_.RequiresManualRecovery();
+  const bool settings = view_->settingsOpen;
+  const auto picker = PickerTransactionId();
+  const RayPinchSnapshot before = rayPinches_.SnapshotFor(hand);
+
+  // Origin recovery: only the recentre button, only for the hand that first aimed at it.
+  if (manual) {
+    const bool unusable = !CanUseCurrentHeadPose() || WorkspaceOutsideInteractionRange() || sample.systemGesture;
+    const bool otherOwns = notificationRecoveryOwner_ >= 0 && notificationRecoveryOwner_ != index;
+    if (unusable || otherOwns || recoveryTouch_[slot].held || !valid) {
+      observation.hasTarget = false;
+      observation.targetKey.clear();
+      valid = false;
+    } else if (observation.hasTarget && observation.targetKey != "button:recenter") {
+      observation.hasTarget = false;
+      observation.targetKey.clear();
+    }
+  }
+
+  // Stale surfaces: a target published before the view's last refresh is dropped in this frame.
+  RaySurfaceInfoPtr current;
+  if (observation.hasTarget) {
+    const bool drop = StartsWith(observation.targetKey, "raydrop:");
+    const bool found = view_->TryGetRaySurface(observation.targetKey, current);
+    if (!drop) {
+      const std::uint64_t expected = found && current->slider && settings ? settingsSession_ : view_->RaySurfaceRevision();
+      if (!found || current->identity != observation.targetIdentity || observation.surfaceGeneration != expected) {
+        observation.hasTarget = false;
+        observation.targetKey.clear();
+        observation.reason = "STALE_VIEW_SURFACE";
+        current.reset();
+      }
+    }
+  }
+  if (!observation.hasTarget) current.reset();
+  rayFrameValid_[slot] = valid;
+
+  // The surface the hand's operation started on.
+  if (before.IsActive() || !current) {
+    RaySurfaceInfoPtr source;
+    if (before.Source && view_->TryGetRaySurface(*before.Source, source)) rayLockedSurfaces_[slot] = source;
+  } else {
+    rayLockedSurfaces_[slot] = current;
+  }
+  const RaySurfaceInfoPtr& locked = rayLockedSurfaces_[slot];
+
+  const std::uint64_t geometryEpoch = manual ? epoch_ : settings ? settingsSession_ : epoch_;
+  bool resumed = false;
+  if (valid && observation.pinchCurrent && before.Phase == RayPinchPhase::Frozen && before.FreezeDeadline &&
+      *before.FreezeDeadline > now && before.Source && before.InstanceIdentity) {
+    std::string identity;
+    if (view_->TryGetRaySourceIdentity(*before.Source, identity) && identity == *before.InstanceIdentity &&
+        before.WorkspaceRevision == revision_ && before.SourceGeometryEpoch == geometryEpoch) {
+      resumed = rayInput_->ResumeExistingHeldSelection(index);
+    }
+  }
+
+  // Surface frame and scroll axis.
+  engine::Vector3 axis = workspace_ ? workspace_->up() : engine::Vector3::up;
+  engine::Vector3 origin = workspace_ ? workspace_->position() : engine::Vector3::zero;
+  bool hasFrame = false;
+  bool scrollSurface = false;
+  if (locked && locked->surface) {
+    if (locked->scrollAxisWorld.sqrMagnitude() > kAxisSquaredMinimum) axis = locked->scrollAxisWorld;
+    origin = locked->surface->transform()->position();
+    hasFrame = true;
+    std::string scrollKey;
+    OxuMockWorkspaceView::RectRef frame;
+    if (view_->TryGetRayScrollSurface(locked->key, scrollKey, frame) && frame) {
+      origin = frame->transform()->position();
+      axis = StartsWith(scrollKey, "picker:") ? frame->transform()->right() : frame->transform()->up();
+      rayScrollSources_[slot] = scrollKey;
+      scrollSurface = true;
+    }
+  }
+  if (!scrollSurface && !before.IsActive()) {
+    if (current) {
+      rayScrollSources_[slot] = current->scrollLogical;
+    } else {
+      rayScrollSources_[slot].clear();
+    }
+  }
+
+  // Proxy, held card and drop target.
+  const engine::Vector3 proxy =
+      valid ? (observation.hasTarget ? observation.worldHit
+                                     : observation.actualPointerRay.GetPoint(kProxyReachMetres))
+            : engine::Vector3::zero;
+  std::optional<std::string> hitKey;
+  if (observation.hasTarget) hitKey = observation.targetKey;
+  std::optional<std::string> dropTarget;
+  bool dropValid = false;
+  if (before.Phase == RayPinchPhase::Held && valid && !settings && !picker && before.Source) {
+    view_->SetDragTrackingAvailable(true);
+    view_->UpdateHeldRay(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
+                         observation.surfaceGeneration);
+    dropValid = view_->ResolveRayDropTarget(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
+                                            observation.surfaceGeneration, rayDropScratch_);
+    if (dropValid) dropTarget = rayDropScratch_;
+  } else if (IsHeldPhase(before.Phase)) {
+    view_->SetDragTrackingAvailable(false);
+  }
+
+  std::optional<double> sliderValue;
+  if (current && current->slider && current->surface) {
+    const auto local = current->surface->transform()->InverseTransformPoint(observation.worldHit);
+    const double width = current->region.width();
+    sliderValue = width == 0.0 ? 0.0 : std::clamp((local.x - current->region.xMin()) / width, 0.0, 1.0);
+  }
+
+  // A new ray selection brakes the list under it and ends this hand's palm attach timing.
+  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
+  if (valid && observation.selectedThisRead && !sample.systemGesture) {
+    if (current && current->scrollLogical == "background:list") view_->BrakeBackgroundScroll(now);
+    if (ownsAttach && attach.Phase == GestureAttachPhase::AttachTiming && gestures_) {
+      Handle(gestures_->Interrupt(GestureCancellationReason::Explicit, now));
+    }
+  }
+
+  // Grants.
+  const bool holdsPalmCard = ownsAttach && attach.Phase != GestureAttachPhase::AttachTiming;
+  const std::optional<std::string> rayKey =
+      before.Source ? before.Source
+                    : (current ? std::optional<std::string>(current->sourceKey.empty() ? current->key : current->sourceKey)
+                               : std::nullopt);
+  const bool palmConflict = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source && rayKey &&
+                            *attach.Source == *rayKey;
+  const bool sliderConflict = current && current->slider && view_->settingsOwnerSide >= 0 &&
+                              view_->settingsOwnerSide != index;
+  const bool admitted =
+      !picker || (current && (IsRayRecoveryButton(current->key) || StartsWith(current->key, "picker:" + *picker + ":") ||
+                              current->scrollLogical == "picker:" + *picker));
+  const bool layoutGranted = !attach.Owner && !RayOwnsLayoutCandidate(index) && !picker && !settings;
+  bool targetGranted = false;
+  if (!holdsPalmCard && !palmConflict && !sliderConflict) {
+    const std::optional<std::string> key = current ? std::optional<std::string>(current->key) : std::nullopt;
+    if (!OtherRayOwnsTarget(index, key)) {
+      targetGranted = admitted || (before.IsActive() && picker &&
+                                   ((before.Source && StartsWith(*before.Source, "picker:")) ||
+                                    rayScrollSources_[slot] == "picker:" + *picker));
+    }
+  }
+  bool blocked = holdsPalmCard || view_->IsAnimating();
+  if (!blocked && !view_->IsCalibrated()) {
+    blocked = !(manual && view_->HasCompletedCalibration() && current && current->key == "button:recenter");
+  }
+
+  RayPinchCapabilities capabilities = RayPinchCapabilities::None;
+  if (current) {
+    if (current->slider) {
+      capabilities = RayPinchCapabilities::Slider;
+    } else {
+      if (current->clickable) capabilities = capabilities | RayPinchCapabilities::Click;
+      if (current->grabbable && layoutGranted) capabilities = capabilities | RayPinchCapabilities::Grab;
+      if (!current->scrollLogical.empty()) capabilities = capabilities | RayPinchCapabilities::Scroll;
+    }
+  }
+
+  RayPinchFrame::Fields f;
+  f.Hand = hand;
+  f.Sequence = ++raySequences_[slot];
+  f.Reliability = sample.systemGesture ? HandTrackingReliability::SystemGesture
+                  : valid              ? HandTrackingReliability::Reliable
+                                       : HandTrackingReliability::NotTracked;
+  f.SelectionState = !valid                    ? RayPinchSelectionState::Unknown
+                     : observation.pinchCurrent ? RayPinchSelectionState::Selected
+                                                : RayPinchSelectionState::Released;
+  f.SelectionEdge = observation.selectedThisRead     ? RayPinchSelectionEdge::Selected
+                    : observation.unselectedThisRead ? RayPinchSelectionEdge::Unselected
+                                                     : RayPinchSelectionEdge::None;
+  if (current) {
+    f.HitTargetKey = current->key;
+    f.HitInstanceIdentity = current->identity;
+  }
+  f.Time = now;
+  f.RawWrist = Point(sample.rawWrist);
+  if (const auto head = HeadPose()) {
+    f.HeadPosition = Point(head->position);
+    f.HeadForward = Point(head->rotation * engine::Vector3::forward);
+    f.HeadUp = Point(head->rotation * engine::Vector3::up);
+  }
+  f.HitCapabilities = capabilities;
+  f.SurfaceOrigin = Point(origin);
+  f.SurfaceAxis = Point(axis.normalized());
+  f.ProxyPosition = valid ? Point(proxy) : (before.IsActive() ? before.ProxyPosition : Point(sample.rawWrist));
+  f.SelectionObservationValid = valid && (observation.rearmed || resumed);
+  f.RayObservationValid = valid && sample.rawWristValid;
+  f.FrameStable = !before.IsActive() || (hasFrame && locked);
+  f.Blocked = blocked;
+  f.TargetGranted = targetGranted;
+  f.LayoutGranted = layoutGranted;
+  if (before.Source) {
+    std::string identity;
+    f.SourceObservationValid = view_->TryGetRaySourceIdentity(*before.Source, identity);
+    if (f.SourceObservationValid) f.CurrentSourceInstanceIdentity = identity;
+  }
+  f.DropTargetKey = dropTarget;
+  f.DropTargetValid = dropValid;
+  if (valid && observation.hasTarget) f.CurrentRayHitPosition = Point(observation.worldHit);
+  f.SliderValue = sliderValue;
+  f.ControlSession = settings ? settingsSession_ : 0;
+  f.AllowSliderGeometryChange = settings && before.Phase == RayPinchPhase::Slider;
+  f.WorkspaceRevision = revision_;
+  f.CalibrationEpoch = settings && !manual ? settingsSession_ : epoch_;
+  f.SourceGeometryEpoch = geometryEpoch;
+  f.ModalContext = manual     ? notificationRecoveryInputGeneration_ + 100000
+                   : settings ? settingsSession_
+                   : picker   ? static_cast<std::uint64_t>(pickerRequestSequence_) + 1000
+                              : 1;
+
+  const RayPinchResult result = rayPinches_.Update(RayPinchFrame::Create(std::move(f)), now);
+
+  if (result.Kind == RayPinchEventKind::CandidateStarted) {
+    if (manual && current && current->key == "button:recenter" && valid && !sample.systemGesture) {
+      notificationRecoveryOwner_ = index;
+      notificationRecoveryRayOperation_[slot] = result.OperationId();
+      notificationRecoveryRayGeneration_[slot] = notificationRecoveryInputGeneration_;
+    }
+    rayCanGrabSource_[slot] = HasCapability(capabilities, RayPinchCapabilities::Grab);
+    if (current && current->scrollLogical == "background:list") {
+      view_->BrakeBackgroundScroll(now);
+      backgroundInputSide_ = index;
+      backgroundInputOperation_ = result.OperationId();
+    }
+  }
+  HandleRay(result);
+
+  const RayPinchSnapshot after = rayPinches_.SnapshotFor(hand);
+  if (manual && !after.IsActive() && notificationRecoveryRayOperation_[slot] != 0) {
+    notificationRecoveryRayOperation_[slot] = 0;
+    notificationRecoveryRayGeneration_[slot] = 0;
+    if (notificationRecoveryOwner_ == index) notificationRecoveryOwner_ = -1;
+  }
+  if (valid && result.Kind == RayPinchEventKind::None && after.Phase == RayPinchPhase::Scrolling &&
+      rayScrollSources_[slot] == "background:list" && backgroundInputSide_ == index &&
+      backgroundInputOperation_ == after.OperationId) {
+    view_->ApplyBackgroundScrollDelta(0.0F, now);
+  }
+
+  const bool owned = !holdsPalmCard && (after.IsActive() || (valid && observation.pinchCurrent) ||
+                                        (after.Phase == RayPinchPhase::ReleaseWait && after.OperationId != 0));
+  raySuppressesContact_[slot] = owned;
+  if (owned) {
+    BlockSettingsTouch(index);
+    ResetContactResolvers(index);
+    const GestureAttachSnapshot fresh = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+    if (gestures_ && fresh.Owner && static_cast<int>(*fresh.Owner) == index &&
+        fresh.Phase == GestureAttachPhase::AttachTiming) {
+      Handle(gestures_->Interrupt(GestureCancellationReason::Explicit, now));
+    }
+    if (OwnsNaturalScroll(index)) InterruptNaturalScroll("RAY_SOURCE_OWNS_HAND");
+    if (OwnsSafariOpen(index)) InterruptSafariOpen("RAY_SOURCE_OWNS_HAND");
+  }
+  if (valid && current && observation.hasTarget) view_->SetContactFeedback(index, current->key, observation.worldHit);
+  RecordRayRead(index, observation, result, after.Phase != before.Phase, now);
+}
+
+bool OxuGestureWorkspaceRuntime::RayOwnsLayoutCandidate(int index) const {
+  for (int hand = 0; hand < 2; ++hand) {
+    if (hand == index) continue;
+    const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(hand));
+    if ((s.Phase == RayPinchPhase::Candidate && rayCanGrabSource_[static_cast<std::size_t>(hand)]) ||
+        IsHeldPhase(s.Phase)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const {
+  if (!key || key->empty() || index < 0 || index > 1 || !view_) return false;
+  const int other = 1 - index;
+  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(other));
+  if (!s.IsActive()) return false;
+  if (s.Source && *s.Source == *key) return true;
+  std::string identity;
+  if (s.InstanceIdentity && view_->TryGetRaySourceIdentity(*key, identity) && identity == *s.InstanceIdentity) {
+    return true;
+  }
+  if (s.Phase == RayPinchPhase::Scrolling) {
+    std::string scrollKey;
+    OxuMockWorkspaceView::RectRef frame;
+    if (view_->TryGetRayScrollSurface(*key, scrollKey, frame) &&
+        scrollKey == rayScrollSources_[static_cast<std::size_t>(other)]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OxuGestureWorkspaceRuntime::RayActive(int index) const {
+  if (index < 0 || index > 1) return false;
+  return rayPinches_.SnapshotFor(static_cast<GestureHand>(index)).IsActive();
+}
+
+std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(int index) const {
+  if (index < 0 || index > 1) return std::nullopt;
+  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+  if (!s.IsActive()) return std::nullopt;
+  return ToString(s.Phase);
+}
+
+bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() {
+  // While a ray carries a card, the ray routing moves it at the hit each frame; the palm route's
+  // display must not pull it back.
+  const int holding = RayHoldingHand();
+  if (holding < 0 || !view_) return false;
+  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
+  view_->SetDragTrackingAvailable(s.Phase == RayPinchPhase::Held);
+  return true;
+}
+
+}  // namespace oxu

@@ -1,0 +1,171 @@
+// Ray routing and result handling inside the running workspace: results refused when stale or
+// repeated, drops whose target no longer resolves, stale ray targets, the held-card bindings, and
+// scripted sessions that click, grab and drop by ray.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/ui/text.h"
+#include "platform/xr/scripted/target_resolver.h"
+#include "runtime_test_support.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu::testing {
+namespace {
+
+class RuntimeRayRouting : public RuntimeScene {
+ protected:
+  RayPinchResult Result(RayPinchEventKind kind, std::uint64_t operation, std::string source = "button:recenter",
+                        std::string reason = {}) const {
+    RayPinchResult result;
+    result.Kind = kind;
+    result.Reason = std::move(reason);
+    result.Snapshot.Hand = GestureHand::Right;
+    result.Snapshot.Owner = GestureHand::Right;
+    result.Snapshot.OperationId = operation;
+    result.Snapshot.Source = std::move(source);
+    result.Snapshot.WorkspaceRevision = Runtime()->Revision();
+    result.Snapshot.CalibrationEpoch = Runtime()->Epoch();
+    return result;
+  }
+
+  std::string Status() const { return Runtime()->View()->statusLabel->text(); }
+
+  // A session with both hands pointing and the right ray aimed at `key`; `pinches` lists
+  // [start, end) times of right-hand pinches.
+  std::string RaySession(const std::string& key, double seconds,
+                         const std::vector<std::pair<double, double>>& pinches,
+                         const std::string& laterKey = {}, double laterAt = 0) {
+    std::string right = R"({"time": 0, "tracked": true, "pose": "point", "palm": [0.17, 1.2, 0.28],
+                  "rotation": [-25, -10, 0], "rayTarget": ")" + key + R"("})";
+    for (const auto& [start, end] : pinches) {
+      right += R"(, {"time": )" + std::to_string(start) + R"(, "pinch": true})";
+      if (!laterKey.empty() && laterAt > start && laterAt < end) {
+        right += R"(, {"time": )" + std::to_string(laterAt) + R"(, "rayTarget": )" +
+                 (laterKey == "null" ? std::string("null") : "\"" + laterKey + "\"") + "}";
+      }
+      right += R"(, {"time": )" + std::to_string(end) + R"(, "pinch": false})";
+    }
+    return R"({"frameRate": 72, "duration": )" + std::to_string(seconds) +
+           R"(, "head": [{"time": 0, "position": [0, 1.6, 0]}],
+      "hands": {
+        "left": [{"time": 0, "tracked": true, "pose": "point", "palm": [-0.17, 1.2, 0.28], "rotation": [-25, 10, 0]}],
+        "right": [)" + right + "]}}";
+  }
+
+  void PlayRay(const std::string& session, const std::vector<std::string>& keys) {
+    auto resolver = std::make_shared<xr::FixedTargetResolver>();
+    for (const auto& key : keys) {
+      RaySurfaceInfoPtr info;
+      ASSERT_TRUE(Runtime()->View()->TryGetRaySurface(key, info)) << key;
+      const auto centre = info->region.center();
+      resolver->Set(key, {info->surface->transform()->TransformPoint({centre.x, centre.y, 0}), {0, 0, -1}});
+    }
+    Play(session, 0);
+    player_->AddResolver(resolver);
+    while (PlayFrame()) {
+    }
+  }
+};
+
+TEST_F(RuntimeRayRouting, ResultGatesCountRowAndRefuseAsTheStampsSay) {
+  LaunchCalibrated();
+  struct Case {
+    const char* name;
+    std::function<void(OxuGestureWorkspaceRuntime&)> act;
+    int rejected, rejectedRows, clicks, rolledBack;
+  };
+  const Case cases[] = {
+      {"two identical rejections: one row, two counts",
+       [&](auto& rt) {
+         rt.HandleRay(Result(RayPinchEventKind::Rejected, 7, "app:notes", "TARGET_NOT_GRANTED"));
+         rt.HandleRay(Result(RayPinchEventKind::Rejected, 7, "app:notes", "TARGET_NOT_GRANTED"));
+       },
+       2, 1, 0, 0},
+      {"a rejection without an operation is not counted",
+       [&](auto& rt) { rt.HandleRay(Result(RayPinchEventKind::Rejected, 0, "app:notes", "NO_TARGET")); }, 0, 1, 0, 0},
+      {"a repeated click acts once",
+       [&](auto& rt) {
+         rt.HandleRay(Result(RayPinchEventKind::ClickRequested, 20));
+         rt.HandleRay(Result(RayPinchEventKind::ClickRequested, 20));
+       },
+       0, 0, 1, 0},
+      {"a click stamped before a commit does nothing",
+       [&](auto& rt) {
+         auto stale = Result(RayPinchEventKind::ClickRequested, 30);
+         stale.Snapshot.WorkspaceRevision = rt.Revision() - 1;
+         rt.HandleRay(stale);
+       },
+       0, 0, 0, 0},
+      {"a drop without a current ray target rolls back",
+       [&](auto& rt) { rt.HandleRay(Result(RayPinchEventKind::DropRequested, 40, "app:notes")); }, 0, 0, 0, 1},
+      {"an older operation after a newer one is refused",
+       [&](auto& rt) { rt.HandleRay(Result(RayPinchEventKind::ClickRequested, 25)); }, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int rejected = Report().rayRejected;
+    const long rows = EventsOfKind("ray-Rejected");
+    const int clicks = Report().localClicks;
+    const int rolledBack = Report().rolledBack;
+    c.act(*Runtime());
+    EXPECT_EQ(Report().rayRejected - rejected, c.rejected);
+    EXPECT_EQ(EventsOfKind("ray-Rejected") - rows, c.rejectedRows);
+    EXPECT_EQ(Report().localClicks - clicks, c.clicks);
+    EXPECT_EQ(Report().rolledBack - rolledBack, c.rolledBack);
+  }
+  EXPECT_EQ(Status(), "没有当前有效射线落点 · 已回源");
+}
+
+TEST_F(RuntimeRayRouting, ProxyMovedRowsAreThrottledPerHandWhileTransitionsAlwaysWrite) {
+  LaunchCalibrated();
+  const long before = EventsOfKind("ray-ProxyMoved");
+  for (int i = 0; i < 36; ++i) {  // half a second of a carried card
+    Runtime()->HandleRay(Result(RayPinchEventKind::ProxyMoved, 50, "app:notes"));
+    Step();
+  }
+  const long moved = EventsOfKind("ray-ProxyMoved") - before;
+  EXPECT_GE(moved, 4);
+  EXPECT_LE(moved, 6);
+  Runtime()->HandleRay(Result(RayPinchEventKind::DropTargetChanged, 50, "app:notes"));
+  Runtime()->HandleRay(Result(RayPinchEventKind::ProxyMoved, 50, "app:notes"));
+  EXPECT_EQ(EventsOfKind("ray-DropTargetChanged"), 1);
+  EXPECT_EQ(EventsOfKind("ray-ProxyMoved") - before, moved + 1) << "a change of kind always writes";
+}
+
+TEST_F(RuntimeRayRouting, ADoublePinchOnRecenterClicksIt) {
+  LaunchCalibrated();
+  const int clicks = Report().localClicks;
+  PlayRay(RaySession("button:recenter", 1.5, {{0.3, 0.4}, {0.55, 0.65}}), {"button:recenter"});
+  EXPECT_EQ(Report().localClicks, clicks + 1);
+  EXPECT_EQ(Report().rayClicks, 1);
+  EXPECT_EQ(EventsOfKind("ray-ClickRequested"), 1);
+  ASSERT_TRUE(Runtime()->FlushReport(2000));
+  const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
+  EXPECT_EQ(saved["localClicks"].get<int>(), clicks + 1);
+  bool clickRow = false;
+  for (const auto& row : saved["rayTransitions"]) clickRow = clickRow || row["eventKind"] == "ClickRequested";
+  EXPECT_TRUE(clickRow);
+}
+
+TEST_F(RuntimeRayRouting, AHeldPinchOnACardGrabsItAndADropWithNoTargetRollsBack) {
+  LaunchCalibrated();
+  std::string card;
+  for (const auto& info : Runtime()->View()->RaySurfaces()) {
+    if (info && info->grabbable && card.empty()) card = info->key;
+  }
+  ASSERT_FALSE(card.empty());
+  PlayRay(RaySession(card, 2.5, {{0.3, 1.8}}, "null", 1.3), {card});
+  EXPECT_EQ(Report().rayHeld, 1);
+  EXPECT_EQ(Report().rayDropRequested + Report().rayRolledBack >= 1, true);
+  EXPECT_GE(Report().rolledBack, 1);
+  EXPECT_FALSE(Runtime()->View()->IsDragging());
+  ASSERT_TRUE(Runtime()->FlushReport(2000));
+  const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
+  EXPECT_GE(saved["rolledBack"].get<int>(), 1);
+  EXPECT_EQ(saved["rayHeld"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace oxu::testing
