@@ -11,6 +11,7 @@
 #include "apps/mock_workspace/session_summary.h"
 #include "apps/mock_workspace/workspace_run.h"
 #include "apps/mock_workspace/workspace_scene.h"
+#include "platform/engine/audio/audio_output.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
-    "                          [--snapshot-at SECONDS]...\n"
+    "                          [--snapshot-at SECONDS]... [--pet-model DIR]\n"
     "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
     "  --snapshot also renders what the user sees at the end of the session, and each\n"
     "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n";
@@ -72,6 +73,7 @@ bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& optio
                           : arg == "--assets" ? &options.assets
                           : arg == "--out"    ? &options.out
                           : arg == "--snapshot" ? &options.snapshot
+                          : arg == "--pet-model" ? &options.petModel
                                               : nullptr;
     if (target == nullptr) {
       err << "oxu-mock-workspace: unknown argument '" << arg << "'\n" << kUsage;
@@ -138,7 +140,9 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     if (!manager) throw engine::InvalidOperationException("HEADSET_MANAGER_MISSING");
     manager->set_source(source);
     // The workspace runtime's hand sampler makes its own raw hands from its resources.
-    const auto runtime = PrepareWorkspaceRuntime(scene, err);
+    // The sound device stand-in, on the engine's clock, so that pet replies can play.
+    engine::AudioOutput audio(engine.clock());
+    const auto runtime = PrepareWorkspaceRuntime(scene, options.petModel, err);
     if (!runtime) EnsureRawHands(scene);
     auto recorderObject = engine::GameObject::Create("Oxu session recorder");
     engine::Object::DontDestroyOnLoad(recorderObject);

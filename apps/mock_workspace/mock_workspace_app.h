@@ -22,10 +22,12 @@ struct MockWorkspaceOptions {
   // Session times (seconds) at which "snapshot-<time>.png" of what the user sees is written into
   // the output folder, beside the report.
   std::vector<double> snapshotTimes{};
+  // The generated pet model folder (pet definition, expression library and model files).
+  std::string petModel{};
 };
 
 // The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),
-// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--help`. Prints where its outputs are to `out` and problems to `err`. Returns 0 on success, 2
+// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--pet-model DIR`, `--help`. Prints where its outputs are to `out` and problems to `err`. Returns 0 on success, 2
 // for bad arguments or a bad session or scene file, 1 when playing failed.
 int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOptions& defaults, std::ostream& out,
                      std::ostream& err);

@@ -8,6 +8,9 @@
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/built_in_resources.h"
+#include "pet/asset/pet_resources.h"
+#include "pet/host/runtime_pet_host.h"
+#include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 
@@ -19,8 +22,18 @@ constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
 
 }  // namespace
 
+void PreparePet(OxuGestureWorkspaceRuntime& runtime, const std::string& petModel, std::ostream& err) {
+  // The pet's resources ship with the headset app; here they come from the generated model folder.
+  try {
+    pet::RegisterPetResources(pet::LoadPetResources(petModel));
+  } catch (const std::exception& error) {
+    err << "oxu-mock-workspace: pet model " << petModel << ": " << error.what() << "\n";
+  }
+  runtime.UsePetHost([](engine::GameObject& object) { return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>()); });
+}
+
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
-                                                                std::ostream& err) {
+                                                                const std::string& petModel, std::ostream& err) {
   auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
   if (!runtime) return runtime;
   OxuWorkspaceHandResources::Register(scene.Layout());
@@ -28,6 +41,7 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
   if (!engine::RegisterBuiltInResources()) {
     err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";
   }
+  if (OxuContentMode::IsRuntimePetEnabled) PreparePet(*runtime, petModel, err);
   return runtime;
 }
 
@@ -53,6 +67,8 @@ WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, cons
 
 void ReleaseWorkspaceResources() {
   OxuWorkspaceHandResources::Unregister();
+  engine::Resources::Unregister(pet::kDefinitionResource);
+  engine::Resources::Unregister(pet::kExpressionsResource);
   engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
 }
 

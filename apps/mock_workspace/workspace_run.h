@@ -17,11 +17,12 @@ struct WorkspaceRunReport {
   std::string snapshotPath;  // empty when no snapshot was asked for
 };
 
-// The runtime the start-up hook created, after registering the workspace font and the hand
-// sampler's resources for it; an empty handle when the hook made none. A font that cannot be
-// found is reported on `err` (the runtime then fails its start with its own code).
+// The runtime the start-up hook created, after registering the workspace font, the hand
+// sampler's resources and, when the build runs the pet, the pet's resources from `petModel` and
+// its host; an empty handle when the hook made none. A font or pet model that cannot be found is
+// reported on `err` (the runtime then fails its start with its own code).
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
-                                                                std::ostream& err);
+                                                                const std::string& petModel, std::ostream& err);
 
 // Saves the running report, keeps a copy of it beside the live one (which the runtime rewrites as
 // "closed" when the program ends) and renders the snapshot when a path is given.
