@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "pet/asset/pet_resources.h"
+#include "pet/host/runtime_pet_host.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -25,8 +27,10 @@
 #include "platform/xr/scripted/hand_shape.h"
 #include "platform/xr/scripted/synthetic_hand.h"
 #include "platform/xr/tracking_source.h"
+#include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "view/hands/hand_surface_visual.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
@@ -88,6 +92,16 @@ xr::HandState Hand(xr::Handedness side, const char* shape, const engine::Vector3
   return state;
 }
 
+// The pet the mock build carries: its resources from the generated model and the host with the
+// pet runtime, installed before the runtime's start in the first frame.
+void UsePet(OxuGestureWorkspaceRuntime& runtime) {
+  if (!OxuContentMode::IsRuntimePetEnabled) return;
+  pet::RegisterPetResources(pet::LoadPetResources(OXU_PET_MODEL_DIR));
+  runtime.UsePetHost([](engine::GameObject& object) {
+    return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>());
+  });
+}
+
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -117,6 +131,7 @@ void CalibratedFrameStep(benchmark::State& state) {
   source->SetHand(xr::Handedness::Right, Hand(xr::Handedness::Right, "open", right));
   engine.Play(OxuGestureWorkspaceRuntime::ScenePath);
   const auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+  if (runtime) UsePet(*runtime);
   for (int frame = 0; frame < 72 * 6 && runtime && !runtime->Calibrated(); ++frame) engine.Step(kFrame);
   if (!runtime || !runtime->Calibrated()) {
     state.SkipWithError("the workspace did not calibrate");
@@ -194,10 +209,142 @@ void CalibratedFrameStep(benchmark::State& state) {
   engine.Shutdown();
   OxuWorkspaceHandResources::Unregister();
   engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+  engine::Resources::Unregister(pet::kDefinitionResource);
+  engine::Resources::Unregister(pet::kExpressionsResource);
   std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(CalibratedFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+
+// From the runtime's frame step to the end of the hand display limiter's late step: the runtime,
+// the pet's touch frame, the character runtime, expression player and rig late steps and the
+// limiter's pet sampling, with the right index finger resting on the pet's head.
+class AfterLimiter final : public engine::MonoBehaviour {
+ public:
+  static constexpr int DefaultExecutionOrder = OxuMockHandSurfaceVisual::DefaultExecutionOrder + 1;
+  Bracket* bracket = nullptr;
+
+ protected:
+  void LateUpdate() override {
+    const auto ended = Clock::now();
+    bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
+    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
+    bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
+  }
+};
+
+// A pointing right hand whose index tip is at `tip`.
+xr::HandState PointingAt(const engine::Vector3& tip) {
+  const auto& shape = *xr::HandShape::Named("point");
+  const engine::Quaternion rotation = engine::Quaternion::Euler(0.0F, -40.0F, 0.0F);
+  const engine::Vector3 wrist = tip - rotation * xr::SyntheticHand::LocalIndexTip(xr::Handedness::Right, 1.0F, shape);
+  const auto frame = xr::SyntheticHand::Build(xr::Handedness::Right, {wrist, rotation}, 1.0F, shape);
+  xr::HandState state = Hand(xr::Handedness::Right, "open", wrist);
+  state.root = {wrist, rotation};
+  state.pointerPose = frame.pointerPose;
+  state.openXrJoints = frame.openXrJoints;
+  state.legacyBones = frame.legacyBones;
+  return state;
+}
+
+void CalibratedFrameWithPet(benchmark::State& state) {
+  if (!OxuContentMode::IsRuntimePetEnabled) {
+    state.SkipWithError("built without the runtime pet");
+    return;
+  }
+  constexpr double kFrame = 1.0 / 72.0;
+  const auto folder = std::filesystem::temp_directory_path() / "oxu-bench-runtime-pet";
+  std::filesystem::create_directories(folder);
+  engine::Application::set_persistentDataPath(folder.string());
+  engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, engine::Font::LoadSystemFont("Noto Sans CJK SC"));
+  auto source = std::make_shared<xr::ManualTrackingSource>();
+  engine::Engine engine(std::make_shared<engine::ManualClock>());
+  engine.RegisterScene(std::string(OxuGestureWorkspaceRuntime::ScenePath), [source] {
+    OxuWorkspaceHandResources::Register();
+    xr::CameraRig::Create("OxuCameraRig");
+    engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>()->set_source(source);
+  });
+  source->SetStatus({true, true, true, true});
+  source->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
+  const engine::Vector3 left{-0.15F, 1.35F, 0.35F};
+  const engine::Vector3 right{0.15F, 1.35F, 0.35F};
+  source->SetHand(xr::Handedness::Left, Hand(xr::Handedness::Left, "open", left));
+  source->SetHand(xr::Handedness::Right, Hand(xr::Handedness::Right, "open", right));
+  engine.Play(OxuGestureWorkspaceRuntime::ScenePath);
+  const auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+  if (runtime) UsePet(*runtime);
+  for (int frame = 0; frame < 72 * 6 && runtime && !runtime->Calibrated(); ++frame) engine.Step(kFrame);
+  const auto rig = engine::Object::FindObjectOfType<pet::OxuPetRig>();
+  if (!runtime || !runtime->Calibrated() || !rig) {
+    state.SkipWithError("the workspace did not calibrate with its pet");
+    return;
+  }
+  const auto relaxedLeft = Hand(xr::Handedness::Left, "relaxed", left + engine::Vector3(0, -0.2F, -0.1F));
+  Bracket bracket;
+  auto probes = engine::GameObject::Create("frame probes");
+  probes->AddComponent<BeforeRuntime>()->bracket = &bracket;
+  probes->AddComponent<AfterLimiter>()->bracket = &bracket;
+  // The fingertip follows the floating head 3 mm into its box, as a resting finger does.
+  const auto play = [&] {
+    const auto anchor = rig->Anchor(pet::PetZone::Head);
+    const float half = pet::OxuPetRig::ZoneBoxSize(pet::PetZone::Head).y * rig->WorldScale() / 2;
+    source->SetHand(xr::Handedness::Left, relaxedLeft);
+    source->SetHand(xr::Handedness::Right, PointingAt(anchor->position() + anchor->up() * (half - 0.003F)));
+    engine.Step(kFrame);
+  };
+  for (int frame = 0; frame < 72 * 40; ++frame) play();
+
+  std::vector<double> milliseconds;
+  std::vector<double> steadyMilliseconds;
+  long long steadyFrames = 0;
+  long long steadyAllocations = 0;
+  long long consumedFrames = 0;
+  long long petLimitedFrames = 0;
+  const auto& report = runtime->SessionReport();
+  const auto limiter = runtime->HandSurfaceVisual();
+  for (auto _ : state) {
+    const auto snapshots = report.diagnostics.snapshots;
+    const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+    const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
+    const auto limited = limiter->Report().petLimitedFrames;
+    play();
+    state.SetIterationTime(bracket.seconds);
+    const double ms = bracket.seconds * 1000.0;
+    milliseconds.push_back(ms);
+    if (runtime->PetConsumesContact(1)) ++consumedFrames;
+    if (limiter->Report().petLimitedFrames != limited) ++petLimitedFrames;
+    const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
+    const bool movementRow =
+        !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
+    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
+      ++steadyFrames;
+      steadyAllocations += bracket.allocations;
+      steadyMilliseconds.push_back(ms);
+    }
+  }
+  state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+  state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+  state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
+  state.counters["allocations_per_steady_frame"] =
+      steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+  state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+  state.counters["pet_consumed_frames"] = static_cast<double>(consumedFrames);
+  state.counters["pet_limited_frames"] = static_cast<double>(petLimitedFrames);
+  // Where the time goes: the character runtime's exact bounds bakes and the surface's queries.
+  state.counters["character_exact_bakes"] = static_cast<double>(rig->Character()->BoundsExactBakeCount());
+  if (const auto surface = engine::Object::FindObjectOfType<pet::OxuPetVisibleSurface>()) {
+    state.counters["surface_queries_per_frame"] =
+        static_cast<double>(surface->Report().queries) / static_cast<double>(72 * 100 + 4320);
+  }
+  engine.Shutdown();
+  OxuWorkspaceHandResources::Unregister();
+  engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+  engine::Resources::Unregister(pet::kDefinitionResource);
+  engine::Resources::Unregister(pet::kExpressionsResource);
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -254,6 +254,7 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
     }
     skin.blocks.push_back(std::move(block));
   }
+  skin.nearBlocks.reserve(skin.blocks.size());
   skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.normalMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.world.assign(n, Vector3::zero);
@@ -516,9 +517,20 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
   if (!Available() || !Finite(point) || !std::isfinite(maxDistance) || maxDistance < 0.0F) return false;
   float best = maxDistance > 0.0F ? maxDistance * maxDistance : std::numeric_limits<float>::infinity();
   bool found = false;
-  for (auto& skin : skins_) {
-    for (const Block& block : skin.blocks) {
-      if (SquaredDistance(point, block.world.lo, block.world.hi) > best) continue;
+  // Blocks are visited nearest box first and the search stops at the first box beyond the best
+  // hit; the triangle order (skin, then triangle) still decides equal distances: the later wins.
+  std::int64_t bestOrder = -1;
+  for (std::size_t s = 0; s < skins_.size(); ++s) {
+    Skin& skin = skins_[s];
+    skin.nearBlocks.clear();
+    for (std::size_t b = 0; b < skin.blocks.size(); ++b) {
+      const float d = SquaredDistance(point, skin.blocks[b].world.lo, skin.blocks[b].world.hi);
+      if (d <= best) skin.nearBlocks.emplace_back(d, static_cast<std::int32_t>(b));
+    }
+    std::sort(skin.nearBlocks.begin(), skin.nearBlocks.end());
+    for (const auto& [boxDistance, index] : skin.nearBlocks) {
+      if (boxDistance > best) break;
+      const Block& block = skin.blocks[static_cast<std::size_t>(index)];
       for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
         const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
         const Vector3 a = Vertex(skin, triangle.a);
@@ -529,7 +541,8 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
         Vector3 bary;
         const Vector3 q = ClosestOnTriangle(point, a, b, c, bary);
         const float d = (point - q).sqrMagnitude();
-        if (d > best) continue;
+        const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
+        if (d > best || (d == best && order < bestOrder)) continue;
         if (!Visible(skin, triangle, bary)) {
           ++report_.alphaRejected;
           continue;
@@ -537,6 +550,7 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
         const Vector3 normal = Normal(skin, triangle, bary);
         if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) continue;
         best = d;
+        bestOrder = order;
         hit = {q, normal, std::sqrt(best)};
         found = true;
       }

@@ -123,6 +123,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<Triangle> triangles;
     std::vector<Block> blocks;
     std::vector<MaterialMask> materials;
+    // Query scratch, sized at bind: blocks within reach, nearest box first.
+    std::vector<std::pair<float, std::int32_t>> nearBlocks;
   };
 
   void Cache(const engine::Ref<engine::SkinnedMeshRenderer>& renderer);
