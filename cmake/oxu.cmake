@@ -52,3 +52,18 @@ function(oxu_bench name)
   set_target_properties(oxu-bench-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
   target_link_libraries(oxu-bench-${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# oxu_fuzz(<name> [DEPS <targets...>]): the libFuzzer target oxu-fuzz-<name> from this folder's
+# fuzz_target.cpp (LLVMFuzzerTestOneInput), its seed corpus in ./corpus. Built only with OXU_FUZZ.
+function(oxu_fuzz name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT OXU_FUZZ)
+    return()
+  endif()
+  add_executable(oxu-fuzz-${name} "${CMAKE_CURRENT_SOURCE_DIR}/fuzz_target.cpp")
+  target_include_directories(oxu-fuzz-${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(oxu-fuzz-${name} PRIVATE oxu_options ${ARG_DEPS})
+  target_link_options(oxu-fuzz-${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(oxu-fuzz-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+  add_dependencies(oxu-fuzz-targets oxu-fuzz-${name})
+endfunction()

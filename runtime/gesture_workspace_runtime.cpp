@@ -1,5 +1,6 @@
 #include "runtime/gesture_workspace_runtime.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/scene_manager.h"
 #include "platform/engine/core/startup_hooks.h"
-#include "platform/engine/core/stopwatch.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/services/application.h"
 #include "platform/engine/services/guid.h"
@@ -25,6 +25,7 @@
 #include "runtime/workspace_hands.h"
 #include "runtime/workspace_pet_host.h"
 #include "view/hands/hand_surface_visual.h"
+#include "view/contact/view_contact_surfaces.h"
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
@@ -152,7 +153,7 @@ void OxuGestureWorkspaceRuntime::StartScene() {
   SubscribeView();
   hands_ = std::make_unique<OxuWorkspaceHands>(rig_);
   gestures_ = std::make_unique<GestureAttachController>();
-  // The ray pointer joins here as it is built.
+  CreateRayInput();
   AddHandSurfaceVisual();
   BindVisualSurfaces();
   handSurfaceVisual_->SetPetSurface(petHost_ ? petHost_->VisibleSurface() : engine::Ref<OxuPetVisibleSurfaceService>{});
@@ -202,7 +203,8 @@ void OxuGestureWorkspaceRuntime::UnsubscribeFocus() {
 void OxuGestureWorkspaceRuntime::Update() { FrameStep(); }
 
 void OxuGestureWorkspaceRuntime::FrameStep() {
-  const std::int64_t startedAt = engine::Stopwatch::GetTimestamp();
+  // The engine clock stands still within a replayed frame; the step's own cost is wall time.
+  const auto startedAt = std::chrono::steady_clock::now();
   currentDiagnosticFrame_ = nullptr;
   isUpdating_ = true;
   try {
@@ -322,9 +324,9 @@ void OxuGestureWorkspaceRuntime::HandVisuals(const Sample& left, const Sample& r
   UpdateSurfaceVisual(1, right);
 }
 
-void OxuGestureWorkspaceRuntime::FinishFrame(std::int64_t startedAt) {
-  const double inputMilliseconds = static_cast<double>(engine::Stopwatch::GetTimestamp() - startedAt) * 1000.0 /
-                                   static_cast<double>(engine::Stopwatch::Frequency());
+void OxuGestureWorkspaceRuntime::FinishFrame(std::chrono::steady_clock::time_point startedAt) {
+  const double inputMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt).count();
   auto& diagnostics = report_.diagnostics;
   if (inputMilliseconds > diagnostics.maximumInputMilliseconds) diagnostics.maximumInputMilliseconds = inputMilliseconds;
   if (currentDiagnosticFrame_ != nullptr) currentDiagnosticFrame_->inputMilliseconds = inputMilliseconds;
@@ -372,13 +374,14 @@ void OxuGestureWorkspaceRuntime::OnEnable() { SubscribeOriginEvents(); }
 void OxuGestureWorkspaceRuntime::OnDisable() {
   InterruptPet();
   UnsubscribeOriginEvents();
-  CancelNotificationRecoveryInput("runtime disabled");
   if (ready_ && !ended_) {
     InterruptPalmAttach(GestureCancellationReason::Explicit, frameNow_);
     ResetTouches(true);
     calibrationCandidate_ = false;
     SuspendCalibration("RUNTIME_DISABLED");
   }
+  // After the input reset, so the recovery status names the disabling as its reason.
+  CancelNotificationRecoveryInput("runtime disabled");
   SuspendWorkspaceFollowing("runtime disabled");
   report_.inputAvailable = false;
   wasAvailable_ = false;

@@ -12,6 +12,7 @@
 // (..._following.cpp), report upkeep (..._report.cpp), the pet frame (..._pet.cpp) and the hand
 // display limiter (..._hand_visuals.cpp).
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -21,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/ray_pointer/workspace_ray_input.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/routine.h"
@@ -40,6 +43,9 @@
 #include "runtime/runtime_touch.h"
 #include "runtime/workspace_hand_sample.h"
 #include "view/hands/hand_surface_binding.h"
+#include "runtime/workspace_ray_sources.h"
+#include "view/ray_surface_info.h"
+#include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {
 namespace xr {
@@ -51,6 +57,7 @@ class PassthroughLayer;
 
 class OxuMockHandSurfaceVisual;
 class OxuMockWorkspaceView;
+class OxuViewContactSurfaces;
 class OxuWorkspaceHands;
 class OxuWorkspacePetHost;
 
@@ -106,6 +113,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // Saves the report now and waits up to `milliseconds` for the writer to put it on disk; true when
   // it is written. For programs that read the report while the runtime still runs.
   bool FlushReport(int milliseconds);
+  // Fails the report writer's file writes (see OxuEvidenceWriterCore::WriteFault); set it before
+  // the start routine's first save.
+  void SetReportWriteFault(OxuSessionReportSaver::Writer::WriteFault fault) { saver_.SetWriteFault(std::move(fault)); }
+  // The report writer's account of its last write; none before the first save. Still answers once
+  // the runtime is destroyed, for a caller that kept it alive, so a program can tell whether the
+  // closing report reached the disk.
+  [[nodiscard]] std::optional<OxuEvidenceWriterStatus> ReportWriterStatus() const;
 
   // ---- Queries ----------------------------------------------------------------------------------
   [[nodiscard]] bool HeadAnchorFinite() const;
@@ -136,6 +150,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   }
   [[nodiscard]] const OxuWorkspaceOriginRecovery& OriginRecovery() const noexcept { return originRecovery_; }
   [[nodiscard]] const GestureAttachController* PalmAttach() const noexcept { return gestures_.get(); }
+  [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
+  // The last ray observation of each hand, as the runtime read it this frame.
+  [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
   [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
   [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
   [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
@@ -166,7 +183,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void StartScene();
   void FrameStep();
   void FrameSteps();
-  void FinishFrame(std::int64_t startedAt);
+  void FinishFrame(std::chrono::steady_clock::time_point startedAt);
   // False when the frame ends here, skipping the periodic save.
   bool CalibratedBranch(const Sample& left, const Sample& right, double now);
   bool InteractionSequence(const Sample& left, const Sample& right, double now);
@@ -197,19 +214,123 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void BindVisualSurfaces();
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
+  // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
+  std::optional<std::string> ReleasedTap(Touch& touch, const Sample& sample, const std::optional<std::string>& contact,
+                                         bool suppressed, double now);
+  void TouchContent(int index, const Sample& sample, const std::optional<std::string>& contact, bool suppressed,
+                    double now);
+  void BlockSettingsTouch(int index);
+  // ---- Near-field arbitration and palm attach (..._nearfield.cpp) ------------------------------------
   void ProcessHand(int index, const Sample& sample, double now);
+  // ---- The ray pointer (..._ray.cpp) ----------------------------------------------------------
+  void CreateRayInput();
+  // Publishes the context token and, when the context, the view's ray surfaces or the holding
+  // hand changed, the bindings; otherwise re-applies the existing ones.
+  bool CommitLayoutIntent(const std::string& source, const std::string& target, std::string_view owner,
+                          std::uint64_t transaction);
+  void RecordContact(int index, const Sample& sample, const OxuWorkspaceContactResolver::Hit* hit,
+                     const std::optional<std::string>& tapKey, bool contactObserved, double now);
+  void RecordHolding(int index, const Sample& sample, const GestureAttachSnapshot& snapshot,
+                     const std::optional<std::string>& target, double now);
+  [[nodiscard]] static bool PoseObservationValid(const Sample& sample);
+  [[nodiscard]] static HandTrackingReliability SampleReliability(const Sample& sample);
+  [[nodiscard]] static std::string Friendly(std::string_view code);
+  [[nodiscard]] static std::string_view PhaseName(GestureAttachPhase phase);
+  [[nodiscard]] GesturePoint WorkspaceLocal(const engine::Vector3& world) const;
+  [[nodiscard]] engine::Vector3 WorkspaceWorld(const GesturePoint& local) const;
+  OxuViewContactSurfaces* ContactSurfaces();
+  void ResetContactResolvers(int index);
+
+  // ---- Attachment feedback and drag display (..._feedback.cpp) -----------------------------------------
+  struct AttachmentFeedbackLease {
+    std::uint64_t operation = 0;
+    std::uint64_t revision = 0;
+    std::uint64_t epoch = 0;
+    std::uint64_t geometry = 0;
+    std::uint64_t modal = 0;
+    std::int32_t side = 0;
+    std::string source;
+    std::string identity;
+    std::string key;  // the ring's operation key
+    bool holdingGranted = false;
+  };
+  std::optional<AttachmentFeedbackLease> NewAttachmentFeedback(std::string_view route, int side, std::string_view source,
+                                                               std::string_view identity, std::uint64_t operation,
+                                                               std::uint64_t workspaceRevision,
+                                                               std::uint64_t calibrationEpoch, std::uint64_t geometry,
+                                                               std::uint64_t modal);
+  void BeginPalmAttachmentFeedback(const GestureAttachSnapshot& snapshot);
+  bool AttachmentFeedbackCurrent(const std::optional<AttachmentFeedbackLease>& lease, std::uint64_t operation, int side,
+                                 std::string_view source, std::uint64_t workspaceRevision,
+                                 std::uint64_t calibrationEpoch);
+  void PresentAttachmentFeedback(const AttachmentFeedbackLease& lease, std::string_view route, double progress,
+                                 bool timing, bool holding);
+  void ClearAttachmentFeedback(const std::optional<AttachmentFeedbackLease>& lease, std::uint64_t operation);
+  void PoseAttachProgress(double now);
+  void UpdateDragPresentation();
+
+  // ---- Routing built separately (..._input.cpp): named call sites that do nothing yet ---------------
+  // What natural scroll decided for a hand this frame.
+  struct ScrollOutcome {
+    bool DidStart = false;
+    bool SuppressAttach = false;
+    bool SuppressTap = false;
+  };
+  // What the Safari open swipe decided for a hand this frame.
+  struct SafariOutcome {
+    bool DidOpen = false;
+    bool SuppressScroll = false;
+    bool SuppressAttach = false;
+  };
   void PrepareRayInput();
+  void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
+                     std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
+  // Where the ray routing turns the observation into the recogniser's frame and its results.
+  void ProcessRayObservation(int index, const Sample& sample, const RayObservation& observation, bool valid,
+                             double now);
+  // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
+  void RecordRayRead(int index, const RayObservation& observation, double now);
+  // The hand whose ray holds a card (-1 for none): the ray pinch recogniser's layout owner once
+  // the routing lands.
+  [[nodiscard]] int RayHoldingHand() const;
+  // The Safari tab picker's transaction id while it is shown: none until the picker lands.
+  [[nodiscard]] std::optional<std::string> PickerTransactionId() const;
+  // Whether the hand's ray scroll snapshot captures its pointer, and by which viewport.
+  [[nodiscard]] bool RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) const;
   void InterruptRayHand(int index, std::string_view reason);
+  void InterruptRayPinch(std::string_view reason, double now);
   void ForgetRaySurfaceBinding();
   void InterruptRayPointer(std::string_view reason);
-  void PoseAttachProgress(double now);
   void HandleRayResults(double now);
-  void UpdateDragPresentation();
   void RefreshRayFeedback();
+  [[nodiscard]] bool RayOwnsLayoutCandidate(int index) const;
+  [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const;
+  bool UpdateRayDragPresentation();
+  ScrollOutcome ProcessScroll(int index, const Sample& sample, const GestureAttachSnapshot& attach,
+                              const std::optional<std::string>& tapContact, double now, bool blocked);
   void InterruptNaturalScroll(std::string_view reason);
+  void CancelBackgroundMotion(std::string_view reason);
+  [[nodiscard]] bool OwnsNaturalScroll(int index) const;
+  void ProcessSettingsHand(int index, const Sample& sample, double now);
+  void CancelSettingsInput(std::string_view status);
+  SafariOutcome ProcessSafariOpening(int index, const Sample& sample, const GestureAttachSnapshot& attach,
+                                     const std::optional<std::string>& hitKey,
+                                     const std::optional<std::string>& tapContact, double now);
+  void ProcessPickerHand(int index, const Sample& sample, bool suppressScroll, double now);
   void InterruptSafariOpen(std::string_view reason);
-  void BeginPicker(const std::string& key);
+  void InterruptPickerTap();
+  void CancelPicker(std::string_view status);
+  // Opens the Safari tab picker for a slot or a tab button; true when it opened.
+  bool BeginPicker(const std::string& key, int slideDirection = 0);
+  [[nodiscard]] bool OwnsSafariOpen(int index) const;
+  // The ray phase name when a side's ray must hold the workspace still (rays land separately).
+  [[nodiscard]] std::optional<std::string_view> RayStabilityPhase(int index) const;
+  [[nodiscard]] bool RayActive(int index) const;
+  // The natural scroll's phase name while a non-body scroll holds the workspace still.
+  [[nodiscard]] std::optional<std::string_view> NonBodyScrollPhase() const;
+  [[nodiscard]] bool NaturalScrollActive() const;
+  void ReleaseHandVisuals(std::string_view reason);
   // ---- The pet (..._pet.cpp) -----------------------------------------------------------------------
   [[nodiscard]] bool PetEnabled() const noexcept;
   void AddAndBindPetHost();
@@ -262,8 +383,11 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void PresentMovementPhase(const OxuWorkspaceMovementController::Status& status);
   void StepMovementLayout(const OxuWorkspaceMovementController::Status& status, bool current, double deltaSeconds);
   [[nodiscard]] float HeadPitch(const engine::Quaternion& rotation) const;
-  [[nodiscard]] std::optional<std::string> InteractionStabilityLockReason() const;
-  [[nodiscard]] bool HasAnyActiveInteraction() const;
+  // Names the interaction that forbids the workspace to move, in a buffer kept by the runtime
+  // (valid until the next call); null when none does.
+  const std::string* InteractionStabilityLockReason();
+  bool HasAnyActiveInteraction();
+  bool OrdinaryBodyTap(const std::string& key);
 
   // ---- Report upkeep (..._report.cpp) ---------------------------------------------------------------
   void Save();
@@ -287,11 +411,36 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
+  engine::Ref<OxuWorkspaceRayInput> rayInput_;
+  std::unique_ptr<OxuWorkspaceRayHandRig> rayHandRig_;
+  std::unique_ptr<OxuRayInputReportSource> rayReportSource_;
+  std::array<RayObservation, 2> rayReadings_{};
+  std::vector<OxuWorkspaceRayInput::SurfaceBinding> rayBindings_;  // kept for its capacity
+  std::vector<std::string> rayScrollKeysSeen_;                     // scratch of the binding build
+  std::string rayContextToken_;
+  std::string raySurfaceBindingContext_;
+  bool raySurfaceBindingKnown_ = false;
+  std::uint64_t boundRaySurfaceRevision_ = 0;
+  std::int32_t rayHeldBindingSide_ = -1;
+  std::array<double, 2> nextRayObservation_{};
+  std::array<double, 2> lastRayInputTime_{kNaN, kNaN};
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};
   std::array<Touch, 2> touch_{};
   std::array<Touch, 2> recoveryTouch_{};
   std::array<bool, 2> raySuppressesContact_{};
+  std::array<OxuWorkspaceContactResolver, 2> contactResolvers_{};
+  std::array<OxuWorkspaceContactResolver, 2> scrollContactResolvers_{};
+  std::unique_ptr<OxuViewContactSurfaces> contactSurfaces_;
+  ContactHand contactHand_;  // the resolver's reading of the sample, reused every frame
+  std::array<double, 2> nextContactObservation_{};
+  std::array<double, 2> nextHoldingObservation_{};
+  std::optional<AttachmentFeedbackLease> palmAttachmentFeedback_;
+  std::array<std::optional<AttachmentFeedbackLease>, 2> rayAttachmentFeedback_{};
+  std::uint64_t attachmentFeedbackGeneration_ = 0;
+  std::string feedbackIdentity_;  // scratch of the lease currency check
+  std::string stabilityLockReason_;
+  AttachmentProgressRingFrame ringFrame_;
   OxuWorkspaceOriginRecovery originRecovery_;
   std::array<std::uint64_t, 2> notificationRecoveryRayOperation_{};
   std::array<std::uint64_t, 2> notificationRecoveryRayGeneration_{};

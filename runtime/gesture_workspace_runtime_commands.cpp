@@ -88,6 +88,9 @@ void OxuGestureWorkspaceRuntime::Button(const std::string& key) {
     if (CanUseCurrentHeadPose()) ResumeWorkspaceFollowing();
   }
   if (key == "button:recenter" || key == "button:recalibrate") {
+    // The recovery this completes gives up its owner first, so the input reset below does not
+    // count it as cancelled.
+    notificationRecoveryOwner_ = -1;
     InterruptPalmAttach(GestureCancellationReason::CalibrationChanged, now);
     AdvanceContext(false, now);
     ResetTouches(true);

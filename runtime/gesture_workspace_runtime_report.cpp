@@ -10,22 +10,6 @@
 #include "view/mock_workspace_view.h"
 
 namespace oxu {
-namespace {
-
-std::string_view PhaseName(GestureAttachPhase phase) {
-  switch (phase) {
-    case GestureAttachPhase::Idle: return "Idle";
-    case GestureAttachPhase::AttachTiming: return "AttachTiming";
-    case GestureAttachPhase::Holding: return "Holding";
-    case GestureAttachPhase::TargetPreview: return "TargetPreview";
-    case GestureAttachPhase::Frozen: return "Frozen";
-    case GestureAttachPhase::Cooldown: return "Cooldown";
-  }
-  return "Idle";
-}
-
-}  // namespace
-
 void OxuGestureWorkspaceRuntime::Save() {
   const OxuViewReportReader viewReader(view_);
   const OxuHandSurfaceReportReader handSurfaceReader(handSurfaceVisual_);
@@ -41,9 +25,16 @@ bool OxuGestureWorkspaceRuntime::FlushReport(int milliseconds) {
   return writer != nullptr && writer->Flush(milliseconds);
 }
 
+std::optional<OxuEvidenceWriterStatus> OxuGestureWorkspaceRuntime::ReportWriterStatus() const {
+  const auto* writer = saver_.EvidenceWriter();
+  if (writer == nullptr) return std::nullopt;
+  return writer->Current();
+}
+
 OxuReportSources OxuGestureWorkspaceRuntime::ReportSources() const {
   OxuReportSources sources;
   sources.pet = PetReportSource();
+  sources.rayInput = rayReportSource_.get();
   sources.revision = revision_;
   sources.epoch = epoch_;
   sources.following = following_;

@@ -4,10 +4,11 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   nlohmann-json3-dev
   libfreetype-dev libharfbuzz-dev libpng-dev fonts-noto-cjk
   libtinygltf-dev libssl-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/engine/core/transform.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "view/mock_apps.h"
 #include "view/mock_workspace_view.h"
 
@@ -60,7 +62,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
       return demoActive && demoNotification ? ActivateDemoMusic(key) : false;
     }
     if (key == Keys::BackgroundNext || key == Keys::BackgroundPrevious) {
-      ScrollBackgroundStep(key == Keys::BackgroundNext ? 1 : -1);
+      ScrollBackground(key == Keys::BackgroundNext ? 1 : -1);
       return true;
     }
     if (key == Keys::VoiceDisabled) {
@@ -157,6 +159,13 @@ void OxuMockWorkspaceView::DefineApps() {
   apps = MockApps::Table();
   appById.clear();
   for (const auto& app : apps) appById.emplace(app.id, app);
+}
+
+// The shown source's surface, else the view itself.
+engine::Vector3 OxuMockWorkspaceView::SourceWorldCenter(std::string_view sourceKey) const {
+  const SurfacePtr surface = SurfaceForSource(sourceKey);
+  if (surface && surface->rect) return surface->rect->position();
+  return transform()->position();
 }
 
 }  // namespace oxu

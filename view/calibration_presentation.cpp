@@ -67,17 +67,17 @@ void OxuCalibrationPresentation::SetCalibration(bool ready, bool leftTracked, bo
       ApplyCalibrationPreparationVisibility();
     }
     view_.ClearDropCache();
-    view_.ResetHeldEdgeState();
+    view_.StopEdgeScroll();
     wasCalibrated = view_.calibrated;
     view_.calibrated = true;
     RestoreCalibrationBusinessVisibility();
     if (view_.calibrationGuideRoot) view_.calibrationGuideRoot->gameObject()->SetActive(false);
   } else {
-    view_.CancelBackgroundScroll();
+    view_.CancelBackgroundScroll("calibration-changed", true);
     view_.CloseSettingsPanel();
     view_.CancelSafariPicker("重新校准 · 选页已取消");
     view_.ClearDropCache();
-    view_.ResetHeldEdgeState();
+    view_.StopEdgeScroll();
     view_.HideHeldCue();
     if (wasCalibrated) {
       if (view_.layoutAnimating) view_.ApplyLayout(false);

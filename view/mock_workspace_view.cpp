@@ -23,7 +23,8 @@ void OxuMockWorkspaceView::Update() { Tick(engine::Time::unscaledDeltaTime()); }
 
 void OxuMockWorkspaceView::Tick(float dt) {
   ApplyCalibrationPreparationVisibility();
-  AdvanceBackgroundMotion(dt);
+  AdvanceBackgroundScrollMotion(dt);
+  AdvanceBackgroundScrollAnimation(dt);
   clockRefresh += dt;
   if (clockRefresh >= 1.0F && HasLabel(clockLabel)) {
     clockRefresh = 0.0F;
@@ -34,7 +35,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
   }
   if (!dragSource.empty() && dragTrackingAvailable && dragPanel && dragPanel->rect) {
     attachElapsed += dt;
-    RenderHeldCard(dt);
+    RenderAttach(dt);
   }
 }
 

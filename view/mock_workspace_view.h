@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,11 @@
 #include "view/mock_instance.h"
 #include "view/ray_drop_surface_info.h"
 #include "view/ray_geometry_state.h"
+#include "view/ray_refresh_rows.h"
+#include "view/safari_picker_feature.h"
+#include "view/settings_feature.h"
+#include "view/demo_feature.h"
+#include "view/drop_target_region.h"
 #include "view/ray_surface_info.h"
 #include "view/scroll_surface_info.h"
 #include "view/scroll_viewport_info.h"
@@ -59,7 +65,7 @@ struct DemoWorkspaceSnapshot;
 struct DemoThumbnailState;
 struct DemoNotificationSavedChild;
 struct SettingSlider;
-struct DropTarget;
+struct DropTargetRegion;
 struct MockTab;
 struct SafariPickerSnapshot;
 
@@ -176,6 +182,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void SetFollowing(bool value);
   [[nodiscard]] bool IsFollowing() const { return following; }
   [[nodiscard]] static float FiniteOr(float value, float fallback, float minimum, float maximum);
+  // Sets a label's text only when it differs, so texts rewritten every frame do not allocate.
+  static void AssignText(const TextRef& label, std::string_view text);
   [[nodiscard]] static Rect LocalBounds(const RectRef& element);
 
   // ---- Surface registry (touch and ray) -----------------------------------------------------
@@ -224,6 +232,106 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   }
   void ApplyCalibrationPreparationVisibility();
 
+  // ---- Attach, drag, drop and commit ----------------------------------------------------------
+  // Grab queries.
+  [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
+  [[nodiscard]] std::optional<std::string> GrabContactSource(const Vector3& worldPoint, float depthTolerance) const;
+  // Whether the open Safari tab picker covers the point for touch.
+  [[nodiscard]] bool IsSafariPickerOccluding(const Vector3& worldPoint) const { return picker.Occludes(worldPoint); }
+  // Drag presentation: the palm route every frame while a source is timed (progress < 1) or held.
+  void SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress);
+  void SetDragTrackingAvailable(bool available);
+  // The palm route's target under the proxy, with the release band's hysteresis.
+  [[nodiscard]] std::optional<std::string> DropTarget(const Vector3& worldProxy, const std::string& sourceKey);
+  void UpdateHeldDrag(const Vector3& rawProxy, const std::string& sourceKey, double now);
+  void StopEdgeScroll();
+  // Ending a drag. Commit is true when the drop was carried out (or the source put back).
+  bool Commit(const std::string& sourceKey, const std::string& targetKey);
+  void CancelDrag(std::string_view reason);
+  void ClearDrag(bool preserveProxy);
+  void ClearDropCache();
+  // Placement, shared with the tab picker.
+  [[nodiscard]] bool ValidPlacementTarget(std::string_view key) const;
+  void PlacePreparedInstance(const std::string& sourceKey, const std::string& targetKey, const InstancePtr& next);
+  [[nodiscard]] InstancePtr NewInstance(std::string_view appId) const;
+  InstancePtr TakeRetained(std::string_view appId);
+  void Retain(const InstancePtr& page);
+  static void CopyPose(const SurfacePtr& source, const SurfacePtr& destination);
+  // Drag exemptions for activation and scrolling.
+  [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
+  [[nodiscard]] bool OtherScrollContentDuringDrag(std::string_view logicalSource) const;
+  [[nodiscard]] bool OtherRayContent(std::string_view key) const;
+  [[nodiscard]] bool IsRayDragging() const { return IsDragging() && rayDragActive; }
+  [[nodiscard]] const std::optional<std::string>& HighlightTarget() const { return highlighted; }
+  [[nodiscard]] bool DropTargetInReleaseBand() const { return cachedDropInReleaseBand; }
+  [[nodiscard]] bool DragTrackingAvailable() const { return dragTrackingAvailable; }
+  [[nodiscard]] const std::vector<InstancePtr>& RetainedInstances() const { return retainedInstances; }
+  // The targets of a source, in the order the target search walks them (rebuilt into `targets`).
+  std::span<const DropTargetRegion> BuildTargetsFor(std::string_view sourceKey);
+  [[nodiscard]] std::span<const DropTargetRegion> Targets() const { return {targets.data(), targetCount}; }
+  // The point a user would touch on the surface or drop target a key names (the centre of its
+  // visible region) and the surface's normal towards the user. For scripted sessions and probes.
+  bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
+
+  // ---- Held card and drop target visuals ------------------------------------------------------
+  void RenderAttach(float deltaSeconds);
+  void RenderHeldCue();
+  void HideHeldCue();
+  void ShowTargets(const std::optional<std::string>& targetKey, std::string_view sourceKey);
+  void HideSingleZones();
+  void ShowEdgePreparation(float progress);
+  void BeginCommitVisual(std::string_view sourceKey, const InstancePtr& incoming, const InstancePtr& outgoing,
+                         const SurfacePtr& outgoingSource);
+  [[nodiscard]] std::string DisplayName(std::string_view key) const;
+  [[nodiscard]] Vector3 SourceScale(const SurfacePtr& source) const;
+  [[nodiscard]] Vector3 RawDropWorldPoint() const { return attachTarget; }
+  [[nodiscard]] Vector3 HeldCardWorldPoint() const;
+  [[nodiscard]] bool HeldDropCueVisible() const;
+  [[nodiscard]] bool HeldCardVisible() const;
+  [[nodiscard]] float HeldCardSide() const { return heldSide; }
+  [[nodiscard]] bool HasReturnProxyTarget() const { return returnProxyTargetValid; }
+  [[nodiscard]] Vector3 LastReturnProxyWorldPoint() const { return returnProxyTarget; }
+
+  // ---- Background application list --------------------------------------------------------------
+  void ConfigureBackgroundOrderPersistence(std::string_view preferenceKey);
+  void LoadBackgroundOrder();
+  bool TryConfigureBackgroundOrder(const std::vector<std::string>& appIds, bool persist);
+  void SaveBackgroundOrder();
+  bool CommitBackgroundOrder(const std::string& sourceKey, const std::string& targetKey);
+  void LocateBackgroundEntry(std::string_view appId);
+  void ScrollBackground(int delta);
+  bool MoveBackgroundViewport(int delta);
+  bool SetBackgroundPixelOffset(float pixels, bool emit);
+  bool SetBackgroundDisplayOffset(float pixels, bool emit, bool allowElastic, bool synchronizeMotion);
+  bool ApplyBackgroundScrollDelta(float deltaMetres, double now);
+  void ReleaseBackgroundScroll(double now);
+  void BrakeBackgroundScroll(double now);
+  void CancelBackgroundScroll(std::string_view reason, bool settleImmediately);
+  bool AdvanceBackgroundScrollMotion(float deltaSeconds);
+  void AdvanceBackgroundScrollAnimation(float deltaSeconds);
+  // A scroll of "background:list" through the generic scroll entry: the offset moves by the delta
+  // at once (reported, no overshoot, motion model reset). False when nothing moved.
+  bool ApplyBackgroundListDelta(float deltaMetres);
+  [[nodiscard]] float BackgroundMaximumOffset() const;
+  [[nodiscard]] SurfacePtr VisibleEntry(std::string_view appId) const;
+  [[nodiscard]] SurfacePtr BackgroundModule(std::string_view appId) const;
+  [[nodiscard]] Vector3 FutureBackgroundEntryPosition(const SurfacePtr& entry) const;
+  [[nodiscard]] Vector3 BackgroundPoint(const Vector2& pixels) const;
+  void UpdateBackground();
+  [[nodiscard]] const std::vector<std::string>& BackgroundAppOrder() const { return backgroundOrder; }
+  [[nodiscard]] std::int32_t BackgroundViewportOffset() const { return backgroundOffset; }
+  [[nodiscard]] float BackgroundScrollOffsetMetres() const { return backgroundPixelOffset * 0.001F; }
+  [[nodiscard]] std::int32_t BackgroundOrderRevision() const { return backgroundOrderRevision; }
+  [[nodiscard]] std::int32_t BackgroundOrderSaveCount() const { return backgroundOrderSaveCount; }
+  [[nodiscard]] bool LastBackgroundCommitChanged() const { return lastBackgroundCommitChanged; }
+  [[nodiscard]] const std::optional<std::string>& BackgroundOrderLoadFailure() const { return backgroundOrderLoadFailure; }
+  [[nodiscard]] bool BackgroundEdgeScrolling() const;
+  [[nodiscard]] float BackgroundEdgeDirection() const { return edgeDirection; }
+  [[nodiscard]] const std::optional<std::string>& BackgroundReturnHighlightApp() const { return returnHighlightApp; }
+  [[nodiscard]] float BackgroundMotionVelocityMetresPerSecond() const;
+  [[nodiscard]] std::string BackgroundMotionPhase() const;
+  [[nodiscard]] bool BackgroundMotionActive() const;
+
   // ---- Operations of later view features (named places; they do nothing yet) ------------------
   bool EnterDemoMode();
   bool ExitDemoMode(std::string_view status);
@@ -231,25 +339,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void CloseSettingsPanel();
   bool RestoreDefaultSettings();
   void CancelSafariPicker(std::string_view status);
-  void CancelDrag(std::string_view status);
-  void ClearDropCache();
-  void ResetHeldEdgeState();
-  void HideHeldCue();
-  [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
-  [[nodiscard]] bool OtherRayContent(std::string_view key) const;
-  [[nodiscard]] bool CanGrab(std::string_view sourceKey) const;
-  // Whether the open Safari tab picker covers the point for touch.
-  [[nodiscard]] bool IsSafariPickerOccluding(const Vector3& worldPoint) const;
-  void ScrollBackgroundStep(int direction);
-  void CancelBackgroundScroll();
-  void AdvanceBackgroundMotion(float dt);
-  void RefreshBackgroundList();
   bool ActivateDemoMusic(std::string_view key);
   void TickDemoNotification(float dt);
-  void RenderHeldCard(float dt);
   void LoadLayoutSettings();
-  void LoadBackgroundOrder();
-  void BuildBackgroundList();
   void BuildSafariPicker();
   void BuildSettingsPanel();
   void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
@@ -298,6 +390,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
   RayList raySurfaces;
   std::vector<RayGeometryState> rayGeometryStates;
+  OxuRayRefreshRows rayRefreshRows;
   std::vector<std::shared_ptr<const RayDropSurfaceInfo>> rayDropSurfaces;
   std::uint64_t raySurfaceRevision = 1;
   std::uint64_t rayDropLeaseRevision = 0;
@@ -340,7 +433,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   RectRef calibrationGuideRoot;
   engine::Ref<OxuCalibrationBoundsGraphic> calibrationGuideGraphic;
   float movementLayoutAmount = 0.0F;
-  std::vector<std::shared_ptr<DropTarget>> targets;
+  // The current target list is the first targetCount entries; later ones keep their texts'
+  // capacity for the next rebuild, so per-frame target queries allocate nothing.
+  std::vector<DropTargetRegion> targets;
+  std::size_t targetCount = 0;
+  std::string dropIdentityScratch;
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
@@ -432,11 +529,16 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::int32_t backgroundOrderSaveCount = 0;
   bool lastBackgroundCommitChanged = false;
   std::optional<std::string> backgroundOrderLoadFailure;
+  std::optional<std::string> backgroundOrderSaveFailure;  // why the last save did not reach the store
   float clockRefresh = 0.0F;
   engine::Coroutine layoutRoutine;
   engine::Coroutine feedbackRoutine;
   engine::Bounds petActivityBoundsMetres;
   bool petActivityRegistered = false;
+  // Features built separately, each answering its own queries ("none" until it lands).
+  OxuSafariPickerFeature picker;
+  OxuSettingsFeature settings;
+  OxuDemoFeature demo;
   // A "button:" key whose effect lies outside the view.
   engine::Event<const std::string&> ButtonRequested;
   // One text per accepted local action.
@@ -451,6 +553,17 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildSurfaceInfoCache();
   void MakeRuntimeSprites();
   void DestroyRuntimeSprites();
+  void BuildBackground();
+  void BuildSlotTargets();
+  void BuildBackgroundInsertionTargets();
+  void AddInsertion(std::string_view prefix, std::string_view appId, const Rect& region);
+  void ClearTargets() { targetCount = 0; }
+  void AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface, const Rect& region,
+                 float depth);
+  void ClearDragState();
+  void TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath);
+  void EnsureBackgroundMotion();
+  engine::Routine ReturnProxy(Vector3 endpoint);
   void AlignStatusLabel(bool right);
   static void SetLabelText(const TextRef& label, const std::string& text);
   [[nodiscard]] static bool HasLabel(const TextRef& label);

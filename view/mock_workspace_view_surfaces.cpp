@@ -3,6 +3,7 @@
 #include "view/calibration_presentation.h"
 #include "view/mock_workspace_view.h"
 #include "view/scroll_viewports.h"
+#include "view/surface_lookup.h"
 #include "view/surface_registry.h"
 
 namespace oxu {
@@ -19,17 +20,17 @@ std::optional<std::string> OxuMockWorkspaceView::RecoveryContactSource(const Vec
   return OxuSurfaceRegistry(*this).RecoveryContactSource(worldPoint, depthTolerance);
 }
 bool OxuMockWorkspaceView::TryGetSurface(std::string_view key, RectRef& surface) const {
-  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).TryGetSurface(key, surface);
+  return OxuSurfaceLookup(*this).TryGetSurface(key, surface);
 }
 bool OxuMockWorkspaceView::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
                                                 SurfaceContactInfo& info) const {
-  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).TryGetSurfaceContact(key, worldPoint, info);
+  return OxuSurfaceLookup(*this).TryGetSurfaceContact(key, worldPoint, info);
 }
 SurfacePtr OxuMockWorkspaceView::SurfaceForSource(std::string_view key) const {
-  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).SurfaceForSource(key);
+  return OxuSurfaceLookup(*this).SurfaceForSource(key);
 }
 engine::Rect OxuMockWorkspaceView::VisibleRegion(const RectRef& surface) const {
-  return OxuSurfaceRegistry(const_cast<OxuMockWorkspaceView&>(*this)).VisibleRegion(surface);
+  return OxuSurfaceLookup(*this).VisibleRegion(surface);
 }
 void OxuMockWorkspaceView::SetContactFeedback(int side, std::string_view key, const Vector3& worldContact) {
   OxuSurfaceRegistry(*this).SetContactFeedback(side, key, worldContact);
@@ -77,10 +78,10 @@ void OxuMockWorkspaceView::ScrollContent(std::string_view sourceKey, float norma
   OxuScrollViewports(*this).ScrollContent(sourceKey, normalizedDelta);
 }
 OxuMockWorkspaceView::RectRef OxuMockWorkspaceView::ContentViewport(const SurfacePtr& surface) const {
-  return OxuScrollViewports(const_cast<OxuMockWorkspaceView&>(*this)).ContentViewport(surface);
+  return OxuScrollViewports::ContentViewport(*this, surface);
 }
 float OxuMockWorkspaceView::ContentHeight(const SurfacePtr& surface) const {
-  return OxuScrollViewports(const_cast<OxuMockWorkspaceView&>(*this)).ContentHeight(surface);
+  return OxuScrollViewports::ContentHeight(*this, surface);
 }
 
 void OxuMockWorkspaceView::SetCalibration(bool ready, bool leftTracked, bool rightTracked, float progress) {

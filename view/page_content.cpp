@@ -38,7 +38,7 @@ void OxuMockWorkspaceView::UpdateContent() {
   if (lowerPanel) lowerPanel->key = Keys::SlotLower;
   RefreshInstance(upperPanel, upper);
   RefreshInstance(lowerPanel, lower);
-  RefreshBackgroundList();
+  UpdateBackground();
 }
 
 void OxuMockWorkspaceView::RefreshInstance(const SurfacePtr& panel, const InstancePtr& page) {

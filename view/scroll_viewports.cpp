@@ -42,16 +42,15 @@ OxuScrollViewports::View::InstancePtr OxuScrollViewports::PageOfLogical(std::str
   return nullptr;
 }
 
-float OxuScrollViewports::BackgroundMaximumOffset() const {
-  const auto count = static_cast<float>(view_.backgroundOrder.size());
-  return std::max(0.0F, view_.geometry.backgroundRowSpacing * (count - 3.0F));
-}
+float OxuScrollViewports::BackgroundMaximumOffset() const { return view_.BackgroundMaximumOffset(); }
 
-OxuScrollViewports::RectRef OxuScrollViewports::ContentViewport(const SurfacePtr& surface) const {
+OxuScrollViewports::RectRef OxuScrollViewports::ContentViewport(const View& view, const SurfacePtr& surface) {
+  if (const auto document = view.demo.ActiveDocument(surface)) return document->viewport;
   return surface ? surface->viewport : RectRef{};
 }
 
-float OxuScrollViewports::ContentHeight(const SurfacePtr& surface) const {
+float OxuScrollViewports::ContentHeight(const View& view, const SurfacePtr& surface) {
+  if (const auto document = view.demo.ActiveDocument(surface)) return document->contentHeight;
   if (!surface || !surface->viewport) return 0.0F;
   // The detail text's rectangle is laid out as tall as its measurement, never below the viewport.
   return std::max(surface->viewport->rect().height(), surface->measuredContentHeight);
@@ -83,8 +82,14 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
     offset = view_.backgroundPixelOffset;
     info.logicalKey = std::string(kBackgroundList);
     info.identity = std::string(kBackgroundList);
+  } else if (const auto row = view_.picker.TabRowViewport(key)) {
+    viewport = row->viewport;
+    if (!viewport) return false;
+    contentExtent = row->contentExtent;
+    offset = row->offset;
+    info.logicalKey = row->logicalKey;
+    info.identity = row->logicalKey;
   } else {
-    // The picker's tab row needs its open transaction, which only the picker knows.
     auto page = Keys::StartsWith(key, kContentPrefix) ? PageOfLogical(key) : view_.InstanceForSource(key);
     if (!page) return false;
     const SurfacePtr panel = PanelOf(page);
@@ -133,6 +138,15 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   const std::string key(sourceKey);
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
   if (QueriesBlocked() || (!view_.dragSource.empty() && !exempt) || key.empty()) return false;
+  if (const auto transaction = view_.picker.OpenTransaction()) {
+    const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
+    const bool tab = Keys::StartsWith(key, picker + ":tab:") && view_.picker.IsKnownTab(key);
+    if ((key == Keys::SurfaceSafariPreview || tab) && view_.safariPickerPanel && view_.safariPickerPanel->rect) {
+      logicalKey = picker;
+      frame = view_.safariPickerPanel->rect;
+      return true;
+    }
+  }
   if (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(Keys::AppIdOf(key))) {
     if (!view_.backgroundRoot) return false;
     logicalKey.assign(kBackgroundList);
@@ -178,6 +192,7 @@ bool OxuScrollViewports::TryScrollSurface(std::string_view key, const Vector3& w
   if (!OxuSurfaceGeometry::Contains(touched, registry.VisibleRegion(touched), worldPoint, TouchPlaneMetres)) {
     return false;
   }
+  if (!Keys::StartsWith(logicalKey, Keys::PickerPrefix) && view_.picker.Occludes(worldPoint)) return false;
   if (view_.demoActive && Keys::StartsWith(logicalKey, kContentPrefix) &&
       !OxuSurfaceGeometry::Contains(frame, worldPoint, TouchPlaneMetres)) {
     return false;
@@ -214,10 +229,8 @@ bool OxuScrollViewports::ApplyDelta(std::string_view logicalSource, float deltaM
       !std::isfinite(deltaMetres) || key.empty()) {
     return false;
   }
-  if (Keys::StartsWith(key, Keys::PickerPrefix) || key == kBackgroundList) {
-    // The tab row and the list move through their own owners, which are not wired here yet.
-    return false;
-  }
+  if (Keys::StartsWith(key, Keys::PickerPrefix)) return view_.picker.ApplyScrollDelta(key, deltaMetres);
+  if (key == kBackgroundList) return view_.ApplyBackgroundListDelta(deltaMetres);
   const auto page = PageOfLogical(key);
   if (!page) return false;
   const SurfacePtr panel = PanelOf(page);

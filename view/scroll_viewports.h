@@ -34,8 +34,11 @@ class OxuScrollViewports {
   bool ApplyRayScrollDelta(std::string_view logicalSource, float deltaMetres);
   void ScrollContent(std::string_view sourceKey, float normalizedDelta);
   // The clipped text frame of a page panel and the height of its content (local units).
-  [[nodiscard]] RectRef ContentViewport(const SurfacePtr& surface) const;
-  [[nodiscard]] float ContentHeight(const SurfacePtr& surface) const;
+  [[nodiscard]] RectRef ContentViewport(const SurfacePtr& surface) const { return ContentViewport(view_, surface); }
+  [[nodiscard]] float ContentHeight(const SurfacePtr& surface) const { return ContentHeight(view_, surface); }
+  // The same over a const view: a demo document stands in for the panel's own text frame.
+  [[nodiscard]] static RectRef ContentViewport(const View& view, const SurfacePtr& surface);
+  [[nodiscard]] static float ContentHeight(const View& view, const SurfacePtr& surface);
   // Footer and text offset of a page after its scroll position changed.
   void RefreshScrollPresentation(const SurfacePtr& panel, const View::InstancePtr& page);
   // The page footer: revision and scroll percentage; empty in demo mode.

@@ -120,12 +120,12 @@ engine::Routine OxuMockWorkspaceView::AnimateLayout(std::vector<std::shared_ptr<
 }
 
 void OxuMockWorkspaceView::ApplyLayout(bool animated) {
-  CancelBackgroundScroll();
+  CancelBackgroundScroll("layout-applied", true);
   backgroundButtonAnimating = false;
   scrollGeometryEpoch += 1;
 
   ClearDropCache();
-  ResetHeldEdgeState();
+  StopEdgeScroll();
   HideHeldCue();
   ClearContactFeedback();
   SetShown(insertionLine, false);
@@ -240,9 +240,21 @@ void OxuMockWorkspaceView::PrepareCommitFlights(const std::vector<std::shared_pt
     SetShown(dragPanel, false);
   }
   if (visualOutgoing) {
-    // The background list lands later; without it no card can receive the page.
-    throw engine::InvalidOperationException("Outgoing application has no current background entry: " +
-                                            visualOutgoing->appId);
+    SurfacePtr entry = VisibleEntry(visualOutgoing->appId);
+    if (!entry) {
+      LocateBackgroundEntry(visualOutgoing->appId);
+      entry = VisibleEntry(visualOutgoing->appId);
+    }
+    if (!entry) {
+      throw engine::InvalidOperationException("Outgoing application has no current background entry: " +
+                                              visualOutgoing->appId);
+    }
+    const Vector3 forward = entry->rect->transform()->forward();
+    const float width = std::max(outgoingPanel && outgoingPanel->rect ? outgoingPanel->rect->sizeDelta().x : 1.0F, 1.0F);
+    const float s = geometry.backgroundCardSize.x / width * 0.001F * 0.9F;
+    const Vector2 size = outgoingPanel && outgoingPanel->rect ? outgoingPanel->rect->sizeDelta() : Vector2();
+    outgoingFlight = NewFlight(outgoingPanel, FutureBackgroundEntryPosition(entry) - forward * 0.005F,
+                               entry->rect->rotation(), size, Vector3(s, s, s));
   }
 }
 

@@ -90,27 +90,6 @@ bool SamePose(const Vector3& position, const Quaternion& rotation, const Vector3
 // ---------------------------------------------------------------------------------------------
 // Shared helpers
 
-bool OxuSurfaceRegistry::IsShown(const SurfacePtr& surface) {
-  return surface && OxuSurfaceGeometry::IsShown(surface->rect);
-}
-
-bool OxuSurfaceRegistry::IsSettingsItemKey(std::string_view key) {
-  return key == Keys::SurfaceSettings || Keys::StartsWith(key, Keys::SettingsSliderPrefix) ||
-         Keys::IsSettingsControlKey(key);
-}
-
-bool OxuSurfaceRegistry::RecoveryStateAllowed() const {
-  return view_.initialCalibrationCompleted && view_.notificationRecoveryPending;
-}
-
-bool OxuSurfaceRegistry::Interactive() const { return !view_.layoutAnimating && !view_.safariAnimating; }
-
-std::optional<std::string> OxuSurfaceRegistry::OpenPickerTransaction() const {
-  // The picker's transaction record is owned by the picker; until it publishes its id the
-  // picker counts as closed here.
-  return std::nullopt;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Touch registry
 
@@ -136,16 +115,6 @@ void OxuSurfaceRegistry::AddSurfaceInfo(const SurfacePtr& source) {
   view_.surfaceInfos.push_back(std::make_shared<InteractionSurfaceInfo>());
 }
 
-bool OxuSurfaceRegistry::SurfaceActive(const SurfacePtr& source) const {
-  const std::string& key = source->key;
-  if (!view_.calibrated && !RecoveryStateAllowed()) return false;
-  if (!view_.calibrated && key != Keys::Recenter) return false;
-  if (!IsShown(source)) return false;
-  if (source == view_.settingsPanel || IsSettingsItemKey(key)) return view_.settingsOpen;
-  if (Keys::IsRecoveryKey(key)) return true;
-  return !view_.settingsOpen && view_.calibrated && Interactive();
-}
-
 void OxuSurfaceRegistry::RefreshSurfaceInfos() {
   for (std::size_t i = 0; i < view_.surfaceInfoSources.size() && i < view_.surfaceInfos.size(); ++i) {
     const SurfacePtr& source = view_.surfaceInfoSources[i];
@@ -161,124 +130,6 @@ void OxuSurfaceRegistry::RefreshSurfaceInfos() {
 const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& OxuSurfaceRegistry::InteractionSurfaces() {
   RefreshSurfaceInfos();
   return view_.surfaceInfos;
-}
-
-std::optional<std::string> OxuSurfaceRegistry::ContactSource(const Vector3& worldPoint, float depthTolerance) const {
-  if (view_.settingsOpen) {
-    // The settings panel answers for itself: its buttons from the last built, then its sliders.
-    if (!view_.initialized || !view_.calibrated) return std::nullopt;
-    for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
-      const std::string& key = (*it)->key;
-      if (Keys::IsSettingsControlKey(key) && OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) {
-        return key;
-      }
-    }
-    for (const auto& source : view_.surfaceInfoSources) {
-      const std::string& key = source->key;
-      if (Keys::StartsWith(key, Keys::SettingsSliderPrefix) &&
-          OxuSurfaceGeometry::Contains(source->rect, worldPoint, depthTolerance)) {
-        return key;
-      }
-    }
-    return std::nullopt;
-  }
-  if (!view_.initialized || !view_.calibrated || !Interactive() || !view_.dragSource.empty()) return std::nullopt;
-  for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
-    const std::string& key = (*it)->key;
-    if (key.empty() || Keys::IsRecoveryKey(key) || Keys::IsSettingsControlKey(key) ||
-        Keys::StartsWith(key, Keys::PickerPrefix)) {
-      continue;
-    }
-    if (OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) return key;
-  }
-  for (auto it = view_.sourceSurfaces.rbegin(); it != view_.sourceSurfaces.rend(); ++it) {
-    const std::string& key = (*it)->key;
-    if (key.empty() || !IsShown(*it)) continue;
-    if (OxuSurfaceGeometry::Contains((*it)->rect, VisibleRegion((*it)->rect), worldPoint, depthTolerance)) return key;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> OxuSurfaceRegistry::RecoveryContactSource(const Vector3& worldPoint,
-                                                                     float depthTolerance) const {
-  if (!view_.initialized || !(view_.calibrated || RecoveryStateAllowed())) return std::nullopt;
-  for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
-    const std::string& key = (*it)->key;
-    if (!Keys::IsRecoveryKey(key) || (!view_.calibrated && key != Keys::Recenter)) continue;
-    if (OxuSurfaceGeometry::Contains((*it)->rect, worldPoint, depthTolerance)) return key;
-  }
-  return std::nullopt;
-}
-
-bool OxuSurfaceRegistry::TryGetSurface(std::string_view key, RectRef& surface) const {
-  surface = nullptr;
-  if (!view_.initialized || key.empty()) return false;
-  const auto found = [&](const SurfacePtr& candidate) {
-    surface = candidate->rect;
-    return true;
-  };
-  if (Keys::StartsWith(key, Keys::SettingsSliderPrefix)) {
-    for (const auto& source : view_.surfaceInfoSources) {
-      if (source->key == key && IsShown(source)) return found(source);
-    }
-  }
-  if (key == Keys::SurfaceSettings && view_.settingsOpen && view_.settingsPanel) return found(view_.settingsPanel);
-  for (const auto& card : view_.safariTabCards) {
-    if (card->key == key && IsShown(card)) return found(card);
-  }
-  for (const auto& button : view_.buttonSurfaces) {
-    if (button->key == key && IsShown(button)) return found(button);
-  }
-  for (const auto& source : view_.sourceSurfaces) {
-    if (source->key == key && IsShown(source)) return found(source);
-  }
-  if (key == Keys::SurfaceStatus && view_.statePanel) return found(view_.statePanel);
-  if (key == "background:return" && view_.backgroundRoot) {
-    surface = view_.backgroundRoot;
-    return true;
-  }
-  if (key == Keys::SurfaceSafariPicker && IsShown(view_.safariPickerPanel)) return found(view_.safariPickerPanel);
-  if (key == Keys::SurfaceSafariPreview && IsShown(view_.safariPreview)) return found(view_.safariPreview);
-  return false;
-}
-
-bool OxuSurfaceRegistry::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
-                                              SurfaceContactInfo& info) const {
-  info = SurfaceContactInfo{};
-  RectRef surface;
-  if (!TryGetSurface(key, surface) || !surface) return false;
-  info.key = std::string(key);
-  info.surface = surface;
-  info.region = VisibleRegion(surface);
-  info.localPosition = surface->InverseTransformPoint(worldPoint);
-  info.localPositionMetres = OxuSurfaceGeometry::LocalMetres(*surface, info.localPosition);
-  info.signedDepthMetres = info.localPositionMetres.z;  // positive behind the surface
-  info.depthMetres = std::fabs(info.signedDepthMetres);
-  info.containsXY = info.localPosition.x >= info.region.xMin() && info.localPosition.x < info.region.xMax() &&
-                    info.localPosition.y >= info.region.yMin() && info.localPosition.y < info.region.yMax();
-  info.active = OxuSurfaceGeometry::IsShown(surface) &&
-                (view_.calibrated || (RecoveryStateAllowed() && key == Keys::Recenter));
-  return true;
-}
-
-SurfacePtr OxuSurfaceRegistry::SurfaceForSource(std::string_view key) const {
-  for (const auto& source : view_.sourceSurfaces) {
-    if (source->key == key && IsShown(source)) return source;
-  }
-  return nullptr;
-}
-
-Rect OxuSurfaceRegistry::VisibleRegion(const RectRef& surface) const {
-  if (!surface) return Rect::zero;
-  const Rect own = surface->rect();
-  const RectRef& root = view_.backgroundRoot;
-  if (!root || surface->transform()->parent() != root->transform()) return own;
-  return OxuSurfaceGeometry::ClipToParent(own, surface->localPosition(), surface->localScale(), root->rect());
-}
-
-bool OxuSurfaceRegistry::ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const {
-  if (!IsShown(surface)) return false;
-  return OxuSurfaceGeometry::Contains(surface->rect, VisibleRegion(surface->rect), point, depthMetres);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,8 +186,14 @@ void OxuSurfaceRegistry::ResetSurfaceColors() {
   };
   const auto reset = [&](const SurfacePtr& surface) { paint(surface, engine::Color(0, 0, 0, 0), 0.0F); };
   for (const auto& source : view_.sourceSurfaces) reset(source);
-  for (const auto& card : view_.safariTabCards) reset(card);
-  // The previewed tab of an open picker is marked by the picker itself once it publishes it.
+  const std::optional<std::string> previewed = view_.picker.PreviewedTabKey();
+  for (const auto& card : view_.safariTabCards) {
+    if (previewed && card->key == *previewed) {
+      paint(card, engine::Color(0.10F, 0.42F, 0.46F, 0.99F), 0.65F);
+    } else {
+      reset(card);
+    }
+  }
   if (view_.returnHighlightApp) {
     for (const auto& card : view_.backgroundCards) {
       if (card->key == InteractionKeys::AppKey(*view_.returnHighlightApp) && IsShown(card)) {
@@ -367,7 +224,7 @@ bool OxuSurfaceRegistry::IsOnPanel(const SurfacePtr& button, const SurfacePtr& p
   return button->rect->transform()->parent() == panel->rect->transform();
 }
 
-RaySurfaceInfo& OxuSurfaceRegistry::RayRows::Begin() {
+RaySurfaceInfo& OxuRayRefreshRows::Begin() {
   if (count == items.size()) items.emplace_back();
   RaySurfaceInfo& row = items[count];
   row.key.clear();
@@ -561,13 +418,20 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     view_.raySurfaces.clear();
     return;
   }
-  // The rows and matrices are built into buffers kept from the last refresh, so a steady scene
-  // compares in place and allocates nothing. Refreshes never nest.
-  static thread_local RayRows rows;
-  static thread_local std::vector<Matrix4x4> matrices;
+  // The rows and matrices are built into the view's buffers kept from the last refresh, so a
+  // steady scene compares in place and allocates nothing. A refresh reached from inside another
+  // (a handler of the drop cache) works on its own rows.
+  OxuRayRefreshRows nested;
+  OxuRayRefreshRows& rows = view_.rayRefreshRows.inUse ? nested : view_.rayRefreshRows;
+  rows.inUse = true;
+  struct Release {
+    OxuRayRefreshRows& rows;
+    ~Release() { rows.inUse = false; }
+  } release{rows};
   rows.count = 0;
   FillRaySurfaces(rows);
   const std::size_t count = rows.count;
+  std::vector<Matrix4x4>& matrices = rows.matrices;
   matrices.resize(count);
   for (std::size_t i = 0; i < count; ++i) matrices[i] = SurfaceLocalMatrix(rows.items[i].surface);
 
@@ -633,8 +497,8 @@ bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::stri
   identity.clear();
   if (!view_.initialized || key.empty()) return false;
   if (Keys::StartsWith(key, Keys::AppPrefix)) {
-    if (view_.FindApp(Keys::AppIdOf(key)) == nullptr) return false;
-    identity = view_.SourceIdentity(key).value_or(std::string());
+    if (view_.FindApp(key.substr(Keys::AppPrefix.size())) == nullptr) return false;
+    view_.AssignSourceIdentity(identity, key);
     return true;
   }
   if (Keys::IsSlotKey(key)) {
@@ -654,7 +518,7 @@ bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::stri
     const auto transaction = OpenPickerTransaction();
     if (!transaction) return false;
     const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
-    if (key != picker && key != picker + ":close") return false;
+    if (key != picker && key != picker + ":close" && !view_.picker.IsKnownTab(key)) return false;
     identity = std::string(key);
     return true;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/engine/math/matrix4x4.h"
 #include "view/mock_workspace_view.h"
+#include "view/surface_lookup.h"
 
 namespace oxu {
 
@@ -33,16 +34,22 @@ class OxuSurfaceRegistry {
   void AddSurfaceInfo(const SurfacePtr& source);
   void RefreshSurfaceInfos();
   [[nodiscard]] const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& InteractionSurfaces();
-  // Buttons win over the panels they sit on; later-built surfaces win over earlier ones.
-  [[nodiscard]] std::optional<std::string> ContactSource(const Vector3& worldPoint, float depthTolerance) const;
-  // The recovery button a fingertip selects while other input is blocked.
-  [[nodiscard]] std::optional<std::string> RecoveryContactSource(const Vector3& worldPoint, float depthTolerance) const;
-  bool TryGetSurface(std::string_view key, RectRef& surface) const;
-  bool TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint, SurfaceContactInfo& info) const;
-  [[nodiscard]] SurfacePtr SurfaceForSource(std::string_view key) const;
-  // The part of the surface's rectangle that the background list root does not clip away.
-  [[nodiscard]] Rect VisibleRegion(const RectRef& surface) const;
-  [[nodiscard]] bool ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const;
+  // The read-only queries (see OxuSurfaceLookup).
+  [[nodiscard]] std::optional<std::string> ContactSource(const Vector3& worldPoint, float depthTolerance) const {
+    return Lookup().ContactSource(worldPoint, depthTolerance);
+  }
+  [[nodiscard]] std::optional<std::string> RecoveryContactSource(const Vector3& worldPoint, float depthTolerance) const {
+    return Lookup().RecoveryContactSource(worldPoint, depthTolerance);
+  }
+  bool TryGetSurface(std::string_view key, RectRef& surface) const { return Lookup().TryGetSurface(key, surface); }
+  bool TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint, SurfaceContactInfo& info) const {
+    return Lookup().TryGetSurfaceContact(key, worldPoint, info);
+  }
+  [[nodiscard]] SurfacePtr SurfaceForSource(std::string_view key) const { return Lookup().SurfaceForSource(key); }
+  [[nodiscard]] Rect VisibleRegion(const RectRef& surface) const { return Lookup().VisibleRegion(surface); }
+  [[nodiscard]] bool ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const {
+    return Lookup().ContainsVisible(surface, point, depthMetres);
+  }
 
   // ---- Contact feedback (side 0 left, 1 right; other sides do nothing) ----
   void SetContactFeedback(int side, std::string_view key, const Vector3& worldContact);
@@ -66,23 +73,18 @@ class OxuSurfaceRegistry {
   [[nodiscard]] static bool SameRayGeometry(const RayGeometryState& a, const RayGeometryState& b);
 
   // Surface key helpers shared with the scroll and calibration collaborators.
-  [[nodiscard]] static bool IsShown(const SurfacePtr& surface);
-  [[nodiscard]] static bool IsSettingsItemKey(std::string_view key);
+  [[nodiscard]] static bool IsShown(const SurfacePtr& surface) { return OxuSurfaceLookup::IsShown(surface); }
+  [[nodiscard]] static bool IsSettingsItemKey(std::string_view key) { return OxuSurfaceLookup::IsSettingsItemKey(key); }
 
  private:
-  // The rows one refresh builds, in buffers kept between refreshes (clearing keeps capacity).
-  struct RayRows {
-    std::vector<RaySurfaceInfo> items;  // only the first count belong to the current refresh
-    std::size_t count = 0;
-    // Stages the next row with every field at its default; AddRaySurface keeps it or drops it.
-    RaySurfaceInfo& Begin();
-  };
+  using RayRows = OxuRayRefreshRows;
 
   void HideFeedback(int side);
-  [[nodiscard]] bool SurfaceActive(const SurfacePtr& source) const;
-  [[nodiscard]] bool RecoveryStateAllowed() const;
-  [[nodiscard]] bool Interactive() const;
-  [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const;
+  [[nodiscard]] OxuSurfaceLookup Lookup() const noexcept { return OxuSurfaceLookup(view_); }
+  [[nodiscard]] bool SurfaceActive(const SurfacePtr& source) const { return Lookup().SurfaceActive(source); }
+  [[nodiscard]] bool RecoveryStateAllowed() const { return Lookup().RecoveryStateAllowed(); }
+  [[nodiscard]] bool Interactive() const { return Lookup().Interactive(); }
+  [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const { return Lookup().OpenPickerTransaction(); }
   // Keeps the staged row for a shown item with a key, with its surface, region and scroll axis.
   void AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame = nullptr) const;
   void FillRaySurfaces(RayRows& rows) const;

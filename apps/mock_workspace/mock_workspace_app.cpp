@@ -1,4 +1,5 @@
 #include "apps/mock_workspace/mock_workspace_app.h"
+#include "apps/mock_workspace/workspace_target_resolver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "apps/mock_workspace/output_folder.h"
 #include "apps/mock_workspace/session_summary.h"
 #include "apps/mock_workspace/workspace_run.h"
 #include "apps/mock_workspace/workspace_scene.h"
@@ -29,12 +31,38 @@ namespace oxu {
 
 namespace {
 
+// Outputs that could not be written, each named with its reason, in the order they failed.
+class OutputProblems {
+ public:
+  void Add(std::string what, std::string why) { problems_.push_back({std::move(what), std::move(why)}); }
+  // Runs `write`; a failure is recorded against `what`. True when it succeeded.
+  template <class Write>
+  bool Try(std::string what, Write&& write) {
+    try {
+      write();
+      return true;
+    } catch (const std::exception& error) {
+      Add(std::move(what), std::string(engine::ErrorTypeName(error)) + ": " + error.what());
+      return false;
+    }
+  }
+  [[nodiscard]] bool Empty() const noexcept { return problems_.empty(); }
+  void Print(std::ostream& err) const {
+    for (const auto& [what, why] : problems_) err << "oxu-mock-workspace: cannot write " << what << ": " << why << "\n";
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> problems_;
+};
+
 constexpr const char* kUsage =
     "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
     "                          [--snapshot-at SECONDS]... [--pet-model DIR]\n"
     "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
     "  --snapshot also renders what the user sees at the end of the session, and each\n"
-    "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n";
+    "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n"
+    "exit status: 0 all outputs written, 1 playing failed, 2 bad arguments, session or scene file\n"
+    "  or an unusable DIR (nothing played), 3 the session played but an output could not be written\n";
 
 // A time as the shortest text that reads back to it ("2.5", "8"), for snapshot file names.
 std::string TimeText(double seconds) {
@@ -94,7 +122,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
                      std::ostream& err) {
   MockWorkspaceOptions options = defaults;
   bool help = false;
-  if (!ParseArgs(args, options, err, help)) return 2;
+  if (!ParseArgs(args, options, err, help)) return kStatusBadInput;
   if (help) {
     out << kUsage;
     return 0;
@@ -104,19 +132,30 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
   WorkspaceSceneDescription scene;
   try {
     session = xr::LoadSessionFile(options.session);
-    scene = LoadWorkspaceScene(options.assets);
   } catch (const std::exception& error) {
     err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";
-    return 2;
+    return kStatusBadInput;
+  }
+  try {
+    scene = LoadWorkspaceScene(options.assets);
+  } catch (const std::exception& error) {
+    // The scene's refusals name its own file.
+    err << "oxu-mock-workspace: " << error.what() << "\n";
+    return kStatusBadInput;
   }
 
-  std::error_code made;
-  std::filesystem::create_directories(options.out, made);
-  if (made) {
-    err << "oxu-mock-workspace: cannot create " << options.out << ": " << made.message() << "\n";
-    return 1;
+  std::optional<OutputFolder> folder;
+  try {
+    // The report writer's status file stands beside the report under its name + ".writer.json".
+    const std::string sidecar = std::string(OxuSessionReportSaver::FileName) + ".writer.json";
+    folder = OutputFolder::Open(options.out,
+                                {OxuSessionReportSaver::FileName, kRunningReportFile, kSessionSummaryFile, sidecar},
+                                options.writeFault);
+  } catch (const OutputFolderError& error) {
+    err << "oxu-mock-workspace: --out: " << error.what() << "\n";
+    return kStatusBadInput;
   }
-  const std::string outFolder = std::filesystem::absolute(options.out).lexically_normal().string();
+  const std::string& outFolder = folder->Path();
   engine::Application::set_persistentDataPath(outFolder);
 
   // The hand templates belong to the engine's world: leave no dead objects behind in resources,
@@ -139,17 +178,21 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     auto manager = xr::HeadsetManager::instance();
     if (!manager) throw engine::InvalidOperationException("HEADSET_MANAGER_MISSING");
     manager->set_source(source);
-    // The workspace runtime's hand sampler makes its own raw hands from its resources.
     // The sound device stand-in, on the engine's clock, so that pet replies can play.
     engine::AudioOutput audio(engine.clock());
-    const auto runtime = PrepareWorkspaceRuntime(scene, options.petModel, err);
+    // The workspace runtime's hand sampler makes its own raw hands from its resources. The runtime
+    // is kept alive past the engine's shutdown to learn whether its closing report was written.
+    const std::shared_ptr<OxuGestureWorkspaceRuntime> runtime = PrepareWorkspaceRuntime(scene, *folder, options.petModel, err).Lock();
     if (!runtime) EnsureRawHands(scene);
     auto recorderObject = engine::GameObject::Create("Oxu session recorder");
     engine::Object::DontDestroyOnLoad(recorderObject);
     auto recorder = recorderObject->AddComponent<SessionRecorder>();
 
+    OutputProblems problems;
     xr::SessionPlayer player(engine, source, session);
     for (const auto& resolver : options.resolvers) player.AddResolver(resolver);
+    // Keyframes aim at the workspace's surfaces by their interaction keys.
+    player.AddResolver(std::make_shared<WorkspaceTargetResolver>());
     std::vector<std::string> snapshots;
     std::sort(options.snapshotTimes.begin(), options.snapshotTimes.end());
     std::size_t nextSnapshot = 0;
@@ -158,42 +201,67 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
       const double shown = static_cast<double>(player.framesPlayed() - 1) / session.frameRate;
       while (nextSnapshot < options.snapshotTimes.size() &&
              (options.snapshotTimes[nextSnapshot] <= shown + 1e-9 || player.finished())) {
-        const auto path = std::filesystem::path(outFolder) /
-                          ("snapshot-" + TimeText(options.snapshotTimes[nextSnapshot]) + ".png");
-        engine::SnapshotRenderer().RenderToPng(path.string());
-        snapshots.push_back(path.string());
+        const auto path = folder->FilePath("snapshot-" + TimeText(options.snapshotTimes[nextSnapshot]) + ".png");
+        if (problems.Try("the snapshot " + path, [&] { engine::SnapshotRenderer().RenderToPng(path); })) {
+          snapshots.push_back(path);
+        }
         ++nextSnapshot;
       }
     }
 
     std::optional<WorkspaceRunReport> workspace;
-    if (runtime) workspace = PublishWorkspaceRun(*runtime, outFolder, options.snapshot);
+    if (runtime) {
+      workspace = PublishWorkspaceRun(*runtime, *folder);
+      if (!workspace->runningCopyProblem.empty()) {
+        problems.Add("the running copy " + folder->FilePath(kRunningReportFile), workspace->runningCopyProblem);
+      }
+    }
+    std::string endSnapshot;
+    if (!options.snapshot.empty()) {
+      const std::string path = std::filesystem::absolute(options.snapshot).lexically_normal().string();
+      if (problems.Try("the snapshot " + path, [&] { engine::SnapshotRenderer().RenderToPng(path); })) endSnapshot = path;
+    }
 
     SessionSummary summary = recorder->summary();
     summary.session = session.name;
     summary.sessionFile = std::filesystem::absolute(options.session).lexically_normal().string();
     summary.frameRate = session.frameRate;
-    const std::string summaryPath = (std::filesystem::path(outFolder) / kSessionSummaryFile).string();
-    engine::FileSystem::ReplaceAtomically(summaryPath, json::ToIndentedJson(summary) + "\n");
+    const std::string summaryPath = folder->FilePath(kSessionSummaryFile);
+    const bool summaryWritten = problems.Try("the session summary " + summaryPath, [&] {
+      folder->Write(kSessionSummaryFile, json::ToIndentedJson(summary) + "\n");
+    });
     engine.Shutdown();
+    std::string closedProblem = runtime ? ClosedReportProblem(*runtime) : std::string();
+    if (runtime && !closedProblem.empty()) problems.Add("the session report " + runtime->ReportPath(), closedProblem);
 
     out << "oxu-mock-workspace: played " << summary.frames << " frames (" << summary.engineSeconds << " s) of "
         << summary.sessionFile << "\n"
-        << "  persistent data: " << outFolder << "\n"
-        << "  session summary: " << summaryPath << "\n";
-    if (workspace) {
-      out << "  session report: " << workspace->reportPath << " (state " << workspace->state
-          << (workspace->calibrated ? ", calibrated" : ", not calibrated") << ")\n";
-      if (!workspace->snapshotPath.empty()) out << "  snapshot: " << workspace->snapshotPath << "\n";
+        << "  persistent data: " << outFolder << "\n";
+    if (summaryWritten) out << "  session summary: " << summaryPath << "\n";
+    if (runtime && closedProblem.empty()) {
+      const auto& report = runtime->SessionReport();
+      out << "  session report: " << runtime->ReportPath() << " (state " << report.state
+          << (report.calibrated ? ", calibrated" : ", not calibrated") << ")\n";
     }
+    if (workspace && !workspace->runningCopyPath.empty()) {
+      out << "  running report: " << workspace->runningCopyPath << " (state " << workspace->state
+          << (workspace->calibrated ? ", calibrated" : ", not calibrated") << ")\n";
+    }
+    if (!endSnapshot.empty()) out << "  snapshot: " << endSnapshot << "\n";
     for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
+    if (!problems.Empty()) {
+      problems.Print(err);
+      err << "oxu-mock-workspace: the session played but its outputs are incomplete (exit status "
+          << kStatusOutputsIncomplete << ")\n";
+      return kStatusOutputsIncomplete;
+    }
     return 0;
   } catch (const xr::SessionFormatError& error) {
     err << "oxu-mock-workspace: " << options.session << ": " << error.what() << "\n";
-    return 2;
+    return kStatusBadInput;
   } catch (const std::exception& error) {
     err << "oxu-mock-workspace: " << engine::ErrorTypeName(error) << ": " << error.what() << "\n";
-    return 1;
+    return kStatusPlayFailed;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "platform/engine/core/game_object.h"
-#include "platform/engine/render/snapshot_renderer.h"
+#include "platform/engine/base/errors.h"
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/built_in_resources.h"
@@ -13,30 +13,45 @@
 #include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_ray_resources.h"
 
 namespace oxu {
 namespace {
 
-constexpr std::string_view kRunningReportFile = "oxu-m2-gesture-mock.running.json";
 constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
+constexpr int kFlushMilliseconds = 2000;
+
+// Why the writer's latest write did not reach the disk, from its own account.
+std::string WriterProblem(const OxuGestureWorkspaceRuntime& runtime) {
+  const auto status = runtime.ReportWriterStatus();
+  if (!status) return "the report was never saved";
+  if (!status->error.empty()) return status->error;
+  if (status->supersededByNewRun) return "another writer of the same file took it over";
+  return "the report writer did not finish within " + std::to_string(kFlushMilliseconds) + " ms";
+}
 
 }  // namespace
 
 void PreparePet(OxuGestureWorkspaceRuntime& runtime, const std::string& petModel, std::ostream& err) {
-  // The pet's resources ship with the headset app; here they come from the generated model folder.
+  // The pet's resources ship with the headset app; here they come from the generated model folder,
+  // the build's own unless another is named.
+  const std::string folder = petModel.empty() ? std::string(OXU_BUILD_PET_MODEL_DIR) : petModel;
   try {
-    pet::RegisterPetResources(pet::LoadPetResources(petModel));
+    pet::RegisterPetResources(pet::LoadPetResources(folder));
   } catch (const std::exception& error) {
-    err << "oxu-mock-workspace: pet model " << petModel << ": " << error.what() << "\n";
+    err << "oxu-mock-workspace: pet model " << folder << ": " << error.what() << "\n";
   }
   runtime.UsePetHost([](engine::GameObject& object) { return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>()); });
 }
 
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
+                                                                const OutputFolder& folder,
                                                                 const std::string& petModel, std::ostream& err) {
   auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
   if (!runtime) return runtime;
+  runtime->SetReportWriteFault(folder.Fault());
   OxuWorkspaceHandResources::Register(scene.Layout());
+  OxuWorkspaceRayResources::Register();
   // The keyboard font ships with the headset app; here the same face comes from the system.
   if (!engine::RegisterBuiltInResources()) {
     err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";
@@ -45,24 +60,31 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
   return runtime;
 }
 
-WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const std::string& outFolder,
-                                       const std::string& snapshotPath) {
+WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const OutputFolder& folder) {
   WorkspaceRunReport run;
   run.state = runtime.SessionReport().state;
   run.calibrated = runtime.SessionReport().calibrated;
-  if (runtime.FlushReport(2000)) {
-    const auto copy = std::filesystem::path(outFolder) / std::string(kRunningReportFile);
-    engine::FileSystem::ReplaceAtomically(copy.string(), engine::FileSystem::ReadAllText(runtime.ReportPath(), kMaxReportBytes));
-    run.reportPath = copy.string();
-  } else {
-    run.reportPath = runtime.ReportPath();
+  if (!runtime.FlushReport(kFlushMilliseconds)) {
+    run.runningCopyProblem = "the running report was not saved: " + WriterProblem(runtime);
+    return run;
   }
-  if (!snapshotPath.empty()) {
-    engine::SnapshotRenderer renderer;
-    renderer.RenderToPng(snapshotPath);
-    run.snapshotPath = std::filesystem::absolute(snapshotPath).lexically_normal().string();
+  try {
+    folder.Write(kRunningReportFile, engine::FileSystem::ReadAllText(runtime.ReportPath(), kMaxReportBytes));
+    run.runningCopyPath = folder.FilePath(kRunningReportFile);
+  } catch (const std::exception& error) {
+    run.runningCopyProblem = std::string(engine::ErrorTypeName(error)) + ": " + error.what();
   }
   return run;
+}
+
+std::string ClosedReportProblem(const OxuGestureWorkspaceRuntime& runtime) {
+  const auto status = runtime.ReportWriterStatus();
+  const auto& report = runtime.SessionReport();
+  const bool lastWritten = status && status->error.empty() && !status->supersededByNewRun && status->completed > 0 &&
+                           status->lastSequence == status->requested && status->runId == report.runId &&
+                           status->state == report.state;
+  if (lastWritten) return {};
+  return "its last state (\"" + report.state + "\") was not written: " + WriterProblem(runtime);
 }
 
 void ReleaseWorkspaceResources() {

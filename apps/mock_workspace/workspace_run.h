@@ -4,30 +4,38 @@
 #include <iosfwd>
 #include <string>
 
+#include "apps/mock_workspace/output_folder.h"
 #include "apps/mock_workspace/workspace_scene.h"
 #include "platform/engine/core/ref.h"
 #include "runtime/gesture_workspace_runtime.h"
 
 namespace oxu {
 
+inline constexpr std::string_view kRunningReportFile = "oxu-m2-gesture-mock.running.json";
+
 struct WorkspaceRunReport {
-  std::string reportPath;  // the report as it was while the workspace ran
+  std::string runningCopyPath;     // the report as it was while the workspace ran; empty when not kept
+  std::string runningCopyProblem;  // why it was not kept
   std::string state;
   bool calibrated = false;
-  std::string snapshotPath;  // empty when no snapshot was asked for
 };
 
-// The runtime the start-up hook created, after registering the workspace font, the hand
-// sampler's resources and, when the build runs the pet, the pet's resources from `petModel` and
-// its host; an empty handle when the hook made none. A font or pet model that cannot be found is
-// reported on `err` (the runtime then fails its start with its own code).
+// The runtime the start-up hook created, after registering the workspace font and the hand
+// sampler's resources for it, giving its report writer the folder's write fault and, when the
+// build runs the pet, registering the pet's resources from `petModel` and its host; an empty
+// handle when the hook made none. A font or pet model that cannot be found is reported on `err`
+// (the runtime then fails its start with its own code).
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
+                                                                const OutputFolder& folder,
                                                                 const std::string& petModel, std::ostream& err);
 
-// Saves the running report, keeps a copy of it beside the live one (which the runtime rewrites as
-// "closed" when the program ends) and renders the snapshot when a path is given.
-WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const std::string& outFolder,
-                                       const std::string& snapshotPath);
+// Saves the running report and keeps a copy of it beside the live one (which the runtime rewrites
+// as "closed" when the program ends). A copy that cannot be made is named with its reason.
+WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const OutputFolder& folder);
+
+// After the runtime is destroyed: empty when its live report on disk holds the run's last state,
+// else why it does not.
+[[nodiscard]] std::string ClosedReportProblem(const OxuGestureWorkspaceRuntime& runtime);
 
 // Removes what PrepareWorkspaceRuntime registered.
 void ReleaseWorkspaceResources();

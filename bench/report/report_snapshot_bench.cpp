@@ -1,11 +1,17 @@
 // Main-thread cost of saving the session report with every row list at its cap (goal: at most
-// 0.2 ms per snapshot), and, for comparison, the writer thread's serialisation of it.
+// 0.2 ms per snapshot), and, for comparison, the writer thread's serialisation of it beside
+// RapidJSON's writer putting out the same report (goal: no slower).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "bench/ratio_report/ratio_report.h"
 #include "platform/engine/base/log.h"
 #include "runtime/report/session_report_saver.h"
 
@@ -97,21 +103,45 @@ void BM_ReportSaveOnMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportSaveOnMainThread)->Unit(benchmark::kMicrosecond);
 
-// Runs on the writer thread, never on the main thread.
+// Runs on the writer thread, never on the main thread (goal: at most 8 ms). The thread hands each
+// written text back as the next one's buffer, as here.
 void BM_ReportSerializeOnWriterThread(benchmark::State& state) {
   QuietLog quiet;
   const auto snapshot = FullReport().Snapshot();
-  std::size_t bytes = 0;
+  std::string text;
   for (auto _ : state) {
-    const std::string text = SerializeEvidence(*snapshot);
-    bytes = text.size();
+    text = SerializeEvidence(*snapshot, std::move(text));
     benchmark::DoNotOptimize(text.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReportSerializeOnWriterThread)->Unit(benchmark::kMillisecond);
+
+// The same report through RapidJSON's writer, from its own document of the report's text, into a
+// reused buffer: the yardstick for the serialisation above.
+void BM_RapidJsonWriteReport(benchmark::State& state) {
+  QuietLog quiet;
+  const std::string text = SerializeEvidence(*FullReport().Snapshot());
+  rapidjson::Document document;
+  document.Parse(text.data(), text.size());
+  if (document.HasParseError()) state.SkipWithError("RapidJSON refused the report");
+  rapidjson::StringBuffer buffer;
+  for (auto _ : state) {
+    buffer.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  state.counters["bytes"] = static_cast<double>(buffer.GetSize());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(buffer.GetSize()));
+}
+BENCHMARK(BM_RapidJsonWriteReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oxu
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return oxu::bench::RunWithRatios(argc, argv,
+                                   {{"BM_ReportSerializeOnWriterThread", "BM_RapidJsonWriteReport", "<= 1"}});
+}

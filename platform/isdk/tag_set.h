@@ -1,6 +1,7 @@
 #pragma once
-// TagSet and TagSetFilter: interactables carry a set of tags on their object; an interactor's
-// filter admits an interactable only when its object's set holds every required tag.
+// Tags on interactables and the filter that admits an interactable by them: TagSet holds an
+// object's tags; TagSetFilter admits an object whose tag set holds every required tag and none of
+// the excluded ones (an object without a tag set holds none).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ class TagSet final : public engine::Cloneable<TagSet, engine::MonoBehaviour> {
   TagSet() = default;
   TagSet(const TagSet& other) : Cloneable(other), tags_(other.tags_) {}
 
+  void Clear() { tags_.clear(); }
   void AddTag(std::string tag) {
     if (!ContainsTag(tag)) tags_.push_back(std::move(tag));
   }
@@ -29,24 +31,42 @@ class TagSet final : public engine::Cloneable<TagSet, engine::MonoBehaviour> {
   std::vector<std::string> tags_;
 };
 
-class TagSetFilter final : public engine::Cloneable<TagSetFilter, engine::MonoBehaviour> {
+class IGameObjectFilter {
+ public:
+  virtual ~IGameObjectFilter() = default;
+  [[nodiscard]] virtual bool Filter(const engine::GameObject& object) const = 0;
+  // The same, for a caller that already knows the object's tag set (null: it has none).
+  [[nodiscard]] virtual bool Filter(const engine::GameObject& object, const TagSet* /*tags*/) const {
+    return Filter(object);
+  }
+};
+
+class TagSetFilter final : public engine::Cloneable<TagSetFilter, engine::MonoBehaviour>, public IGameObjectFilter {
  public:
   TagSetFilter() = default;
-  TagSetFilter(const TagSetFilter& other) : Cloneable(other), required_(other.required_) {}
+  TagSetFilter(const TagSetFilter& other)
+      : Cloneable(other), IGameObjectFilter(other), require_(other.require_), exclude_(other.exclude_) {}
 
-  void SetRequiredTags(std::vector<std::string> tags) { required_ = std::move(tags); }
-  [[nodiscard]] const std::vector<std::string>& requiredTags() const noexcept { return required_; }
+  void set_requireTags(std::vector<std::string> tags) { require_ = std::move(tags); }
+  void set_excludeTags(std::vector<std::string> tags) { exclude_ = std::move(tags); }
+  [[nodiscard]] const std::vector<std::string>& requireTags() const noexcept { return require_; }
 
-  // The object carries a tag set holding every required tag (any object when none is required).
-  [[nodiscard]] bool Filter(const engine::GameObject& object) const {
-    if (required_.empty()) return true;
-    const auto tags = object.GetComponent<TagSet>();
-    if (!tags) return false;
-    return std::all_of(required_.begin(), required_.end(), [&](const std::string& tag) { return tags->ContainsTag(tag); });
+  [[nodiscard]] bool Filter(const engine::GameObject& object) const override {
+    return Filter(object, object.GetComponent<TagSet>().get());
+  }
+  [[nodiscard]] bool Filter(const engine::GameObject& /*object*/, const TagSet* set) const override {
+    for (const auto& tag : require_) {
+      if (set == nullptr || !set->ContainsTag(tag)) return false;
+    }
+    for (const auto& tag : exclude_) {
+      if (set != nullptr && set->ContainsTag(tag)) return false;
+    }
+    return true;
   }
 
  private:
-  std::vector<std::string> required_;
+  std::vector<std::string> require_;
+  std::vector<std::string> exclude_;
 };
 
 }  // namespace oxu::isdk

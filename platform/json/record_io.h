@@ -18,6 +18,14 @@ std::string ToJson(const T& value, const WriteOptions& options = {}) {
   return writer.Take();
 }
 
+// The same text, written into `buffer`'s allocation (see Writer).
+template <class T>
+std::string ToJson(const T& value, const WriteOptions& options, std::string buffer) {
+  Writer writer(options, std::move(buffer));
+  WriteValue(writer, value);
+  return writer.Take();
+}
+
 template <class T>
 std::string ToIndentedJson(const T& value, WriteOptions options = {}) {
   options.style = WriteStyle::Indented;

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "platform/engine/base/errors.h"
@@ -47,67 +48,88 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, std::size_t& ba
   return need + 1;
 }
 
-void AppendEscapedAscii(std::string& out, char c) {
+void AppendEscapedAscii(TextBuffer& out, char c) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
+    case '"': out.Append("\\\""); return;
+    case '\\': out.Append("\\\\"); return;
+    case '\b': out.Append("\\b"); return;
+    case '\f': out.Append("\\f"); return;
+    case '\n': out.Append("\\n"); return;
+    case '\r': out.Append("\\r"); return;
+    case '\t': out.Append("\\t"); return;
     default: break;
   }
   if (static_cast<unsigned char>(c) < 0x20) {
     constexpr std::string_view hex = "0123456789abcdef";
-    out += "\\u00";
-    out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-    out += hex[static_cast<unsigned char>(c) & 0xF];
+    out.Append("\\u00");
+    out.Put(hex[(static_cast<unsigned char>(c) >> 4) & 0xF]);
+    out.Put(hex[static_cast<unsigned char>(c) & 0xF]);
     return;
   }
-  out += c;
+  out.Put(c);
+}
+
+// Longest shortest round-trip text of a double ("-2.2250738585072014e-308").
+constexpr std::size_t kMaxNumberText = 32;
+
+// Written straight at the cursor.
+template <class T>
+void AppendNumber(TextBuffer& out, T value) {
+  char* room = out.Room(kMaxNumberText);
+  const auto result = std::to_chars(room, room + kMaxNumberText, value);
+  out.Advance(static_cast<std::size_t>(result.ptr - room));
 }
 
 template <class T>
 std::string ShortestText(T value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  TextBuffer text;
+  AppendNumber(text, value);
+  return text.Take();
 }
 
-template <class T>
-void AppendInteger(std::string& out, T value) {
-  std::array<char, 24> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
+// Bytes that stand for themselves inside a JSON string: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+bool Plain(unsigned char c) noexcept { return kPlain[c]; }
 
 }  // namespace
 
 std::string FloatText(float value) { return ShortestText(value); }
 std::string DoubleText(double value) { return ShortestText(value); }
 
-Writer::Writer(WriteOptions options) : options_(options) {}
+namespace {
+bool CanRefuse(const WriteOptions& options) {
+  return options.nonFinite == NonFinitePolicy::Refuse || options.invalidUtf8 == Utf8Policy::Refuse;
+}
+}  // namespace
 
-bool Writer::Complete() const noexcept { return topLevelWritten_ && frames_.empty(); }
+Writer::Writer(WriteOptions options) : options_(options), tracksKeys_(CanRefuse(options)) {}
+
+Writer::Writer(WriteOptions options, std::string buffer)
+    : options_(options), tracksKeys_(CanRefuse(options)), text_(std::move(buffer)) {}
+
+bool Writer::Complete() const noexcept { return topLevelWritten_ && AtTopLevel(); }
 
 std::string Writer::Take() {
   if (!Complete()) throw engine::InvalidOperationException("JSON_INCOMPLETE");
-  std::string out = std::move(text_);
-  text_.clear();
   topLevelWritten_ = false;
-  return out;
+  return text_.Take();
 }
 
 std::string Writer::CurrentPath() const {
   std::string path;
-  for (const Frame& frame : frames_) {
+  for (std::size_t i = 0; i < depth_; ++i) {
+    const Frame& frame = frames_[i];
     if (frame.object) {
       if (!path.empty()) path += '.';
-      path += frame.key;
+      path += writingKey_ && i + 1 == depth_ ? std::string_view("<key>") : std::string_view(frame.key);
     } else {
       path += '[';
-      if (frame.count > 0) AppendInteger(path, frame.count - 1);
+      if (frame.count > 0) path += std::to_string(frame.count - 1);
       path += ']';
     }
   }
@@ -116,72 +138,86 @@ std::string Writer::CurrentPath() const {
 
 void Writer::NewLine(std::size_t depth) {
   if (options_.style != WriteStyle::Indented) return;
-  text_ += '\n';
-  text_.append(depth * kIndentWidth, ' ');
+  text_.Put('\n');
+  text_.AppendRepeated(depth * kIndentWidth, ' ');
 }
 
 void Writer::BeforeValue() {
-  if (frames_.empty()) {
+  if (AtTopLevel()) {
     if (topLevelWritten_) throw engine::InvalidOperationException("JSON_SECOND_TOP_LEVEL_VALUE");
     topLevelWritten_ = true;
     return;
   }
-  Frame& frame = frames_.back();
+  Frame& frame = Innermost();
   if (frame.object) {
     if (!frame.awaitingValue) throw engine::InvalidOperationException("JSON_VALUE_WITHOUT_KEY");
     frame.awaitingValue = false;
     return;
   }
-  if (frame.count > 0) text_ += ',';
+  if (frame.count > 0) text_.Put(',');
   ++frame.count;
-  NewLine(frames_.size());
+  NewLine(depth_);
 }
 
 void Writer::Key(std::string_view key) {
-  if (frames_.empty() || !frames_.back().object || frames_.back().awaitingValue) {
+  if (AtTopLevel() || !Innermost().object || Innermost().awaitingValue) {
     throw engine::InvalidOperationException("JSON_KEY_OUTSIDE_OBJECT");
   }
-  Frame& frame = frames_.back();
-  if (frame.count > 0) text_ += ',';
+  Frame& frame = Innermost();
+  if (frame.count > 0) text_.Put(',');
   ++frame.count;
-  frame.key = "<key>";  // names the key itself in a refusal
-  NewLine(frames_.size());
+  NewLine(depth_);
+  writingKey_ = true;
   AppendQuoted(key);
-  frame.key.assign(key);
-  text_ += options_.style == WriteStyle::Indented ? ": " : ":";
+  writingKey_ = false;
+  if (tracksKeys_) frame.key.assign(key);
+  if (options_.style == WriteStyle::Indented) {
+    text_.Append(": ");
+  } else {
+    text_.Put(':');
+  }
   frame.awaitingValue = true;
+}
+
+void Writer::Open(bool object) {
+  if (depth_ == frames_.size()) frames_.emplace_back();
+  Frame& frame = frames_[depth_++];
+  frame.object = object;
+  frame.awaitingValue = false;
+  frame.count = 0;
+  frame.key.clear();
 }
 
 void Writer::BeginObject() {
   BeforeValue();
-  text_ += '{';
-  frames_.push_back(Frame{true, false, 0, {}});
+  text_.Put('{');
+  Open(true);
 }
 
 void Writer::BeginArray() {
   BeforeValue();
-  text_ += '[';
-  frames_.push_back(Frame{false, false, 0, {}});
+  text_.Put('[');
+  Open(false);
 }
 
 void Writer::EndObject() {
-  if (frames_.empty() || !frames_.back().object || frames_.back().awaitingValue) {
+  if (AtTopLevel() || !Innermost().object || Innermost().awaitingValue) {
     throw engine::InvalidOperationException("JSON_UNBALANCED_END_OBJECT");
   }
-  const bool hadMembers = frames_.back().count > 0;
-  frames_.pop_back();
-  if (hadMembers) NewLine(frames_.size());
-  text_ += '}';
+  const bool hadMembers = Innermost().count > 0;
+  --depth_;
+  if (hadMembers) NewLine(depth_);
+  text_.Put('}');
 }
 
 void Writer::EndArray() {
-  if (frames_.empty() || frames_.back().object) {
+  if (AtTopLevel() || Innermost().object) {
     throw engine::InvalidOperationException("JSON_UNBALANCED_END_ARRAY");
   }
-  const bool hadElements = frames_.back().count > 0;
-  frames_.pop_back();
-  if (hadElements) NewLine(frames_.size());
-  text_ += ']';
+  const bool hadElements = Innermost().count > 0;
+  --depth_;
+  if (hadElements) NewLine(depth_);
+  text_.Put(']');
 }
 
 void Writer::Null() {
@@ -196,12 +232,12 @@ void Writer::Bool(bool value) {
 
 void Writer::Int(std::int64_t value) {
   BeforeValue();
-  AppendInteger(text_, value);
+  AppendNumber(text_, value);
 }
 
 void Writer::UInt(std::uint64_t value) {
   BeforeValue();
-  AppendInteger(text_, value);
+  AppendNumber(text_, value);
 }
 
 void Writer::Float(float value) { Floating(value); }
@@ -212,7 +248,7 @@ template <class T>
 void Writer::Floating(T value) {
   BeforeValue();
   if (std::isfinite(value)) {
-    text_ += ShortestText(value);
+    AppendNumber(text_, value);
   } else {
     NonFinite();
   }
@@ -232,32 +268,55 @@ void Writer::String(std::string_view value) {
 }
 
 void Writer::AppendQuoted(std::string_view value) {
-  const std::size_t start = text_.size();
-  text_ += '"';
+  // Most strings (every key among them) are plain ASCII throughout: one copy between the quotes.
+  std::size_t plain = 0;
+  while (plain < value.size() && Plain(static_cast<unsigned char>(value[plain]))) ++plain;
+  if (plain == value.size()) {
+    char* room = text_.Room(value.size() + 2);
+    room[0] = '"';
+    if (!value.empty()) std::memcpy(room + 1, value.data(), value.size());
+    room[value.size() + 1] = '"';
+    text_.Advance(value.size() + 2);
+    return;
+  }
+  const std::size_t start = text_.Size();
+  text_.Put('"');
+  text_.Append(value.substr(0, plain));
   bool replaced = false;
-  for (std::size_t i = 0; i < value.size();) {
-    const auto c = static_cast<unsigned char>(value[i]);
-    if (c < 0x80) {
+  std::size_t i = plain;
+  while (i < value.size()) {
+    // The longest run written as it stands: plain ASCII and well-formed multi-byte sequences.
+    std::size_t end = i;
+    std::size_t bad = 0;
+    while (end < value.size()) {
+      const auto c = static_cast<unsigned char>(value[end]);
+      if (Plain(c)) {
+        ++end;
+      } else if (c < 0x80) {
+        break;
+      } else if (const std::size_t length = SequenceLength(value, end, bad); length > 0) {
+        end += length;
+      } else {
+        break;
+      }
+    }
+    text_.Append(value.substr(i, end - i));
+    i = end;
+    if (i == value.size()) break;
+    if (static_cast<unsigned char>(value[i]) < 0x80) {
       AppendEscapedAscii(text_, value[i]);
       ++i;
       continue;
     }
-    std::size_t bad = 0;
-    const std::size_t length = SequenceLength(value, i, bad);
-    if (length > 0) {
-      text_.append(value.substr(i, length));
-      i += length;
-      continue;
-    }
     if (options_.invalidUtf8 == Utf8Policy::Refuse) {
-      text_.resize(start);
+      text_.Truncate(start);
       throw engine::FormatException("INVALID_UTF8:" + CurrentPath());
     }
-    text_ += kReplacement;
+    text_.Append(kReplacement);
     replaced = true;
     i += bad;
   }
-  text_ += '"';
+  text_.Put('"');
   if (replaced) ++replacedStringCount_;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/text_buffer.h"
+
 namespace oxu::json {
 
 enum class WriteStyle { Compact, Indented };
@@ -31,6 +33,9 @@ struct WriteOptions {
 class Writer {
  public:
   explicit Writer(WriteOptions options = {});
+  // Writes into `buffer`, cleared first: a caller that hands the taken text back for the next write
+  // keeps one allocation of the right size instead of growing a new one each time.
+  Writer(WriteOptions options, std::string buffer);
 
   void BeginObject();
   void EndObject();
@@ -48,7 +53,7 @@ class Writer {
 
   // True once exactly one complete top-level value has been written.
   [[nodiscard]] bool Complete() const noexcept;
-  [[nodiscard]] const std::string& Text() const noexcept { return text_; }
+  [[nodiscard]] std::string_view Text() const noexcept { return text_.View(); }
   // Hands the finished text over; throws InvalidOperationException when it is not complete.
   [[nodiscard]] std::string Take();
 
@@ -57,11 +62,11 @@ class Writer {
   [[nodiscard]] std::uint64_t ReplacedStringCount() const noexcept { return replacedStringCount_; }
   [[nodiscard]] const WriteOptions& Options() const noexcept { return options_; }
 
+ private:
   // The member or element being written, as refusal messages name it ("rows[2].key"); empty at
-  // the top level.
+  // the top level. Keys are kept for it only when the options can refuse.
   [[nodiscard]] std::string CurrentPath() const;
 
- private:
   struct Frame {
     bool object = false;
     bool awaitingValue = false;  // object: a key was written, its value is next
@@ -69,17 +74,25 @@ class Writer {
     std::string key;
   };
 
+  // Open containers are frames_[0, depth_); closed frames stay, so their key strings keep their
+  // storage for the next container at that depth.
+  [[nodiscard]] bool AtTopLevel() const noexcept { return depth_ == 0; }
+  [[nodiscard]] Frame& Innermost() noexcept { return frames_[depth_ - 1]; }
+  void Open(bool object);
   void BeforeValue();
   void NewLine(std::size_t depth);
-  void Raw(std::string_view text) { text_.append(text); }
+  void Raw(std::string_view text) { text_.Append(text); }
   void AppendQuoted(std::string_view value);
   template <class T>
   void Floating(T value);
   void NonFinite();
 
   WriteOptions options_;
-  std::string text_;
+  bool tracksKeys_;
+  TextBuffer text_;
   std::vector<Frame> frames_;
+  std::size_t depth_ = 0;
+  bool writingKey_ = false;  // a refusal inside a key names "<key>"
   bool topLevelWritten_ = false;
   std::uint64_t nonFiniteCount_ = 0;
   std::uint64_t replacedStringCount_ = 0;

@@ -64,20 +64,22 @@ struct OxuEvidenceWriterCore::Shared {
     double snapshotMilliseconds = 0;
   };
 
-  Shared(std::string fullPath, OxuEvidenceFileLease::Lease& pathLease)
-      : path(std::move(fullPath)), sidecarPath(path + ".writer.json"), lease(pathLease) {}
+  Shared(std::string fullPath, OxuEvidenceFileLease::Lease& pathLease, WriteFault fault)
+      : path(std::move(fullPath)), sidecarPath(path + ".writer.json"), lease(pathLease), writeFault(std::move(fault)) {}
 
   mutable std::mutex sync;  // guards status, pending, busy, closing, ended
   std::condition_variable changed;
   const std::string path;
   const std::string sidecarPath;
   OxuEvidenceFileLease::Lease& lease;
+  const WriteFault writeFault;
   std::uint64_t generation = 0;  // set once before the thread starts
   Status status;
   std::optional<Pending> pending;
   bool busy = false;
   bool closing = false;
   bool ended = false;
+  std::string spare;  // the last text written, kept for its allocation; writer thread only
 
   void Run() {
     std::unique_lock lock(sync);
@@ -124,8 +126,15 @@ struct OxuEvidenceWriterCore::Shared {
   // One attempt; throws on failure. A skipped write (newer writer) counts as done.
   void AttemptWrite(const Pending& job) {
     const auto serializeStart = Clock::now();
-    const std::string json = job.snapshot();
+    std::string json = job.snapshot(std::move(spare));
+    spare.clear();
     const double serializationMs = MillisecondsSince(serializeStart);
+    // However this attempt ends, the next serialisation reuses the text's allocation.
+    struct KeepForReuse {
+      std::string& text;
+      std::string& into;
+      ~KeepForReuse() { into = std::move(text); }
+    } keep{json, spare};
 
     std::lock_guard gate(lease.gate);
     if (!OwnsLease()) {
@@ -135,7 +144,7 @@ struct OxuEvidenceWriterCore::Shared {
       return;
     }
     const auto writeStart = Clock::now();
-    engine::FileSystem::ReplaceAtomically(path, json);
+    engine::FileSystem::ReplaceAtomically(path, json, writeFault);
     const double writeMs = MillisecondsSince(writeStart);
     double verificationMs = 0;
     bool readBackMatched = false;
@@ -173,7 +182,7 @@ struct OxuEvidenceWriterCore::Shared {
             status.sidecarError.clear();
             copy = status;
           }
-          engine::FileSystem::ReplaceAtomically(sidecarPath, SerializeWriterStatus(copy));
+          engine::FileSystem::ReplaceAtomically(sidecarPath, SerializeWriterStatus(copy), writeFault);
         },
         [&](const std::string& failure, bool) {
           std::lock_guard guard(sync);
@@ -183,11 +192,11 @@ struct OxuEvidenceWriterCore::Shared {
   }
 };
 
-OxuEvidenceWriterCore::OxuEvidenceWriterCore(std::string_view path) {
+OxuEvidenceWriterCore::OxuEvidenceWriterCore(std::string_view path, WriteFault writeFault) {
   if (path.empty()) throw engine::ArgumentException("Evidence path is required (Parameter 'path')");
   std::string fullPath = std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
   auto& lease = OxuEvidenceFileLease::Get(fullPath);
-  shared_ = std::make_shared<Shared>(std::move(fullPath), lease);
+  shared_ = std::make_shared<Shared>(std::move(fullPath), lease, std::move(writeFault));
   {
     std::lock_guard gate(lease.gate);
     lease.generation += 1;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/engine/base/errors.h"
+#include "platform/engine/services/file_system.h"
 #include "runtime/report/evidence_writer_status.h"
 
 namespace oxu {
@@ -20,8 +21,13 @@ namespace oxu {
 class OxuEvidenceWriterCore {
  public:
   using Status = OxuEvidenceWriterStatus;
-  // Serialises the snapshot it was made for; runs on the writer thread.
-  using SnapshotJob = std::function<std::string()>;
+  // Serialises the snapshot it was made for; runs on the writer thread. It may write into the
+  // buffer it is given (the previous snapshot's text, handed back for its allocation).
+  using SnapshotJob = std::function<std::string(std::string buffer)>;
+  // Runs inside every file write of the writer (report and sidecar) on its thread, once the new
+  // contents are on disk and before they replace the file; throwing fails that write as a full or
+  // read-only disk would. Lets tests fail the disk where permissions do not bite.
+  using WriteFault = engine::FileSystem::BeforeCommit;
 
   // The name the worker thread carries (cut to the platform's 15-character limit).
   static constexpr std::string_view ThreadName = "Oxu evidence writer";
@@ -42,7 +48,7 @@ class OxuEvidenceWriterCore {
   void Dispose();
 
  protected:
-  explicit OxuEvidenceWriterCore(std::string_view path);
+  OxuEvidenceWriterCore(std::string_view path, WriteFault writeFault);
   bool EnqueueJob(SnapshotJob job, std::string runId, std::string state, bool terminal,
                   double snapshotMilliseconds);
 
@@ -59,8 +65,8 @@ class OxuEvidenceWriter : public OxuEvidenceWriterCore {
 
   // A null serializer means the record's own compact JSON (`SerializeEvidence(const T&)`, found by
   // argument-dependent lookup). Raises ArgumentException for an empty path.
-  explicit OxuEvidenceWriter(std::string_view path, Serializer serializer = nullptr)
-      : OxuEvidenceWriterCore(path), serialize_(ResolveSerializer(std::move(serializer))) {}
+  explicit OxuEvidenceWriter(std::string_view path, Serializer serializer = nullptr, WriteFault writeFault = {})
+      : OxuEvidenceWriterCore(path, std::move(writeFault)), serialize_(ResolveSerializer(std::move(serializer))) {}
 
   // Offers a snapshot; true when accepted. The snapshot must not change afterwards: it is serialised
   // later on the writer thread. Refused (false, nothing changes) after a terminal snapshot or Dispose.
@@ -69,23 +75,28 @@ class OxuEvidenceWriter : public OxuEvidenceWriterCore {
     if (!immutableSnapshot) {
       throw engine::ArgumentNullException("Value cannot be null. (Parameter 'immutableSnapshot')");
     }
-    SnapshotJob job = [serialize = serialize_, snapshot = std::move(immutableSnapshot)] {
-      return serialize(*snapshot);
+    SnapshotJob job = [serialize = serialize_, snapshot = std::move(immutableSnapshot)](std::string buffer) {
+      return serialize(*snapshot, std::move(buffer));
     };
     return EnqueueJob(std::move(job), std::move(runId), std::move(state), terminal, snapshotMilliseconds);
   }
 
  private:
-  static Serializer ResolveSerializer(Serializer given) {
-    if (given) return given;
-    if constexpr (requires(const T& record) { SerializeEvidence(record); }) {
-      return [](const T& record) { return SerializeEvidence(record); };
+  // A serialiser that may reuse the previous text's allocation.
+  using BufferedSerializer = std::function<std::string(const T&, std::string)>;
+
+  static BufferedSerializer ResolveSerializer(Serializer given) {
+    if (given) return [given = std::move(given)](const T& record, std::string) { return given(record); };
+    if constexpr (requires(const T& record, std::string buffer) { SerializeEvidence(record, std::move(buffer)); }) {
+      return [](const T& record, std::string buffer) { return SerializeEvidence(record, std::move(buffer)); };
+    } else if constexpr (requires(const T& record) { SerializeEvidence(record); }) {
+      return [](const T& record, std::string) { return SerializeEvidence(record); };
     } else {
       throw engine::ArgumentNullException("Value cannot be null. (Parameter 'serializer')");
     }
   }
 
-  Serializer serialize_;
+  BufferedSerializer serialize_;
 };
 
 }  // namespace oxu

@@ -79,4 +79,8 @@ void OxuSessionReport::CountScrollReason(std::string_view reason, bool backgroun
 
 std::string SerializeEvidence(const OxuSessionReport& report) { return json::ToJson(report); }
 
+std::string SerializeEvidence(const OxuSessionReport& report, std::string buffer) {
+  return json::ToJson(report, {}, std::move(buffer));
+}
+
 }  // namespace oxu

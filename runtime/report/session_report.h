@@ -330,5 +330,8 @@ struct OxuSessionReport {
 
 // Compact JSON of a report, keys in declared order.
 [[nodiscard]] std::string SerializeEvidence(const OxuSessionReport& report);
+// The same text, written into `buffer`'s allocation (its contents dropped): the writer thread hands
+// back the previous report's text so that a report of megabytes costs no new allocation.
+[[nodiscard]] std::string SerializeEvidence(const OxuSessionReport& report, std::string buffer);
 
 }  // namespace oxu

@@ -136,7 +136,7 @@ bool OxuSessionReportSaver::Save(OxuSessionReport& report, const OxuReportSource
 
   const auto started = std::chrono::steady_clock::now();
   Refresh(report, sources, engine::UtcTime::Now());
-  if (!writer_) writer_ = std::make_unique<Writer>(reportPath_);
+  if (!writer_) writer_ = std::make_unique<Writer>(reportPath_, nullptr, writeFault_);
   report.diagnostics.writer = writer_->Current();
   report.diagnostics.gen0Collections = sources.gen0Collections;
   engine::SaturatingIncrement(report.diagnostics.snapshots);

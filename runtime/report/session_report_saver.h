@@ -26,6 +26,8 @@ class OxuSessionReportSaver {
   // Set by the start routine; saves before it write nothing.
   void SetReportPath(std::string fullPath) { reportPath_ = std::move(fullPath); }
   [[nodiscard]] const std::string& ReportPath() const noexcept { return reportPath_; }
+  // Given to the writer made on the first save (so set it before that save): fails its writes.
+  void SetWriteFault(Writer::WriteFault fault) { writeFault_ = std::move(fault); }
 
   // One save at engine time `now` (seconds). `isUpdating`: the frame step is running, so a save in
   // "finished" or "closed" waits for the end of the frame step. Returns whether the writer accepted
@@ -51,6 +53,7 @@ class OxuSessionReportSaver {
 
  private:
   std::string reportPath_;
+  Writer::WriteFault writeFault_;
   std::unique_ptr<Writer> writer_;
   double nextSave_ = 0;
   bool terminalEvidenceRequested_ = false;

@@ -358,19 +358,7 @@ TEST(RayPinchControllerTest, InterruptAndTimersCheckTheirArguments) {
 
 // A background list viewport under the ray whose pointer follows the wrist on the viewport plane.
 Tweak OnList(double wristY, double pointerY, const char* key = "background:list") {
-  return [=](RayPinchFrame::Fields& f) {
-    f.HitCapabilities = C::Click | C::Scroll;
-    f.RawWrist.Y += wristY;
-    RayPinchScrollObservation::Fields o;
-    o.ViewportKey = key;
-    o.InstanceIdentity = "list-1";
-    o.SourceValid = true;
-    o.SurfaceOrigin = {0, 0, 1};
-    o.SurfaceRight = {1, 0, 0};
-    o.SurfaceUp = {0, 1, 0};
-    o.PointerLocalPosition = GesturePoint{0, pointerY, 0};
-    f.ScrollObservation = RayPinchScrollObservation(o);
-  };
+  return OnViewport(wristY, {0, pointerY, 0}, {}, key);
 }
 
 TEST(RayPinchControllerTest, ScrollCaptureOnAViewport) {
@@ -401,18 +389,7 @@ TEST(RayPinchControllerTest, ScrollCaptureOnAViewport) {
 TEST(RayPinchControllerTest, UnusableScrollObservationsAreRefusedAtTheStart) {
   RayPinchController controller;
   Script s(controller);
-  const Tweak offPlane = [](auto& f) {
-    OnList(0, 0)(f);
-    RayPinchScrollObservation::Fields o;
-    o.ViewportKey = "background:list";
-    o.InstanceIdentity = "list-1";
-    o.SourceValid = true;
-    o.SurfaceOrigin = {0, 0, 1};
-    o.SurfaceRight = {1, 0, 0};
-    o.SurfaceUp = {0, 1, 0};
-    o.PointerLocalPosition = GesturePoint{0, 0, 0.01};
-    f.ScrollObservation = RayPinchScrollObservation(o);
-  };
+  const Tweak offPlane = OnViewport(0, {0, 0, 0.01});
   s.Frame(0.0, S::Released, E::None, offPlane);
   EXPECT_EQ(s.Frame(0.0, S::Selected, E::Selected, offPlane).Reason, "INVALID_SCROLL_OBSERVATION");
 

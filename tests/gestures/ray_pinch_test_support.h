@@ -144,6 +144,25 @@ inline Tweak Slider(double value, std::uint64_t session = 5) {
     f.ControlSession = session;
   };
 }
+// A list viewport 1 m ahead, facing the user, captured under the ray: its raw pointer at `pointer`
+// and, when given, its filtered pointer at `stable` (viewport-local metres); the wrist moves `wristY`.
+inline Tweak OnViewport(double wristY, GesturePoint pointer, std::optional<GesturePoint> stable = {},
+                        std::string key = "background:list", RayPinchCapabilities caps = C::Click | C::Scroll) {
+  return [=](RayPinchFrame::Fields& f) {
+    f.HitCapabilities = caps;
+    f.RawWrist.Y += wristY;
+    RayPinchScrollObservation::Fields o;
+    o.ViewportKey = key;
+    o.InstanceIdentity = "list-1";
+    o.SourceValid = true;
+    o.SurfaceOrigin = {0, 0, 1};
+    o.SurfaceRight = {1, 0, 0};
+    o.SurfaceUp = {0, 1, 0};
+    o.PointerLocalPosition = pointer;
+    o.StablePointerLocalPosition = stable;
+    f.ScrollObservation = RayPinchScrollObservation(o);
+  };
+}
 inline Tweak Both(Tweak a, Tweak b) {
   return [a, b](RayPinchFrame::Fields& f) {
     a(f);

@@ -126,6 +126,18 @@ TEST_F(RuntimeFrame, FrameRowsAreSampledEveryTenthOfASecondAndALongFrameCountsAs
   EXPECT_TRUE(Report().diagnostics.frames.back().available);
 }
 
+// The step's cost is measured on wall time, though the replay's clock stands still within a frame.
+TEST_F(RuntimeFrame, FrameRowsMeasureTheStepsOwnDurationOnAMonotonicClock) {
+  StepSeconds(0.5);
+  const auto& diagnostics = Report().diagnostics;
+  ASSERT_FALSE(diagnostics.frames.empty());
+  const double last = diagnostics.frames.back().inputMilliseconds;
+  EXPECT_GT(last, 0.0);
+  EXPECT_LT(last, 1000.0);
+  EXPECT_GE(diagnostics.maximumInputMilliseconds, last);
+  EXPECT_LT(diagnostics.maximumInputMilliseconds, 10000.0);
+}
+
 TEST_F(RuntimeFrame, TheReportIsSavedEveryTwoSeconds) {
   const auto before = Snapshots();
   StepSeconds(6.05);

@@ -28,6 +28,7 @@
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_pet_host.h"
+#include "runtime/workspace_ray_resources.h"
 
 namespace oxu::testing {
 
@@ -79,6 +80,7 @@ class RuntimeScene : public ::testing::Test {
     if (parts.font) engine::Resources::Register(OxuGestureWorkspaceRuntime::FontPath, WorkspaceFont());
     engine_.RegisterScene(parts.scene, [this, parts] {
       if (parts.handTemplates) OxuWorkspaceHandResources::Register();
+      OxuWorkspaceRayResources::Register();
       if (parts.rig) xr::CameraRig::Create("OxuCameraRig");
       if (parts.manager) {
         manager_ = engine::GameObject::Create("OxuHeadsetManager")->AddComponent<xr::HeadsetManager>();

@@ -161,12 +161,17 @@ TEST_F(WorkspaceBuildTest, SurfaceListsFollowCreationOrder) {
       "button:end",      "button:fixed",          "button:follow",          "button:recenter",
       "button:recalibrate", "button:voice-disabled", "button:keyboard-disabled", "button:settings",
       "button:upright",  "button:tilted",         "button:safari-tabs:single", "button:upright",
-      "button:tilted",   "button:safari-tabs:lower", "button:settings-close", "button:settings-defaults",
+      "button:tilted",   "button:safari-tabs:lower", "button:background-previous", "button:background-next",
+      "button:settings-close", "button:settings-defaults",
   };
   EXPECT_EQ(Keys(view().buttonSurfaces), buttons);
-  ASSERT_EQ(view().sourceSurfaces.size(), 2U);
+  // The two page panels, then one background card per application in definition order.
+  ASSERT_EQ(view().sourceSurfaces.size(), 9U);
   EXPECT_EQ(view().sourceSurfaces[0], view().upperPanel);
   EXPECT_EQ(view().sourceSurfaces[1], view().lowerPanel);
+  const std::vector<std::string> cards = {"app:safari", "app:codex", "app:wechat", "app:notes",
+                                          "app:tasks",  "app:files", "app:calendar"};
+  EXPECT_EQ(Keys(view().backgroundCards), cards);
   EXPECT_EQ(view().settingsGear, view().buttonSurfaces[7]);
 }
 

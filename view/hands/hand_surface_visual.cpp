@@ -81,7 +81,7 @@ void OxuMockHandSurfaceVisual::Configure(const Ref<GameObject>& visualRig) {
     side.limiter->set_enabled(false);
     side.blockedTag = NewTag("OxuMockDisplayBlocked:");
     side.filter = side.poke->gameObject()->AddComponent<isdk::TagSetFilter>();
-    side.filter->SetRequiredTags({side.blockedTag});
+    side.filter->set_requireTags({side.blockedTag});
     side.poke->InjectOptionalInteractableFilters({side.filter});
     side.currentFilterTag = side.blockedTag;
     side.synthetic->FreeWrist();
@@ -94,7 +94,7 @@ void OxuMockHandSurfaceVisual::Configure(const Ref<GameObject>& visualRig) {
 void OxuMockHandSurfaceVisual::SetFilterTag(OxuHandDisplaySide& side, const std::string& tag) {
   if (tag == side.currentFilterTag) return;
   side.currentFilterTag = tag;
-  if (side.filter) side.filter->SetRequiredTags({tag});
+  if (side.filter) side.filter->set_requireTags({tag});
 }
 
 // ---- Surfaces -------------------------------------------------------------------------------------
@@ -155,7 +155,7 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
     surface->plane->set_doubleSided(false);
     surface->clip = owner->AddComponent<isdk::BoundsClipper>();
     surface->patch = owner->AddComponent<isdk::ClippedPlaneSurface>();
-    surface->patch->Inject(surface->plane, {surface->clip});
+    surface->patch->Configure(surface->plane, {surface->clip});
     surface->poke = owner->AddComponent<isdk::PokeInteractable>();
     surface->poke->InjectSurfacePatch(surface->patch);
     surface->displayTag = NewTag("OxuMockDisplaySurface:");

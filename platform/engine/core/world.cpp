@@ -145,7 +145,8 @@ void World::DestroyImmediate(Object& target) {
   } else if (auto* component = dynamic_cast<Component*>(&target)) {
     DestroyComponent(*component);
   } else {
-    // An asset (mesh, material, texture): its handles read as missing from now on.
+    // An asset (mesh, material, texture, sprite) has no lifecycle: it just ends, and handles to it
+    // read as missing from now on.
     target.destroyed_ = true;
   }
 }
@@ -297,7 +298,8 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
     if (component.get() == original.transform_) continue;
     auto copy = component->CloneComponent();
     if (!copy) {
-      Log::Warning(std::string("Component ") + typeid(*component).name() + " of '" + original.name() +
+      const Component& skipped = *component;
+      Log::Warning(std::string("Component ") + typeid(skipped).name() + " of '" + original.name() +
                    "' has no clone hook and is left out of the clone.");
       continue;
     }

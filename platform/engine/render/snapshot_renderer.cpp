@@ -7,6 +7,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/mathf.h"
 #include "platform/engine/render/canvas_painter.h"
+#include "platform/engine/render/line_painter.h"
 #include "platform/engine/render/mesh_painter.h"
 #include "platform/engine/render/passthrough_backdrop.h"
 #include "platform/engine/render/png_file.h"
@@ -130,9 +131,12 @@ FrameBuffer SnapshotRenderer::Render(const SnapshotOptions& options) {
     painter.Paint(*batch.canvas);
     ++stats_.canvases;
   }
-  stats_.graphics = painter.graphicsDrawn();
-  stats_.triangles = painter.trianglesDrawn();
   PaintMeshes(target, projection, worldToView);
+  LinePainter lines(target, projection, worldToView, view.position);
+  lines.PaintAll();
+  stats_.graphics = painter.graphicsDrawn();
+  stats_.lines = lines.linesDrawn();
+  stats_.triangles = painter.trianglesDrawn() + lines.trianglesDrawn();
   stats_.shapes = PaintSnapshotShapes(target, projection, worldToView);
   return target;
 }

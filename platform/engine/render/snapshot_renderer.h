@@ -9,8 +9,8 @@
 // Group alpha multiplies, RectMask2D clips to its canvas rectangle, Mask clips through a stencil.
 // Inactive, disabled, fully transparent, clipped and behind-the-camera parts are not drawn.
 // Scene meshes (skinned and plain renderers) are drawn after the canvases, lit and textured, and
-// depth-tested against them (mesh_painter.h); shapes of SnapshotShapeSource components (hands) are
-// drawn last, over both.
+// depth-tested against them (mesh_painter.h); line renderers follow as camera-facing ribbons, and
+// shapes of SnapshotShapeSource components (hands) are drawn last, over everything.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +39,7 @@ struct SnapshotStats {
   int graphics = 0;
   // Scene mesh renderers drawn (after the canvases, depth-tested against them).
   int meshes = 0;
+  int lines = 0;
   std::uint64_t triangles = 0;
   std::size_t shapes = 0;  // of SnapshotShapeSource components, drawn over the canvases
 };

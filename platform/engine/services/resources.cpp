@@ -13,6 +13,7 @@ using AssetsByType = std::map<std::type_index, std::shared_ptr<const void>>;
 struct Registry {
   std::mutex mutex;
   std::map<std::string, AssetsByType, std::less<>> byPath;
+  std::map<std::type_index, std::shared_ptr<const Resources::Loader<const void>>> loaders;
 };
 
 Registry& Instance() {
@@ -34,11 +35,30 @@ void Resources::RegisterErased(std::string_view path, std::type_index type, std:
 
 std::shared_ptr<const void> Resources::LoadErased(std::string_view path, std::type_index type) {
   auto& registry = Instance();
+  std::shared_ptr<const Loader<const void>> loader;
+  {
+    const std::lock_guard lock(registry.mutex);
+    const auto found = registry.byPath.find(path);
+    if (found != registry.byPath.end()) {
+      const auto asset = found->second.find(type);
+      if (asset != found->second.end()) return asset->second;
+    }
+    const auto installed = registry.loaders.find(type);
+    if (installed == registry.loaders.end()) return nullptr;
+    loader = installed->second;
+  }
+  // Outside the lock: a loader may read files or load other resources.
+  return (*loader)(path);
+}
+
+void Resources::SetLoaderErased(std::type_index type, ErasedLoader loader) {
+  auto& registry = Instance();
   const std::lock_guard lock(registry.mutex);
-  const auto found = registry.byPath.find(path);
-  if (found == registry.byPath.end()) return nullptr;
-  const auto asset = found->second.find(type);
-  return asset == found->second.end() ? nullptr : asset->second;
+  if (!loader) {
+    registry.loaders.erase(type);
+    return;
+  }
+  registry.loaders.insert_or_assign(type, std::make_shared<const Loader<const void>>(std::move(loader)));
 }
 
 bool Resources::Contains(std::string_view path) {
@@ -70,6 +90,7 @@ void Resources::Clear() {
   auto& registry = Instance();
   const std::lock_guard lock(registry.mutex);
   registry.byPath.clear();
+  registry.loaders.clear();
 }
 
 }  // namespace oxu::engine

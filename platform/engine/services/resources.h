@@ -1,6 +1,9 @@
 #pragma once
 // The engine's resources loaded by path. Content registers its assets under a path and a type; a
 // load asks for one type at a path. Paths compare ordinally ("OxuKeyboard/KeyboardFont").
+// Assets that live in files (textures) come from a loader of their type, asked for every path that
+// has no registered asset of that type.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +22,24 @@ class Resources {
     RegisterErased(path, typeid(T), std::static_pointer_cast<const void>(std::move(asset)));
   }
 
-  // The asset of exactly type T at `path`, or null when there is none of that type.
+  // The asset of exactly type T at `path`: the registered one, else what the loader of type T
+  // makes of the path (a new asset on every call: loaded assets are not kept here), else null.
   template <typename T>
   [[nodiscard]] static std::shared_ptr<T> Load(std::string_view path) {
     return std::const_pointer_cast<T>(std::static_pointer_cast<const T>(LoadErased(path, typeid(T))));
+  }
+
+  template <typename T>
+  using Loader = std::function<std::shared_ptr<T>(std::string_view path)>;
+  // Installs (or, with an empty function, removes) the loader of type T. A loader runs outside the
+  // registry's lock and answers null for a path it does not know.
+  template <typename T>
+  static void SetLoader(Loader<T> loader) {
+    ErasedLoader erased;
+    if (loader) {
+      erased = [loader = std::move(loader)](std::string_view path) -> std::shared_ptr<const void> { return loader(path); };
+    }
+    SetLoaderErased(typeid(T), std::move(erased));
   }
 
   // Whether any asset is registered at `path`.
@@ -36,10 +53,12 @@ class Resources {
     return UnregisterErased(path, typeid(T));
   }
 
-  // Removes everything.
+  // Removes every registered asset and every loader.
   static void Clear();
 
  private:
+  using ErasedLoader = std::function<std::shared_ptr<const void>(std::string_view)>;
+  static void SetLoaderErased(std::type_index type, ErasedLoader loader);
   static void RegisterErased(std::string_view path, std::type_index type, std::shared_ptr<const void> asset);
   [[nodiscard]] static std::shared_ptr<const void> LoadErased(std::string_view path, std::type_index type);
   static bool UnregisterErased(std::string_view path, std::type_index type);

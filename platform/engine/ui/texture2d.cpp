@@ -11,18 +11,28 @@ namespace {
 
 constexpr int kMaxTextureSize = 16384;
 
-int MipLevels(int width, int height) {
+void RequireSize(int width, int height) {
+  if (width < 1 || width > kMaxTextureSize) throw ArgumentOutOfRangeException("width");
+  if (height < 1 || height > kMaxTextureSize) throw ArgumentOutOfRangeException("height");
+}
+
+}  // namespace
+
+int Texture2D::FullMipChainLength(int width, int height) noexcept {
   int levels = 1;
   for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
   return levels;
 }
 
-}  // namespace
-
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain) {
-  if (width < 1 || width > kMaxTextureSize) throw ArgumentOutOfRangeException("width");
-  if (height < 1 || height > kMaxTextureSize) throw ArgumentOutOfRangeException("height");
-  return std::make_shared<Texture2D>(Key{}, width, height, format, mipChain);
+  RequireSize(width, height);
+  return std::make_shared<Texture2D>(Key{}, width, height, format, mipChain ? FullMipChainLength(width, height) : 1);
+}
+
+std::shared_ptr<Texture2D> Texture2D::CreateWithMipCount(int width, int height, TextureFormat format, int mipCount) {
+  RequireSize(width, height);
+  if (mipCount < 1 || mipCount > FullMipChainLength(width, height)) throw ArgumentOutOfRangeException("mipCount");
+  return std::make_shared<Texture2D>(Key{}, width, height, format, mipCount);
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
@@ -36,11 +46,11 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
   return white;
 }
 
-Texture2D::Texture2D(Key, int width, int height, TextureFormat format, bool mipChain)
+Texture2D::Texture2D(Key, int width, int height, TextureFormat format, int mipCount)
     : width_(width),
       height_(height),
       format_(format),
-      mipmapCount_(mipChain ? MipLevels(width, height) : 1),
+      mipmapCount_(mipCount),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
       applied_(pixels_) {}
 

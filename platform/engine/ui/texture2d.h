@@ -12,7 +12,9 @@
 
 namespace oxu::engine {
 
-enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4 };
+// ASTC_4x4 stands for a block-compressed asset: its pixels are held decoded, as RGBA, and only its
+// resident size differs (one 16-byte block per 4 x 4 texels).
+enum class TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ASTC_4x4 = 48 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
 
@@ -23,11 +25,18 @@ class Texture2D final : public Object {
   static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                            bool mipChain = true);
 
+  // The same with an explicit number of mip levels, as a loaded asset carries it. Throws
+  // ArgumentOutOfRangeException naming "mipCount" unless it is 1..the full chain's length.
+  static std::shared_ptr<Texture2D> CreateWithMipCount(int width, int height, TextureFormat format, int mipCount);
+
+  // Levels of the full mip chain of a width x height texture (down to 1 x 1).
+  [[nodiscard]] static int FullMipChainLength(int width, int height) noexcept;
+
   // A shared 4 x 4 opaque white texture.
   [[nodiscard]] static const std::shared_ptr<Texture2D>& whiteTexture();
 
   struct Key {};
-  Texture2D(Key, int width, int height, TextureFormat format, bool mipChain);
+  Texture2D(Key, int width, int height, TextureFormat format, int mipCount);
 
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }

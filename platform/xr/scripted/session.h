@@ -53,6 +53,9 @@ struct HandKeyframe {
   HandShape shape;
   HandPlacement placement;
   engine::Quaternion rotation = engine::Quaternion::identity;
+  // An interaction key the pointer pose aims at instead of the shoulder-through-hand direction;
+  // empty: not aimed. Held from the keyframe that sets it.
+  std::string rayTarget;
   // Overrides of the pinch the shape's geometry gives.
   std::optional<float> pinchStrength;
   std::optional<bool> pinching;

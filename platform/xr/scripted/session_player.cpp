@@ -5,6 +5,7 @@
 #include "platform/xr/camera_rig.h"
 #include "platform/xr/scripted/session_reader.h"
 #include "platform/xr/scripted/session_timeline.h"
+#include "platform/xr/scripted/synthetic_hand.h"
 
 namespace oxu::xr {
 
@@ -23,11 +24,17 @@ bool SessionPlayer::StepFrame() {
   const double time = session_.FrameTime(next_);
   ApplyEvents(time);
   source_->SetStatus(status_);
-  source_->SetHead(SampleHead(session_.head, time));
+  const HeadState head = SampleHead(session_.head, time);
+  source_->SetHead(head);
   for (const Handedness hand : {Handedness::Left, Handedness::Right}) {
     const HandSample sample =
         SampleHand(session_.Hand(hand), time, [&](const HandKeyframe& keyframe) { return Locate(keyframe, hand); });
-    source_->SetHand(hand, MakeHandState(sample, hand));
+    HandState state = MakeHandState(sample, hand, &head);
+    if (sample.held != nullptr && !sample.held->rayTarget.empty()) {
+      const TargetPoint aim = Resolve(sample.held->rayTarget, *sample.held, hand, "rayTarget");
+      state.pointerPose = SyntheticHand::PointerToward(state.pointerPose, aim.position);
+    }
+    source_->SetHand(hand, state);
   }
   ++next_;
   engine_.Step(1.0 / session_.frameRate);
@@ -61,17 +68,26 @@ void SessionPlayer::ApplyEvents(double time) {
 engine::Vector3 SessionPlayer::Locate(const HandKeyframe& keyframe, Handedness hand) const {
   const HandPlacement& placement = keyframe.placement;
   if (placement.anchor != HandAnchor::Target) return WristForAnchor(keyframe, hand, placement.position);
+  const TargetPoint point = Resolve(placement.target, keyframe, hand, "target");
+  return WristForAnchor(keyframe, hand, point.position - point.normal.normalized() * placement.targetDepth);
+}
+
+TargetPoint SessionPlayer::Resolve(const std::string& key, const HandKeyframe& keyframe, Handedness hand,
+                                   const char* field) const {
   for (const auto& resolver : resolvers_) {
-    const auto point = resolver->Resolve(placement.target);
+    auto point = resolver->Resolve(key);
     if (!point) continue;
     // Resolvers answer in world space; the session's positions are in tracking space.
-    engine::Vector3 tip = point->position - point->normal.normalized() * placement.targetDepth;
-    if (auto rig = engine::Object::FindObjectOfType<CameraRig>()) tip = rig->trackingSpace()->InverseTransformPoint(tip);
-    return WristForAnchor(keyframe, hand, tip);
+    if (auto rig = engine::Object::FindObjectOfType<CameraRig>()) {
+      const auto space = rig->trackingSpace();
+      point->position = space->InverseTransformPoint(point->position);
+      point->normal = space->InverseTransformDirection(point->normal);
+    }
+    return *point;
   }
   const std::string side = hand == Handedness::Left ? "left" : "right";
-  throw SessionFormatError("session.hands." + side + "[" + std::to_string(keyframe.index) + "].target",
-                           "no resolver knows '" + placement.target + "'");
+  throw SessionFormatError("session.hands." + side + "[" + std::to_string(keyframe.index) + "]." + field,
+                           "no resolver knows '" + key + "'");
 }
 
 }  // namespace oxu::xr

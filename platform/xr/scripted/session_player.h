@@ -36,6 +36,9 @@ class SessionPlayer {
  private:
   void ApplyEvents(double time);
   [[nodiscard]] engine::Vector3 Locate(const HandKeyframe& keyframe, Handedness hand) const;
+  // The key's point in tracking space; throws SessionFormatError naming the keyframe's `field`.
+  [[nodiscard]] TargetPoint Resolve(const std::string& key, const HandKeyframe& keyframe, Handedness hand,
+                                    const char* field) const;
 
   engine::Engine& engine_;
   std::shared_ptr<ManualTrackingSource> source_;

@@ -183,7 +183,11 @@ void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
   const int given = static_cast<int>(keyframe.Has("wrist")) + static_cast<int>(keyframe.Has("palm")) +
                     static_cast<int>(keyframe.Has("target"));
   if (given > 1) Fail(keyframe.path, "give only one of wrist, palm and target");
-  if (keyframe.Has("targetDepth") && !keyframe.Has("target")) Fail(keyframe.path + ".targetDepth", "needs a target");
+  // A depth alone moves the fingertip on the target held from the keyframe before.
+  const bool targetHeld = k.placement.anchor == HandAnchor::Target && given == 0;
+  if (keyframe.Has("targetDepth") && !keyframe.Has("target") && !targetHeld) {
+    Fail(keyframe.path + ".targetDepth", "needs a target");
+  }
   if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F};
   if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F};
   if (keyframe.Has("target")) {
@@ -192,6 +196,8 @@ void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
     if (key.empty()) Fail(target.path, "must name a target");
     const float depth = keyframe.Has("targetDepth") ? static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0)) : 0.0F;
     k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth};
+  } else if (targetHeld && keyframe.Has("targetDepth")) {
+    k.placement.targetDepth = static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0));
   }
 }
 
@@ -208,6 +214,14 @@ void ReadPinch(const Node& node, HandKeyframe& k) {
   } else {
     Fail(node.path, "must be true, false, a strength from 0 to 1, or \"pose\"");
   }
+}
+
+// A key to aim at, or null to go back to the natural pointer.
+std::string ReadRayTarget(const Node& node) {
+  if (node.value.is_null()) return {};
+  std::string key = node.String();
+  if (key.empty()) Fail(node.path, "must name a target (null for none)");
+  return key;
 }
 
 std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
@@ -228,7 +242,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     keyframe.RequireKnownKeys({"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
                                "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
                                "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                               "pinch"});
+                               "pinch", "rayTarget"});
     HandKeyframe k = carried;
     k.index = i;
     k.time = KeyframeTime(keyframe, duration, previous);
@@ -267,6 +281,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     ReadPlacement(keyframe, k);
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
+    if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
     keyframes.push_back(k);
     carried = k;
     previous = k.time;

@@ -72,7 +72,7 @@ HandSample SampleHand(const std::vector<HandKeyframe>& keyframes, double time, c
   return sample;
 }
 
-HandState MakeHandState(const HandSample& sample, Handedness hand) {
+HandState MakeHandState(const HandSample& sample, Handedness hand, const HeadState* head) {
   HandState state;
   if (sample.held == nullptr) return state;
   const HandKeyframe& k = *sample.held;
@@ -90,7 +90,9 @@ HandState MakeHandState(const HandSample& sample, Handedness hand) {
   state.openXrJoints = frame.openXrJoints;
   state.legacyBones = frame.legacyBones;
   state.pointerPoseValid = k.pointerPoseValid;
-  state.pointerPose = frame.pointerPose;
+  state.pointerPose =
+      head != nullptr ? SyntheticHand::AimPointer(frame.pointerPose, SyntheticHand::ShoulderFor(hand, head->pose))
+                      : frame.pointerPose;
   const auto index = static_cast<std::size_t>(HandFinger::Index);
   state.pinchStrength[index] = k.pinchStrength.value_or(frame.pinchStrength);
   state.pinching[index] = k.pinching.value_or(k.pinchStrength ? *k.pinchStrength >= 0.8F : frame.indexPinching);

@@ -37,7 +37,9 @@ using WristLocator = std::function<engine::Vector3(const HandKeyframe&)>;
 [[nodiscard]] float GeometryScale(float reportedScale) noexcept;
 
 // The headset's report for a sampled hand: flags, scale, confidences, joints of both layouts,
-// pointer pose and pinch. Without keyframes the hand is not tracked.
-[[nodiscard]] HandState MakeHandState(const HandSample& sample, Handedness hand);
+// pointer pose and pinch. Without keyframes the hand is not tracked. With the head, the pointer
+// looks from the estimated shoulder through the hand, as headset runtimes derive it; without, it
+// looks along the hand.
+[[nodiscard]] HandState MakeHandState(const HandSample& sample, Handedness hand, const HeadState* head = nullptr);
 
 }  // namespace oxu::xr

@@ -209,8 +209,9 @@ SyntheticHandFrame SyntheticHand::Build(Handedness hand, const Pose& wrist, floa
   frame.palm = palmPose.position;
   frame.indexTip = fingers[0][4].position;
 
-  // Pointer: between the thumb's and index finger's knuckles, along wrist -> index knuckle.
-  const V origin = Lerp(local.thumb[1], local.fingerJoints[0][1], 0.5);
+  // Pointer: between the thumb's base and the index knuckle, which no finger curl moves, along
+  // wrist -> index knuckle. Aim() turns it to the headset's shoulder-through-hand direction.
+  const V origin = Lerp(local.thumb[0], local.fingerJoints[0][1], 0.5);
   const V pointing = Unit(local.fingerJoints[0][1] - local.wrist);
   frame.pointerPose = {place.World(origin), place.WorldRotation(pointing, Unit(up - pointing * Dot(up, pointing)))};
 
@@ -218,6 +219,27 @@ SyntheticHandFrame SyntheticHand::Build(Handedness hand, const Pose& wrist, floa
   frame.pinchStrength = static_cast<float>(std::clamp(1.0 - (tipGap - 0.01) / 0.03, 0.0, 1.0));
   frame.indexPinching = tipGap <= kPinchingDistanceMetres;
   return frame;
+}
+
+Vector3 SyntheticHand::ShoulderFor(Handedness hand, const Pose& head) {
+  // The head's yaw alone: the shoulders do not tilt with a nod.
+  Vector3 forward = head.rotation * Vector3::forward;
+  forward.y = 0.0F;
+  if (forward.sqrMagnitude() < 1e-8F) forward = Vector3::forward;
+  const Quaternion yaw = Quaternion::LookRotation(forward.normalized(), Vector3::up);
+  const float side = hand == Handedness::Left ? -1.0F : 1.0F;
+  return head.position + yaw * Vector3(side * kShoulderSideMetres, -kShoulderDropMetres, -kShoulderBackMetres);
+}
+
+Pose SyntheticHand::AimPointer(const Pose& pointer, const Vector3& from) {
+  return PointerToward(pointer, pointer.position + (pointer.position - from));
+}
+
+Pose SyntheticHand::PointerToward(const Pose& pointer, const Vector3& target) {
+  const Vector3 direction = target - pointer.position;
+  if (!(direction.sqrMagnitude() > 1e-8F)) return pointer;
+  const Vector3 up = pointer.rotation * Vector3::up;
+  return {pointer.position, Quaternion::LookRotation(direction.normalized(), up)};
 }
 
 Vector3 SyntheticHand::LocalPalm(Handedness hand, float scale) {

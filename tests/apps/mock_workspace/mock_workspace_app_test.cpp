@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -10,6 +13,7 @@
 
 #include "apps/mock_workspace/mock_workspace_app.h"
 #include "apps/mock_workspace/session_summary.h"
+#include "apps/mock_workspace/workspace_target_resolver.h"
 #include "platform/json/record_io.h"
 
 namespace oxu {
@@ -95,6 +99,16 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
 }
 
+TEST_F(MockWorkspaceApp, ABadSceneDescriptionIsReportedUnderItsOwnName) {
+  const auto assets = folder_ / "assets";
+  std::filesystem::create_directories(assets);
+  const auto scene = (assets / "OxuM0.scene.json").string();
+  std::ofstream(scene) << R"({"scene": 1})";
+  EXPECT_EQ(Run({"--assets", assets.string()}), 2);
+  EXPECT_THAT(err_.str(), ::testing::StartsWith("oxu-mock-workspace: SCENE_DESCRIPTION_INVALID:" + scene + ": "));
+  EXPECT_THAT(err_.str(), ::testing::Not(::testing::HasSubstr(kBundled)));
+}
+
 TEST_F(MockWorkspaceApp, SnapshotTimesWriteWhatTheUserSeesBesideTheReport) {
   const auto out = folder_ / "out";
   // Out of order on purpose; a time past the end is rendered at the last frame.
@@ -122,6 +136,44 @@ TEST_F(MockWorkspaceApp, TargetKeyframesUseTheResolversTheAppIsGiven) {
   resolver->Set("button:recenter", {{0.0F, 1.3F, 0.45F}, {0.0F, 0.0F, -1.0F}});
   resolvers_.push_back(resolver);
   EXPECT_EQ(Run({"--session", press}), 0) << err_.str();
+}
+
+}  // namespace
+}  // namespace oxu
+
+namespace oxu {
+namespace {
+
+// The bundled ray session: after calibrating, each hand's ray rests on a workspace surface that the
+// view's resolver placed it on; the report on disk carries both hands' ray rows and the pointer's
+// record with its edges.
+TEST_F(MockWorkspaceApp, TheRaySessionPointsBothHandsAtWorkspaceSurfaces) {
+  const auto out = folder_ / "rays";
+  ASSERT_EQ(Run({"--session", kRoot + "/sessions/two-rays-on-workspace.json", "--out", out.string()}), 0) << err_.str();
+  // The copy taken while the runtime still ran: closing interrupts both rays.
+  std::ifstream in(out / "oxu-m2-gesture-mock.running.json");
+  const auto report = nlohmann::ordered_json::parse(in);
+  const auto& ray = report["rayInput"];
+  EXPECT_EQ(ray["configured"], true);
+  EXPECT_GT(ray["finiteSurfaces"].get<int>(), 0);
+  EXPECT_EQ(ray["rejectedReads"], 0);
+  EXPECT_EQ(ray["reliableSelects"], 1);
+  EXPECT_EQ(ray["reliableUnselects"], 1);
+  EXPECT_EQ(ray["left"]["targetKey"], "surface:empty-workspace");
+  EXPECT_EQ(ray["right"]["targetKey"], "surface:empty-workspace");
+  EXPECT_EQ(ray["leftFeedback"]["current"], true);
+
+  // At 5 s the left ray is on the recalibrate button and the right on the empty workspace.
+  std::map<std::string, std::string> at5;
+  bool selected = false;
+  for (const auto& row : report["rayObservations"]) {
+    const double seconds = row["seconds"];
+    if (seconds > 4.9 && seconds < 5.1 && row["hasHit"] == true) at5[row["hand"]] = row["source"];
+    selected = selected || (row["hand"] == "Left" && row["selected"] == true);
+  }
+  EXPECT_EQ(at5["Left"], "button:recalibrate");
+  EXPECT_EQ(at5["Right"], "surface:empty-workspace");
+  EXPECT_TRUE(selected) << "the pinch's select edge has a row of its own";
 }
 
 }  // namespace

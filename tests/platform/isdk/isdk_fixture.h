@@ -59,7 +59,7 @@ class IsdkTest : public ::testing::Test {
     auto clip = panel->AddComponent<BoundsClipper>();
     clip->set_size(Vector3(0.3F, 0.2F, 1.0F));
     auto patch = panel->AddComponent<ClippedPlaneSurface>();
-    patch->Inject(plane, {clip});
+    patch->Configure(plane, {clip});
     panel->AddComponent<TagSet>()->AddTag(tag);
     auto interactable = panel->AddComponent<PokeInteractable>();
     interactable->InjectSurfacePatch(patch);

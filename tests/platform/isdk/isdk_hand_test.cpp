@@ -63,7 +63,7 @@ TEST_F(IsdkTest, PokeSelectsOnlyTheFilteredPanelAndOnlyWhenCrossingFromTheFront)
   const auto a = AddPanel("a", 0.0F);
   const auto b = AddPanel("b", 0.0F);  // the same plane: only the filter tells them apart
   auto filter = poke_->gameObject()->AddComponent<TagSetFilter>();
-  filter->SetRequiredTags({"b"});
+  filter->set_requireTags({"b"});
   poke_->InjectOptionalInteractableFilters({filter});
   EXPECT_FALSE(poke_->CanSelect(*a));
   EXPECT_TRUE(poke_->CanSelect(*b));

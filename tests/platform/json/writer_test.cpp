@@ -175,6 +175,33 @@ TEST(WriterTest, IndentedFormUsesFourSpacesAndKeepsEmptyContainersShut) {
             "}");
 }
 
+// The writer grows its output in steps and may write into a buffer handed back from an earlier
+// text: neither may change a byte, whatever the sizes involved.
+TEST(WriterTest, TextIsTheSameWhateverBufferItIsWrittenInto) {
+  const auto write = [](Writer& w, int members) {
+    w.BeginObject();
+    for (int i = 0; i < members; ++i) {
+      w.Key("member-" + std::to_string(i));
+      w.BeginArray();
+      w.Double(0.1 * i);
+      w.String(std::string(static_cast<std::size_t>(i % 300), 'x') + "\n\xC3\xA9\xFF");
+      w.EndArray();
+    }
+    w.EndObject();
+  };
+  std::string reused = std::string(100000, '#');
+  for (const int members : {0, 1, 3, 40, 700, 2}) {
+    Writer fresh;
+    write(fresh, members);
+    const std::string expected = fresh.Take();
+    Writer into({}, std::move(reused));
+    write(into, members);
+    EXPECT_EQ(into.Text(), expected) << members;
+    reused = into.Take();
+    EXPECT_EQ(reused, expected) << members;
+  }
+}
+
 TEST(WriterTest, StructuralMisuseIsRefused) {
   const std::vector<std::pair<const char*, void (*)(Writer&)>> cases = {
       {"key outside an object", [](Writer& w) { w.Key("a"); }},

@@ -35,6 +35,20 @@ TEST_F(ObjectTest, DestroyWhilePlayingWaitsForTheEndOfTheFrameThenHandlesReadAsM
   EXPECT_TRUE(journal_.Take().empty());
 }
 
+TEST_F(ObjectTest, DestroyingAnAssetEndsItAtTheEndOfTheFrameWhilePlaying) {
+  // An asset: an engine object outside the world's tree, like a texture.
+  struct Asset final : Object {};
+  const auto asset = std::make_shared<Asset>();
+  const Ref<Asset> handle(asset);
+  Object::Destroy(handle);
+  EXPECT_TRUE(handle) << "deferred while playing";
+  engine_.Step(0.25);
+  EXPECT_FALSE(handle);
+  const auto other = std::make_shared<Asset>();
+  Object::DestroyImmediate(Ref<Asset>(other));
+  EXPECT_FALSE(Ref<Asset>(other));
+}
+
 TEST_F(ObjectTest, DestroyIsImmediateOutsidePlayAndDestroyImmediateIsImmediateAlways) {
   auto object = Make("A");
   auto probe = object->AddComponent<Probe>(journal_, "a");

@@ -13,6 +13,8 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/line_renderer.h"
+#include "platform/engine/ui/material.h"
 #include "platform/engine/ui/mask.h"
 #include "platform/engine/ui/rect_mask_2d.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -215,6 +217,50 @@ TEST_F(SnapshotRendererTest, WritesADecodablePngAndNeedsACamera) {
   small.width = 64;
   small.height = 48;
   EXPECT_NO_THROW((void)renderer_.Render(small));
+}
+
+}  // namespace
+}  // namespace oxu::engine::testing
+
+namespace oxu::engine::testing {
+namespace {
+
+// Line renderers draw over the canvases as ribbons of their width, tinted by "_Color" (a property
+// block's before the material's), tapered by the width curve; without a material they draw nothing.
+TEST_F(SnapshotRendererTest, LinesDrawOverCanvasesWithWidthCurveAndTint) {
+  (void)Quad("Panel", Root(), {0, 0}, {600, 400}, Color::blue);
+  auto shader = Shader::Register("Test/Line", {{"_Color", ShaderPropertyType::Color}});
+  auto material = Material::Create(shader);
+  material->SetColor("_Color", Color::red);
+  auto line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+  // The width is taken at the positions, so the curve needs a middle one to show.
+  line->set_positionCount(3);
+  line->SetPosition(0, {-0.2F, 0.0F, 0.9F});
+  line->SetPosition(1, {0.0F, 0.0F, 0.9F});
+  line->SetPosition(2, {0.2F, 0.0F, 0.9F});
+  line->set_widthMultiplier(0.02F);
+  line->set_widthCurve({{0.0F, 0.0F}, {0.5F, 1.0F}, {1.0F, 0.0F}});
+
+  FrameBuffer frame = Render();
+  EXPECT_EQ(PixelAt(frame, {0, 0}), Color::blue) << "no material: not drawn";
+
+  line->set_sharedMaterial(material);
+  frame = Render();
+  EXPECT_EQ(renderer_.lastStats().lines, 1);
+  // Canvas points at 1 m; the line at 0.9 m projects 1/0.9 larger, so its middle is at (0, 0).
+  EXPECT_EQ(PixelAt(frame, {0, 0}), Color::red);
+  EXPECT_EQ(PixelAt(frame, {0, 9}), Color::red);  // half of 20 mm, times 1/0.9, at the middle
+  EXPECT_EQ(PixelAt(frame, {0, 14}), Color::blue);
+  EXPECT_EQ(PixelAt(frame, {200, 8}), Color::blue);  // tapered to nothing near the end
+
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", {0.0F, 1.0F, 0.0F, 1.0F});
+  line->SetPropertyBlock(block);
+  frame = Render();
+  EXPECT_EQ(PixelAt(frame, {0, 0}), Color::green);
+  line->set_enabled(false);
+  frame = Render();
+  EXPECT_EQ(PixelAt(frame, {0, 0}), Color::blue);
 }
 
 }  // namespace

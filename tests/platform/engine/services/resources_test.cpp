@@ -67,3 +67,33 @@ TEST_F(ResourcesTest, RegistrationNeedsAPathAndAnAsset) {
 
 }  // namespace
 }  // namespace oxu::engine
+
+namespace oxu::engine {
+namespace {
+
+TEST_F(ResourcesTest, ALoaderAnswersPathsWithoutARegisteredAssetOfItsType) {
+  int calls = 0;
+  Resources::SetLoader<Texture>([&calls](std::string_view path) -> std::shared_ptr<Texture> {
+    ++calls;
+    if (path != "OxuDemo080/album") return nullptr;
+    return std::make_shared<Texture>(Texture{256});
+  });
+  const auto first = Resources::Load<Texture>("OxuDemo080/album");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->width, 256);
+  EXPECT_NE(Resources::Load<Texture>("OxuDemo080/album"), first) << "a loader makes a new asset on every load";
+  EXPECT_EQ(Resources::Load<Texture>("OxuDemo080/missing"), nullptr);
+  EXPECT_EQ(Resources::Load<Font>("OxuDemo080/album"), nullptr) << "a loader serves its own type only";
+  EXPECT_EQ(calls, 3);
+
+  // A registered asset wins over the loader; removing the loader leaves only registered assets.
+  const auto registered = std::make_shared<Texture>(Texture{8});
+  Resources::Register("OxuDemo080/album", registered);
+  EXPECT_EQ(Resources::Load<Texture>("OxuDemo080/album"), registered);
+  Resources::SetLoader<Texture>({});
+  EXPECT_EQ(Resources::Load<Texture>("OxuDemo080/other"), nullptr);
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace oxu::engine

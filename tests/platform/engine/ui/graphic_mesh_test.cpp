@@ -6,6 +6,7 @@
 #include "platform/engine/base/errors.h"
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/raw_image.h"
 #include "platform/engine/ui/vertex_helper.h"
 #include "tests/platform/engine/ui/ui_test_support.h"
 
@@ -99,6 +100,25 @@ TEST_F(GraphicMeshTest, ImageWithoutSpriteIsOneQuadOverItsRect) {
   EXPECT_EQ(mesh.vertices[0].position, Vector3(-20, -10, 0));
   EXPECT_EQ(mesh.vertices[2].position, Vector3(20, 10, 0));
   EXPECT_EQ(image->mainTexture(), Texture2D::whiteTexture());
+}
+
+TEST_F(GraphicMeshTest, RawImageDrawsItsTextureThroughTheUvWindow) {
+  auto image = Add<RawImage>({40, 20});
+  EXPECT_EQ(image->mainTexture(), Texture2D::whiteTexture()) << "no texture draws white";
+  const auto texture = Texture2D::Create(4, 8, TextureFormat::RGBA32, false);
+  image->set_texture(texture);
+  image->set_uvRect(engine::Rect(0.0F, 0.75F, 1.0F, 0.25F));  // the top quarter
+  const UIMesh& mesh = image->mesh();
+  ASSERT_EQ(mesh.vertices.size(), 4U);
+  EXPECT_EQ(image->mainTexture(), texture);
+  EXPECT_EQ(mesh.vertices[0].position, Vector3(-20, -10, 0));
+  EXPECT_FLOAT_EQ(mesh.vertices[0].uv0.y, 0.75F);
+  EXPECT_FLOAT_EQ(mesh.vertices[2].uv0.x, 1.0F);
+  EXPECT_FLOAT_EQ(mesh.vertices[2].uv0.y, 1.0F);
+  const auto rebuilds = image->meshRebuildCount();
+  image->set_uvRect(engine::Rect(0.0F, 0.75F, 1.0F, 0.25F));
+  (void)image->mesh();
+  EXPECT_EQ(image->meshRebuildCount(), rebuilds) << "the same window rebuilds nothing";
 }
 
 TEST_F(GraphicMeshTest, SlicedImageKeepsBordersAndShrinksThemInSmallRects) {

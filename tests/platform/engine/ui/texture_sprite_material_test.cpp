@@ -101,3 +101,20 @@ TEST(MaterialTest, PropertiesAreAnsweredByTheShaderAndCopiesAreIndependent) {
 
 }  // namespace
 }  // namespace oxu::engine::testing
+
+namespace oxu::engine {
+namespace {
+
+TEST(TextureMipCountTest, AnExplicitMipCountMustFitTheChain) {
+  EXPECT_EQ(Texture2D::FullMipChainLength(1024, 1024), 11);
+  EXPECT_EQ(Texture2D::FullMipChainLength(5, 1), 3);
+  const auto texture = Texture2D::CreateWithMipCount(256, 64, TextureFormat::ASTC_4x4, 3);
+  EXPECT_EQ(texture->mipmapCount(), 3);
+  EXPECT_EQ(texture->format(), TextureFormat::ASTC_4x4);
+  EXPECT_THROW((void)Texture2D::CreateWithMipCount(256, 64, TextureFormat::RGBA32, 0), ArgumentOutOfRangeException);
+  EXPECT_THROW((void)Texture2D::CreateWithMipCount(256, 64, TextureFormat::RGBA32, 10), ArgumentOutOfRangeException);
+  EXPECT_THROW((void)Texture2D::CreateWithMipCount(0, 64, TextureFormat::RGBA32, 1), ArgumentOutOfRangeException);
+}
+
+}  // namespace
+}  // namespace oxu::engine

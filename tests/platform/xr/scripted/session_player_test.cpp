@@ -167,6 +167,54 @@ TEST(SessionPlayer, UnknownTargetIsAClearErrorNamingTheKeyframe) {
   EXPECT_EQ(player.framesPlayed(), 1);
 }
 
+TEST(SessionPlayer, PointerLooksFromTheShoulderThroughTheHandAndHoldsStillWhileThePinchCloses) {
+  Scene scene;
+  SessionPlayer player(scene.engine, scene.source, ReadSession(R"({
+    "frameRate": 10, "duration": 1, "head": [{"time": 0, "position": [0, 1.6, 0], "rotation": [0, 30, 0]}],
+    "hands": {"right": [{"time": 0, "tracked": true, "pose": "point", "wrist": [0.25, 1.25, 0.3]},
+                        {"time": 0.5, "pose": "pinch"}]}
+  })"));
+  ASSERT_TRUE(player.StepFrame());
+  const engine::Pose open = scene.source->Hand(Handedness::Right).pointerPose;
+  const Vector3 shoulder = SyntheticHand::ShoulderFor(Handedness::Right, {{0, 1.6F, 0}, engine::Quaternion::Euler(0, 30, 0)});
+  EXPECT_GT(Vector3::Dot(open.forward(), (open.position - shoulder).normalized()), 0.99999F);
+  while (player.framesPlayed() < 8) ASSERT_TRUE(player.StepFrame());
+  const HandState& pinched = scene.source->Hand(Handedness::Right);
+  EXPECT_TRUE(pinched.pinching[1]);
+  EXPECT_TRUE(pinched.pointerPose.position.Equals(open.position));
+  EXPECT_TRUE(pinched.pointerPose.rotation.Equals(open.rotation));
+}
+
+TEST(SessionPlayer, RayTargetAimsThePointerAtAResolvedKeyUntilClearedWithNull) {
+  Scene scene;
+  scene.rig->transform()->set_position({1.0F, 0.0F, -2.0F});
+  SessionPlayer player(scene.engine, scene.source, ReadSession(R"({
+    "frameRate": 10, "duration": 1, "head": [{"time": 0}],
+    "hands": {"left": [{"time": 0, "tracked": true, "pose": "point", "wrist": [-0.2, 1.2, 0.3], "rayTarget": "app:notes"},
+                       {"time": 0.5, "rayTarget": null}]}
+  })"));
+  auto resolver = std::make_shared<FixedTargetResolver>();
+  resolver->Set("app:notes", {{0.5F, 1.5F, -1.0F}, {0.0F, 0.0F, -1.0F}});  // world; tracking (-0.5, 1.5, 1)
+  player.AddResolver(resolver);
+  ASSERT_TRUE(player.StepFrame());
+  const engine::Pose aimed = scene.source->Hand(Handedness::Left).pointerPose;
+  EXPECT_GT(Vector3::Dot(aimed.forward(), (Vector3(-0.5F, 1.5F, 1.0F) - aimed.position).normalized()), 0.99999F);
+  while (player.framesPlayed() < 6) ASSERT_TRUE(player.StepFrame());
+  const engine::Pose natural = scene.source->Hand(Handedness::Left).pointerPose;
+  EXPECT_LT(Vector3::Dot(natural.forward(), aimed.forward()), 0.999F);
+}
+
+TEST(SessionPlayer, UnknownRayTargetIsAClearErrorNamingTheKeyframe) {
+  Scene other;
+  SessionPlayer unknown(other.engine, other.source, ReadSession(R"({
+    "frameRate": 10, "duration": 1, "head": [{"time": 0}],
+    "hands": {"right": [{"time": 0, "tracked": true, "wrist": [0, 1, 0.3], "rayTarget": "button:end"}]}
+  })"));
+  EXPECT_THAT([&] { unknown.PlayToEnd(); },
+              ::testing::ThrowsMessage<SessionFormatError>(
+                  ::testing::StrEq("session.hands.right[0].rayTarget: no resolver knows 'button:end'")));
+}
+
 TEST(SessionPlayer, BundledCalibrationHoldsOpenPalmsBeforeTheChestForTwoSeconds) {
   Scene scene;
   SessionPlayer player(scene.engine, scene.source, LoadSessionFile(std::string(OXU_SOURCE_DIR) + "/sessions/two-hand-calibration.json"));

@@ -128,6 +128,7 @@ TEST(SessionReader, RefusesBrokenFilesNamingTheFieldAndKeyframe) {
       {"two anchors", WithHand(R"({"time": 0, "wrist": [0, 1, 0], "palm": [0, 1, 0]})"), "session.hands.left[0]: give only one of wrist, palm and target"},
       {"depth alone", WithHand(R"({"time": 0, "targetDepth": 0.01})"), "session.hands.left[0].targetDepth: needs a target"},
       {"empty target", WithHand(R"({"time": 0, "target": ""})"), "session.hands.left[0].target: must name a target"},
+      {"empty ray target", WithHand(R"({"time": 0, "rayTarget": ""})"), "session.hands.left[0].rayTarget: must name a target (null for none)"},
       {"flag as number", WithHand(R"({"time": 0, "tracked": 1})"), "session.hands.left[0].tracked: must be true or false"},
       {"bad confidence", WithHand(R"({"time": 0, "fingerConfidence": "Medium"})"), "session.hands.left[0].fingerConfidence: must be \"Low\" or \"High\""},
       {"bad scale text", WithHand(R"({"time": 0, "scale": "big"})"), "session.hands.left[0].scale: must be a number, \"NaN\""},

@@ -1,0 +1,218 @@
+// The registry of ray targets built from the runtime's bindings, with change detection.
+#include <cmath>
+
+#include "gestures/ray_pointer/workspace_ray_input.h"
+#include "platform/engine/base/saturating.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace oxu {
+
+namespace {
+
+bool FiniteRect(const engine::Rect& r) {
+  return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+bool SameRect(const engine::Rect& a, const engine::Rect& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+}  // namespace
+
+bool OxuWorkspaceRayInput::TryFiniteRegion(const engine::Ref<engine::RectTransform>& surface, const engine::Rect& region,
+                                           engine::Rect& bounded) {
+  if (!surface || !FiniteRect(region) || !(region.width() > 0.0F) || !(region.height() > 0.0F)) return false;
+  const engine::Vector3 scale = surface->transform()->lossyScale();
+  for (const float s : {scale.x, scale.y, scale.z}) {
+    if (!std::isfinite(s) || !(s > 0.0F)) return false;
+  }
+  const engine::Rect own = surface->rect();
+  const float xMin = std::max(region.xMin(), own.xMin());
+  const float yMin = std::max(region.yMin(), own.yMin());
+  const float xMax = std::min(region.xMax(), own.xMax());
+  const float yMax = std::min(region.yMax(), own.yMax());
+  const engine::Rect result = engine::Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+  if (!std::isfinite(result.width()) || !std::isfinite(result.height()) || !(result.width() > 0.0F) ||
+      !(result.height() > 0.0F)) {
+    return false;
+  }
+  bounded = result;
+  return true;
+}
+
+bool OxuWorkspaceRayInput::ScrollAllowed(const SurfaceBinding& binding) {
+  if (!binding.allowScrollContinuation || binding.key.empty()) return false;
+  const std::string_view key = binding.key;
+  if (key.starts_with("raydrop:") || key.starts_with("settings:") || key.starts_with("button:") ||
+      key == "surface:settings") {
+    return false;
+  }
+  return !std::string_view(binding.identity).starts_with("settings:");
+}
+
+OxuWorkspaceRayInput::SurfaceEntry* OxuWorkspaceRayInput::EntryFor(const isdk::RayInteractable* interactable) const {
+  const auto found = byInteractable_.find(interactable);
+  return found == byInteractable_.end() ? nullptr : found->second;
+}
+
+OxuWorkspaceRayInput::SurfaceEntry* OxuWorkspaceRayInput::EntryFor(std::string_view key) const {
+  const auto found = surfaces_.find(key);
+  return found == surfaces_.end() ? nullptr : found->second.get();
+}
+
+bool OxuWorkspaceRayInput::HittableBy(const SurfaceEntry& entry, int side) {
+  return entry.root && entry.root->activeInHierarchy() && entry.binding.active && !entry.binding.scrollProjectionOnly &&
+         (entry.binding.sideMask & (1 << side)) != 0;
+}
+
+std::unique_ptr<OxuWorkspaceRayInput::SurfaceEntry> OxuWorkspaceRayInput::CreateEntry(const SurfaceBinding& binding) {
+  auto entry = std::make_unique<SurfaceEntry>();
+  entry->binding = binding;
+  auto root = engine::GameObject::Create("SdkFiniteRay:" + binding.key);
+  root->SetActive(false);
+  root->transform()->SetParent(binding.surface->transform(), false);
+  entry->root = root;
+  // The canvas faces a viewer in front of it along its backward direction.
+  entry->plane = root->AddComponent<isdk::PlaneSurface>();
+  entry->plane->set_facing(isdk::PlaneSurface::NormalFacing::Backward);
+  entry->plane->set_doubleSided(false);
+  entry->clip = root->AddComponent<isdk::BoundsClipper>();
+  entry->patch = root->AddComponent<isdk::ClippedPlaneSurface>();
+  entry->patch->Configure(entry->plane, {entry->clip});
+  entry->interactable = root->AddComponent<isdk::RayInteractable>();
+  entry->interactable->set_surface(entry->patch.get());
+  entry->interactable->set_selectSurface(entry->patch.get());
+  entry->tags = root->AddComponent<isdk::TagSet>();
+  return entry;
+}
+
+void OxuWorkspaceRayInput::DestroyEntry(SurfaceEntry& entry) {
+  if (entry.interactable) entry.interactable->set_enabled(false);
+  if (entry.root) {
+    entry.root->SetActive(false);
+    engine::Object::Destroy(entry.root);
+  }
+}
+
+bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
+  const SurfaceBinding& binding = entry.binding;
+  engine::Rect bounded;
+  const bool formed = TryFiniteRegion(binding.surface, binding.region, bounded);
+  const bool available = binding.active && (binding.sideMask & 3) != 0 && binding.surface && formed;
+  const bool parentActive = binding.surface && binding.surface->gameObject()->activeInHierarchy();
+  const bool scrollAllowed = ScrollAllowed(binding);
+  const engine::Matrix4x4 matrix =
+      binding.surface ? binding.surface->transform()->localToWorldMatrix() : engine::Matrix4x4::identity;
+  if (!entry.root) return false;
+  if (entry.applied && entry.available == available && entry.parentActive == parentActive &&
+      SameRect(entry.appliedRegion, bounded) && entry.appliedWorldMatrix.Equals(matrix) &&
+      entry.mask == binding.sideMask && entry.projectionOnly == binding.scrollProjectionOnly &&
+      entry.priority == binding.hitPriority && entry.scrollAllowed == scrollAllowed &&
+      entry.root->activeSelf() == available) {
+    return false;
+  }
+  if (!entry.applied || entry.mask != binding.sideMask || entry.projectionOnly != binding.scrollProjectionOnly) {
+    entry.tags->Clear();
+    if (!binding.scrollProjectionOnly) {
+      const std::string& tag = registryTag_.empty() ? std::string("OxuRayQuery:unconfigured") : registryTag_;
+      if ((binding.sideMask & 1) != 0) entry.tags->AddTag(tag + ":0");
+      if ((binding.sideMask & 2) != 0) entry.tags->AddTag(tag + ":1");
+    }
+  }
+  if (!entry.applied || entry.scrollAllowed != scrollAllowed) {
+    entry.interactable->set_selectSurface(scrollAllowed ? static_cast<const isdk::ISurface*>(entry.plane.get())
+                                                        : static_cast<const isdk::ISurface*>(entry.patch.get()));
+  }
+  if (available) {
+    entry.clip->set_position({bounded.xMin() + bounded.width() / 2.0F, bounded.yMin() + bounded.height() / 2.0F, 0.0F});
+    entry.clip->set_size({bounded.width(), bounded.height(), 1.0F});
+    entry.interactable->set_tiebreakerScore(binding.hitPriority);
+  }
+  entry.root->SetActive(available);
+  entry.applied = true;
+  entry.available = available;
+  entry.parentActive = parentActive;
+  entry.projectionOnly = binding.scrollProjectionOnly;
+  entry.scrollAllowed = scrollAllowed;
+  entry.mask = binding.sideMask;
+  entry.priority = binding.hitPriority;
+  entry.appliedRegion = bounded;
+  entry.appliedWorldMatrix = matrix;
+  return true;
+}
+
+void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bindings) {
+  engine::SaturatingIncrement(evidence_.geometryRefreshRequests);
+  incoming_.clear();
+  incomingIndex_.clear();
+  for (const SurfaceBinding& binding : bindings) {
+    if (binding.key.empty() || incomingIndex_.contains(binding.key)) continue;
+    incomingIndex_.emplace(binding.key, incoming_.size());
+    incoming_.push_back(binding);
+  }
+  bool changed = false;
+  for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+    const auto next = incomingIndex_.find(it->first);
+    if (next != incomingIndex_.end() && incoming_[next->second].surface == it->second->binding.surface) {
+      ++it;
+      continue;
+    }
+    DestroyEntry(*it->second);
+    byInteractable_.erase(it->second->interactable.get());
+    it = surfaces_.erase(it);
+    changed = true;
+  }
+  for (const SurfaceBinding& binding : incoming_) {
+    if (!binding.surface) continue;
+    SurfaceEntry* entry = EntryFor(binding.key);
+    if (entry != nullptr) {
+      if (!(entry->binding == binding)) {
+        entry->binding = binding;
+        changed = true;
+      }
+    } else {
+      auto created = CreateEntry(binding);
+      entry = created.get();
+      byInteractable_[entry->interactable.get()] = entry;
+      surfaces_.emplace(binding.key, std::move(created));
+      changed = true;
+    }
+    changed = ApplyEntry(*entry) || changed;
+  }
+  evidence_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
+  FinishRefresh(changed);
+}
+
+void OxuWorkspaceRayInput::RefreshSurfaces() {
+  engine::SaturatingIncrement(evidence_.geometryRefreshRequests);
+  bool changed = false;
+  for (auto& [key, entry] : surfaces_) changed = ApplyEntry(*entry) || changed;
+  FinishRefresh(changed);
+}
+
+void OxuWorkspaceRayInput::FinishRefresh(bool changed) {
+  if (!changed) {
+    engine::SaturatingIncrement(evidence_.geometryRefreshSkipped);
+    return;
+  }
+  engine::SaturatingIncrement(evidence_.geometryRefreshes);
+  ++geometryStamp_;
+  ClearHits();
+}
+
+void OxuWorkspaceRayInput::ClearHits() {
+  for (auto& slot : sides_) {
+    if (!slot) continue;
+    Side& side = *slot;
+    side.observation.selectedThisRead = false;
+    side.observation.unselectedThisRead = false;
+    side.observation.ClearTarget();
+    HideFeedback(side);
+    StoreFeedbackReason(side, side.observation, "feedback-geometry-invalidated");
+    evidence_.Observation(side.index) = side.observation;
+  }
+}
+
+}  // namespace oxu

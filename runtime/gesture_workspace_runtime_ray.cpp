@@ -1,0 +1,194 @@
+// The ray pointer in the runtime: created at start, given the context token and the view's ray
+// surfaces as bindings, read once per hand and frame, its readings kept and reported, its feedback
+// refreshed after the frame's input. Turning readings into ray pinch frames and acting on their
+// results is the ray routing's (ProcessRayObservation, HandleRayResults).
+#include <cmath>
+
+#include "platform/engine/core/game_object.h"
+#include "runtime/gesture_workspace_runtime.h"
+#include "runtime/workspace_hands.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+namespace {
+
+using Binding = OxuWorkspaceRayInput::SurfaceBinding;
+
+// How often a hand's ray reading is written as a row while nothing happens.
+constexpr double kRayRowSeconds = 0.1;
+
+}  // namespace
+
+void OxuGestureWorkspaceRuntime::CreateRayInput() {
+  if (!hands_) return;
+  rayInput_ = gameObject()->AddComponent<OxuWorkspaceRayInput>();
+  rayHandRig_ = std::make_unique<OxuWorkspaceRayHandRig>(*hands_);
+  rayInput_->Configure(rayHandRig_.get());
+  rayReportSource_ = std::make_unique<OxuRayInputReportSource>(rayInput_);
+}
+
+int OxuGestureWorkspaceRuntime::RayHoldingHand() const { return -1; }
+
+std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const { return std::nullopt; }
+
+bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int /*index*/, const Sample& /*sample*/,
+                                                    std::string& /*viewportKey*/) const {
+  return false;
+}
+
+void OxuGestureWorkspaceRuntime::AddRayBinding(std::vector<Binding>& list, const RaySurfaceInfoPtr& info,
+                                               std::uint32_t sideMask) {
+  if (!info || !info->surface || !info->active) return;
+  Binding& binding = list.emplace_back();
+  binding.key = info->key;
+  binding.identity = info->identity;
+  binding.contextToken = rayContextToken_ + "/" + info->identity;
+  binding.surface = info->surface;
+  binding.region = info->region;
+  binding.active = info->active;
+  binding.blocksBehind = info->blocksRay;
+  binding.hitPriority = info->priority;
+  binding.sideMask = static_cast<std::int32_t>(sideMask);
+  binding.generation = info->slider && view_->settingsOpen ? settingsSession_ : info->revision;
+}
+
+void OxuGestureWorkspaceRuntime::PrepareRayInput() {
+  if (!rayInput_ || !view_) return;
+  const bool manual = originRecovery_.RequiresManualRecovery();
+  const bool settings = view_->settingsOpen;
+  const auto picker = PickerTransactionId();
+  if (manual) {
+    rayContextToken_.assign("notification-recovery:").append(std::to_string(notificationRecoveryInputGeneration_));
+  } else if (settings) {
+    rayContextToken_.assign("settings:").append(std::to_string(settingsSession_));
+  } else if (picker) {
+    rayContextToken_.assign("picker:").append(*picker);
+  } else {
+    rayContextToken_.assign("workspace");
+  }
+  rayInput_->SetContext(revision_, settings && !manual ? settingsSession_ : epoch_, rayContextToken_);
+
+  const int holding = RayHoldingHand();
+  const std::uint64_t revision = view_->RaySurfaceRevision();
+  if (raySurfaceBindingKnown_ && rayContextToken_ == raySurfaceBindingContext_ &&
+      revision == boundRaySurfaceRevision_ && holding == rayHeldBindingSide_) {
+    rayInput_->RefreshSurfaces();
+    return;
+  }
+
+  rayBindings_.clear();
+  if (manual) {
+    RaySurfaceInfoPtr recenter;
+    if (view_->TryGetRaySurface("button:recenter", recenter)) AddRayBinding(rayBindings_, recenter, 3);
+  } else {
+    // The drop surfaces of a ray-held card join here with the drag and drop routing; until then
+    // no hand holds a card and every surface is open to both hands.
+    const auto surfaces = view_->RaySurfaces();
+    for (const auto& info : surfaces) AddRayBinding(rayBindings_, info, 3);
+    rayScrollKeysSeen_.clear();
+    for (const auto& info : surfaces) {
+      if (!info) continue;
+      ScrollViewportInfo viewport;
+      if (!view_->TryGetScrollViewport(info->key, viewport)) continue;
+      bool seen = false;
+      for (const auto& key : rayScrollKeysSeen_) seen = seen || key == viewport.logicalKey;
+      if (seen) continue;
+      rayScrollKeysSeen_.push_back(viewport.logicalKey);
+      Binding& binding = rayBindings_.emplace_back();
+      binding.key = viewport.logicalKey;
+      binding.identity = viewport.identity;
+      binding.contextToken = rayContextToken_ + "/" + viewport.identity;
+      binding.surface = viewport.viewport;
+      binding.region = viewport.region;
+      binding.active = true;
+      binding.allowScrollContinuation = true;
+      binding.scrollProjectionOnly = true;
+      binding.generation = revision;
+    }
+  }
+  rayInput_->RefreshSurfaces(rayBindings_);
+  raySurfaceBindingContext_ = rayContextToken_;
+  raySurfaceBindingKnown_ = true;
+  rayHeldBindingSide_ = holding;
+  boundRaySurfaceRevision_ = view_->RaySurfaceRevision();
+}
+
+void OxuGestureWorkspaceRuntime::ProcessRayHand(int index, const Sample& sample, double now) {
+  if (!rayInput_ || index < 0 || index > 1) return;
+  PrepareRayInput();
+  std::string viewportKey;
+  const bool captured = RayPointerCaptured(index, sample, viewportKey);
+  rayInput_->SetCapturedScrollPointer(index, viewportKey, captured);
+  RayObservation& observation = rayReadings_[static_cast<std::size_t>(index)];
+  const bool valid = rayInput_->TryRead(index, &sample, true, observation);
+  ProcessRayObservation(index, sample, observation, valid, now);
+  RecordRayRead(index, observation, now);
+}
+
+void OxuGestureWorkspaceRuntime::ProcessRayObservation(int /*index*/, const Sample& /*sample*/,
+                                                       const RayObservation& /*observation*/, bool /*valid*/,
+                                                       double /*now*/) {}
+
+void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& observation, double now) {
+  auto& next = nextRayObservation_[static_cast<std::size_t>(index)];
+  double& last = lastRayInputTime_[static_cast<std::size_t>(index)];
+  const double interval = std::isfinite(last) ? std::max(0.0, now - last) * 1000.0 : 0.0;
+  last = now;
+  const bool edge = observation.selectedThisRead || observation.unselectedThisRead;
+  if (!edge && now < next) return;
+  next = now + kRayRowSeconds;
+  report::RayStatus row;
+  row.seconds = now - started_;
+  row.hand = index == 0 ? "Left" : "Right";
+  row.reason = observation.reason;
+  row.source = observation.targetKey;
+  row.sourceIdentity = observation.targetIdentity;
+  row.inputIntervalMilliseconds = interval;
+  row.valid = observation.valid;
+  row.pinched = observation.pinchCurrent;
+  row.selected = observation.selectedThisRead;
+  row.unselected = observation.unselectedThisRead;
+  row.hasHit = observation.hasTarget;
+  row.suppressesContact = raySuppressesContact_[static_cast<std::size_t>(index)];
+  row.selectSequence = observation.selectSequence;
+  row.unselectSequence = observation.unselectSequence;
+  row.capturedWorkspaceRevision = observation.workspaceRevision;
+  row.capturedCalibrationEpoch = observation.calibrationEpoch;
+  row.pointerOrigin = observation.actualPointerOrigin;
+  row.pointerDirection = observation.actualPointerDirection;
+  row.rawPointerOrigin = observation.rawPointerOrigin;
+  row.rawPointerDirection = observation.rawPointerDirection;
+  row.worldHit = observation.worldHit;
+  row.rawWrist = observation.rawWrist;
+  if (const auto head = HeadPose()) {
+    row.rawHeadForward = head->rotation * engine::Vector3::forward;
+    row.rawHeadUp = head->rotation * engine::Vector3::up;
+  }
+  row.pointerStabilityReason = observation.pointerStabilityReason;
+  row.pointerPositionOffsetMetres = observation.pointerPositionOffsetMetres;
+  row.pointerDirectionOffsetDegrees = observation.pointerDirectionOffsetDegrees;
+  row.activeCapturePointer = observation.activeCapturePointer;
+  report_.AddRayObservation(std::move(row));
+}
+
+void OxuGestureWorkspaceRuntime::InterruptRayHand(int index, std::string_view reason) {
+  // The ray pinch recogniser's interrupt and its results come first here with the ray routing.
+  if (rayInput_) rayInput_->InterruptHand(index, reason);
+}
+
+void OxuGestureWorkspaceRuntime::ForgetRaySurfaceBinding() {
+  raySurfaceBindingKnown_ = false;
+  raySurfaceBindingContext_.clear();
+}
+
+void OxuGestureWorkspaceRuntime::InterruptRayPointer(std::string_view reason) {
+  // The ray pinch recogniser's interrupt joins here with the ray routing.
+  if (rayInput_) rayInput_->Interrupt(reason);
+}
+
+void OxuGestureWorkspaceRuntime::RefreshRayFeedback() {
+  if (rayInput_) rayInput_->RefreshCurrentFeedback();
+}
+
+}  // namespace oxu

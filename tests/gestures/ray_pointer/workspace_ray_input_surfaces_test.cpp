@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "tests/gestures/ray_pointer/ray_input_fixture.h"
+
+namespace oxu::testing {
+namespace {
+
+using engine::Vector3;
+
+TEST_F(RayInputTest, ConfiguresBothSidesFromTheRigAndTagsThemWithItsRegistry) {
+  const auto& report = input_->Report();
+  EXPECT_TRUE(report.configured);
+  ASSERT_FALSE(report.notes.empty());
+  EXPECT_EQ(report.notes.back(), "configured:ISDK205-raw-hands");
+  EXPECT_TRUE(input_->RegistryTag().starts_with("OxuRayQuery:"));
+  EXPECT_EQ(input_->RegistryTag().size(), std::string("OxuRayQuery:").size() + 32);
+  EXPECT_TRUE(input_->LifecycleReady());
+
+  auto bare = engine::GameObject::Create("Bare")->AddComponent<Input>();
+  bare->Configure(nullptr);
+  EXPECT_FALSE(bare->Report().configured);
+  EXPECT_EQ(bare->Report().notes.back(), "configure:no-raw-hand-rig");
+  RayObservation observation;
+  EXPECT_FALSE(bare->TryRead(0, &samples_[0], true, observation));
+  EXPECT_EQ(observation.reason, "sdk-hand-not-configured");
+  EXPECT_FALSE(input_->TryRead(2, &samples_[0], true, observation));
+  EXPECT_EQ(observation.reason, "invalid-side");
+}
+
+// Change detection: what a refresh does with the geometry stamp and the refresh counters.
+TEST_F(RayInputTest, RefreshRecreatesOnlyWhatChangedAndCountsSkippedRefreshes) {
+  const auto a = Panel("A", {0, 1.5F, 1.0F});
+  const auto b = Panel("B", {0.5F, 1.5F, 1.0F});
+  input_->RefreshSurfaces({Bind("app:a", a), Bind("app:b", b)});
+  const int stamp = input_->GeometryStamp();
+  const auto& report = input_->Report();
+  EXPECT_EQ(report.finiteSurfaces, 2);
+
+  struct Case {
+    const char* name;
+    std::vector<Binding> bindings;
+    bool advances;
+  };
+  Binding moved = Bind("app:a", b);
+  Binding narrowed = Bind("app:a", a);
+  narrowed.region = {-100, -150, 200, 300};
+  Binding reordered = Bind("app:b", b);
+  const Case cases[] = {
+      {"identical bindings over unchanged rectangles", {Bind("app:a", a), Bind("app:b", b)}, false},
+      {"a second binding of a key is ignored", {Bind("app:a", a), Bind("app:b", b), Bind("app:a", b)}, false},
+      {"a key on another rectangle is created anew", {moved, Bind("app:b", b)}, true},
+      {"back on its own rectangle", {Bind("app:a", a), Bind("app:b", b)}, true},
+      {"a narrower region", {narrowed, Bind("app:b", b)}, true},
+      {"a key removed", {reordered}, true},
+  };
+  int expected = stamp;
+  for (const Case& c : cases) {
+    const int skipped = report.geometryRefreshSkipped;
+    const int refreshes = report.geometryRefreshes;
+    input_->RefreshSurfaces(c.bindings);
+    expected += c.advances ? 1 : 0;
+    EXPECT_EQ(input_->GeometryStamp(), expected) << c.name;
+    EXPECT_EQ(report.geometryRefreshSkipped, skipped + (c.advances ? 0 : 1)) << c.name;
+    EXPECT_EQ(report.geometryRefreshes, refreshes + (c.advances ? 1 : 0)) << c.name;
+  }
+  EXPECT_EQ(input_->SurfaceCount(), 1U);
+
+  // Re-applying: a rectangle that moved changes its matrix (exact comparison), one that did not skips.
+  input_->RefreshSurfaces();
+  EXPECT_EQ(input_->GeometryStamp(), expected);
+  b->transform()->set_position({0.5F, 1.5F, 1.0000001F});
+  input_->RefreshSurfaces();
+  EXPECT_EQ(input_->GeometryStamp(), expected + 1);
+}
+
+TEST_F(RayInputTest, TheFirstBindingOfAKeyIsTheOneHit) {
+  const auto front = Panel("Front", {0, 1.5F, 1.0F});
+  Binding first = Bind("app:a", front, "first");
+  Binding second = Bind("app:a", front, "second");
+  input_->RefreshSurfaces({first, second});
+  Step();
+  const RayObservation observation = Read(0);
+  ASSERT_TRUE(observation.valid) << observation.reason;
+  EXPECT_TRUE(observation.hasTarget);
+  EXPECT_EQ(observation.targetIdentity, "first");
+  EXPECT_EQ(observation.targetContext, "workspace/first");
+}
+
+// Which ray hits what: side masks, projection-only targets, blockers, inactive and unformable targets.
+TEST_F(RayInputTest, SideMasksProjectionOnlyAndBlockersDecideWhatEachRayHits) {
+  struct Case {
+    const char* name;
+    int sideMask;
+    bool projectionOnly;
+    bool active;
+    std::string identity;
+    bool left;
+    bool right;
+    bool hasTarget;
+  };
+  const Case cases[] = {
+      {"both hands", 3, false, true, "app:a", true, true, true},
+      {"side mask 1: left only", 1, false, true, "app:a", true, false, true},
+      {"side mask 2: right only", 2, false, true, "app:a", false, true, true},
+      {"side mask 0: nobody", 0, false, true, "app:a", false, false, true},
+      {"projection only: no tags", 3, true, true, "app:a", false, false, true},
+      {"inactive", 3, false, false, "app:a", false, false, true},
+      {"a blocker without identity is hit but has no target", 3, false, true, "", true, true, false},
+  };
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  for (const Case& c : cases) {
+    Binding binding = Bind("app:a", panel, "x");
+    binding.identity = c.identity;
+    binding.sideMask = c.sideMask;
+    binding.scrollProjectionOnly = c.projectionOnly;
+    binding.active = c.active;
+    binding.blocksBehind = c.identity.empty();
+    input_->RefreshSurfaces({binding});
+    Step();
+    const RayObservation left = Read(0);
+    const RayObservation right = Read(1);
+    ASSERT_TRUE(left.valid && right.valid) << c.name << ": " << left.reason << " / " << right.reason;
+    EXPECT_EQ(left.targetKey == "app:a", c.left) << c.name;
+    EXPECT_EQ(right.targetKey == "app:a", c.right) << c.name;
+    if (c.left) {
+      EXPECT_EQ(left.hasTarget, c.hasTarget) << c.name;
+      EXPECT_EQ(left.blocked, !c.hasTarget) << c.name;
+      EXPECT_NEAR(left.worldHit.z, 1.0F, 1e-4F) << c.name;
+      EXPECT_TRUE(left.hitNormal == Vector3(0, 0, -1)) << c.name;
+    }
+  }
+}
+
+TEST_F(RayInputTest, NearestTargetWinsAndEqualDistancesGoToTheHigherPriority) {
+  const auto near = Panel("Near", {0, 1.5F, 0.9F});
+  const auto far = Panel("Far", {0, 1.5F, 1.0F});
+  const auto twin = Panel("Twin", {0, 1.5F, 0.9F});
+  Binding n = Bind("app:near", near);
+  Binding f = Bind("app:far", far);
+  f.hitPriority = 10;
+  input_->RefreshSurfaces({f, n});
+  Step();
+  EXPECT_EQ(Read(1).targetKey, "app:near");
+  Binding t = Bind("app:twin", twin);
+  t.hitPriority = 1;
+  input_->RefreshSurfaces({f, n, t});
+  Step();
+  EXPECT_EQ(Read(1).targetKey, "app:twin");
+}
+
+TEST_F(RayInputTest, ATargetWhoseRegionCannotBeFormedStaysRegisteredButCannotBeHit) {
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  Binding outside = Bind("app:a", panel);
+  outside.region = {500, 500, 10, 10};  // misses the rectangle entirely
+  input_->RefreshSurfaces({outside});
+  Step();
+  EXPECT_EQ(input_->SurfaceCount(), 1U);
+  EXPECT_TRUE(Read(0).targetKey.empty());
+  engine::Rect bounded;
+  EXPECT_FALSE(Input::TryFiniteRegion(panel, {0, 0, 0, 10}, bounded));
+  EXPECT_FALSE(Input::TryFiniteRegion(panel, {0, 0, std::nanf(""), 10}, bounded));
+  EXPECT_FALSE(Input::TryFiniteRegion(nullptr, {0, 0, 1, 1}, bounded));
+  ASSERT_TRUE(Input::TryFiniteRegion(panel, {100, 100, 400, 400}, bounded));
+  EXPECT_EQ(bounded, engine::Rect(100, 100, 100, 50));
+}
+
+}  // namespace
+}  // namespace oxu::testing
