@@ -302,8 +302,9 @@ bool OxuGestureWorkspaceRuntime::InteractionSequence(const Sample& left, const S
     return false;
   }
   ProcessPetFrame(left, right, now);
-  ProcessHand(0, left, now);
-  ProcessHand(1, right, now);
+  // A hand the pet consumed takes no content contact in this frame.
+  if (!petConsumesContact_[0]) ProcessHand(0, left, now);
+  if (!petConsumesContact_[1]) ProcessHand(1, right, now);
   if (gestures_) Handle(gestures_->AdvanceTime(now));
   HandleRayResults(now);
   UpdateDragPresentation();

@@ -13,6 +13,7 @@
 #include "apps/mock_workspace/session_summary.h"
 #include "apps/mock_workspace/workspace_run.h"
 #include "apps/mock_workspace/workspace_scene.h"
+#include "platform/engine/audio/audio_output.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
@@ -56,7 +57,7 @@ class OutputProblems {
 
 constexpr const char* kUsage =
     "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
-    "                          [--snapshot-at SECONDS]...\n"
+    "                          [--snapshot-at SECONDS]... [--pet-model DIR]\n"
     "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
     "  --snapshot also renders what the user sees at the end of the session, and each\n"
     "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n"
@@ -100,6 +101,7 @@ bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& optio
                           : arg == "--assets" ? &options.assets
                           : arg == "--out"    ? &options.out
                           : arg == "--snapshot" ? &options.snapshot
+                          : arg == "--pet-model" ? &options.petModel
                                               : nullptr;
     if (target == nullptr) {
       err << "oxu-mock-workspace: unknown argument '" << arg << "'\n" << kUsage;
@@ -176,9 +178,11 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     auto manager = xr::HeadsetManager::instance();
     if (!manager) throw engine::InvalidOperationException("HEADSET_MANAGER_MISSING");
     manager->set_source(source);
+    // The sound device stand-in, on the engine's clock, so that pet replies can play.
+    engine::AudioOutput audio(engine.clock());
     // The workspace runtime's hand sampler makes its own raw hands from its resources. The runtime
     // is kept alive past the engine's shutdown to learn whether its closing report was written.
-    const std::shared_ptr<OxuGestureWorkspaceRuntime> runtime = PrepareWorkspaceRuntime(scene, *folder, err).Lock();
+    const std::shared_ptr<OxuGestureWorkspaceRuntime> runtime = PrepareWorkspaceRuntime(scene, *folder, options.petModel, err).Lock();
     if (!runtime) EnsureRawHands(scene);
     auto recorderObject = engine::GameObject::Create("Oxu session recorder");
     engine::Object::DontDestroyOnLoad(recorderObject);

@@ -25,6 +25,9 @@ struct MockWorkspaceOptions {
   std::vector<double> snapshotTimes{};
   // Fails writes into the output folder, the report writer's included (tests of a failing disk).
   OutputFolder::WriteFault writeFault{};
+  // The generated pet model folder (pet definition, expression library and model files); empty:
+  // the one this build generated.
+  std::string petModel{};
 };
 
 // Exit statuses of the program.
@@ -33,7 +36,7 @@ inline constexpr int kStatusBadInput = 2;           // bad arguments, session or
 inline constexpr int kStatusOutputsIncomplete = 3;  // the session played, but an output could not be written
 
 // The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),
-// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--help`. Prints the outputs it wrote to
+// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--pet-model DIR`, `--help`. Prints the outputs it wrote to
 // `out` (a report only when it holds the run's last state) and every problem to `err`, naming the
 // file. Returns 0 when everything was written, else one of the statuses above; an unusable --out
 // folder is refused before anything plays.

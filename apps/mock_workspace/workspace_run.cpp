@@ -8,6 +8,9 @@
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/built_in_resources.h"
+#include "pet/asset/pet_resources.h"
+#include "pet/host/runtime_pet_host.h"
+#include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
@@ -29,8 +32,21 @@ std::string WriterProblem(const OxuGestureWorkspaceRuntime& runtime) {
 
 }  // namespace
 
+void PreparePet(OxuGestureWorkspaceRuntime& runtime, const std::string& petModel, std::ostream& err) {
+  // The pet's resources ship with the headset app; here they come from the generated model folder,
+  // the build's own unless another is named.
+  const std::string folder = petModel.empty() ? std::string(OXU_BUILD_PET_MODEL_DIR) : petModel;
+  try {
+    pet::RegisterPetResources(pet::LoadPetResources(folder));
+  } catch (const std::exception& error) {
+    err << "oxu-mock-workspace: pet model " << folder << ": " << error.what() << "\n";
+  }
+  runtime.UsePetHost([](engine::GameObject& object) { return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>()); });
+}
+
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
-                                                                const OutputFolder& folder, std::ostream& err) {
+                                                                const OutputFolder& folder,
+                                                                const std::string& petModel, std::ostream& err) {
   auto runtime = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
   if (!runtime) return runtime;
   runtime->SetReportWriteFault(folder.Fault());
@@ -40,6 +56,7 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
   if (!engine::RegisterBuiltInResources()) {
     err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";
   }
+  if (OxuContentMode::IsRuntimePetEnabled) PreparePet(*runtime, petModel, err);
   return runtime;
 }
 
@@ -72,6 +89,8 @@ std::string ClosedReportProblem(const OxuGestureWorkspaceRuntime& runtime) {
 
 void ReleaseWorkspaceResources() {
   OxuWorkspaceHandResources::Unregister();
+  engine::Resources::Unregister(pet::kDefinitionResource);
+  engine::Resources::Unregister(pet::kExpressionsResource);
   engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
 }
 

@@ -21,11 +21,13 @@ struct WorkspaceRunReport {
 };
 
 // The runtime the start-up hook created, after registering the workspace font and the hand
-// sampler's resources for it and giving its report writer the folder's write fault; an empty
-// handle when the hook made none. A font that cannot be found is reported on `err` (the runtime
-// then fails its start with its own code).
+// sampler's resources for it, giving its report writer the folder's write fault and, when the
+// build runs the pet, registering the pet's resources from `petModel` and its host; an empty
+// handle when the hook made none. A font or pet model that cannot be found is reported on `err`
+// (the runtime then fails its start with its own code).
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
-                                                                const OutputFolder& folder, std::ostream& err);
+                                                                const OutputFolder& folder,
+                                                                const std::string& petModel, std::ostream& err);
 
 // Saves the running report and keeps a copy of it beside the live one (which the runtime rewrites
 // as "closed" when the program ends). A copy that cannot be made is named with its reason.

@@ -3,12 +3,17 @@
 // and one body-and-face evaluation step.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "pet/asset/pet_resources.h"
 #include "pet/bounds/character_bounds_guard.h"
 #include "pet/motion/body_motion_player.h"
 #include "pet/motion/face_channels.h"
+#include "pet/rig/pet_rig.h"
+#include "pet/surface/pet_visible_surface.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/mesh/skinned_mesh_renderer.h"
 
@@ -104,6 +109,48 @@ void BodyAndFaceStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BodyAndFaceStep);
+
+// The visible surface's closest-point query of one hand point near the head of the pet posed in a
+// 180 mm reservation, as the limiter asks it (0.12 m reach), after the frame's pose sample; the
+// point circles the head so different blocks and vertices are visited.
+void VisibleSurfaceClosestPoint(benchmark::State& state) {
+  engine::Engine engine;
+  engine.Play();
+  const auto resources = pet::LoadPetResources(OXU_PET_MODEL_DIR);
+  auto slot = engine::GameObject::Create("PetReservedArea")->transform();
+  slot->set_position(engine::Vector3(-0.4F, 1.2F, 0.6F));
+  slot->set_localScale(engine::Vector3(0.001F, 0.001F, 0.001F));
+  auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<pet::OxuPetRig>();
+  rig->Bind(resources.definition, resources.expressions, slot, 0.18F, 0.18F);
+  auto surface = rig->gameObject()->AddComponent<pet::OxuPetVisibleSurface>();
+  surface->Bind(rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true),
+                [rig] { return rig && rig->ContactReady(); });
+  engine.Step(1.0 / 72.0);
+  if (!surface->SamplePose()) {
+    state.SkipWithError("the surface is unavailable");
+    return;
+  }
+  const engine::Vector3 head = rig->Anchor(pet::PetZone::Head)->position();
+  int i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const float a = static_cast<float>(i++ % 64) * 0.098F;
+    const engine::Vector3 point = head + engine::Vector3(0.02F * std::cos(a), 0.01F, 0.02F * std::sin(a));
+    OxuPetSurfaceHit hit;
+    if (surface->ClosestSurfacePoint(point, hit, 0.12F)) ++hits;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
+  state.counters["triangles_visited_per_query"] =
+      static_cast<double>(surface->Report().trianglesVisited) / static_cast<double>(std::max(1, i));
+  // The pose sample itself, once per frame in the limiter's late step.
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int kPoses = 200;
+  for (int k = 0; k < kPoses; ++k) surface->SamplePose();
+  state.counters["sample_pose_us"] =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() / kPoses;
+}
+BENCHMARK(VisibleSurfaceClosestPoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "pet/asset/pet_resources.h"
+#include "pet/host/runtime_pet_host.h"
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -32,6 +34,7 @@
 #include "platform/xr/scripted/hand_shape.h"
 #include "platform/xr/scripted/synthetic_hand.h"
 #include "platform/xr/tracking_source.h"
+#include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
@@ -111,6 +114,16 @@ xr::HandState Fingertip(xr::Handedness side, const char* shape, const engine::Ve
   return HandAtWrist(side, shape, {tip - rotation * xr::SyntheticHand::LocalIndexTip(side, 1.0F, hand), rotation});
 }
 
+// The pet the mock build carries: its resources from the generated model and the host with the
+// pet runtime, installed before the runtime's start in the first frame.
+void UsePet(OxuGestureWorkspaceRuntime& runtime) {
+  if (!OxuContentMode::IsRuntimePetEnabled) return;
+  pet::RegisterPetResources(pet::LoadPetResources(OXU_PET_MODEL_DIR));
+  runtime.UsePetHost([](engine::GameObject& object) {
+    return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>());
+  });
+}
+
 double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -138,6 +151,7 @@ class CalibratedWorkspace {
     Set({HandAtPalm(xr::Handedness::Left, "open", kLeftPalm), HandAtPalm(xr::Handedness::Right, "open", kRightPalm)});
     engine_.Play(OxuGestureWorkspaceRuntime::ScenePath);
     runtime_ = engine::Object::FindObjectOfType<OxuGestureWorkspaceRuntime>(true);
+    if (runtime_) UsePet(*runtime_);
     for (int frame = 0; frame < 72 * 6 && runtime_ && !runtime_->Calibrated(); ++frame) engine_.Step(kFrame);
     auto probes = engine::GameObject::Create("frame step probes");
     probes->AddComponent<BeforeRuntime>()->bracket = &runtimeShare_;
@@ -147,6 +161,8 @@ class CalibratedWorkspace {
     engine_.Shutdown();
     OxuWorkspaceHandResources::Unregister();
     engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+    engine::Resources::Unregister(pet::kDefinitionResource);
+    engine::Resources::Unregister(pet::kExpressionsResource);
     std::filesystem::remove_all(folder_);
   }
   CalibratedWorkspace(const CalibratedWorkspace&) = delete;
@@ -407,9 +423,97 @@ void CarryingACardWhileTouchingAPage(benchmark::State& state) {
 }
 
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
+// From the runtime's frame step to the end of the hand display limiter's late step: the runtime,
+// the pet's touch frame, the character runtime, expression player and rig late steps and the
+// limiter's pet sampling, with the right index finger resting 3 mm into the pet's head box as the
+// head floats.
+class AfterLimiter final : public engine::MonoBehaviour {
+ public:
+  static constexpr int DefaultExecutionOrder = OxuMockHandSurfaceVisual::DefaultExecutionOrder + 1;
+  Bracket* bracket = nullptr;
+
+ protected:
+  void LateUpdate() override {
+    const auto ended = Clock::now();
+    bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
+    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
+    bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
+  }
+};
+
+void CalibratedFrameWithPet(benchmark::State& state) {
+  if (!OxuContentMode::IsRuntimePetEnabled) {
+    state.SkipWithError("built without the runtime pet");
+    return;
+  }
+  CalibratedWorkspace workspace;
+  const auto rig = engine::Object::FindObjectOfType<pet::OxuPetRig>();
+  if (!workspace.Calibrated() || !rig) {
+    state.SkipWithError("the workspace did not calibrate with its pet");
+    return;
+  }
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", CalibratedWorkspace::kLeftPalm + engine::Vector3(0, -0.2F, -0.1F));
+  const engine::Quaternion pointing = engine::Quaternion::Euler(0.0F, -40.0F, 0.0F);
+  Bracket bracket;
+  auto probes = engine::GameObject::Create("frame probes");
+  probes->AddComponent<BeforeRuntime>()->bracket = &bracket;
+  probes->AddComponent<AfterLimiter>()->bracket = &bracket;
+  const auto play = [&] {
+    const auto anchor = rig->Anchor(pet::PetZone::Head);
+    const float half = pet::OxuPetRig::ZoneBoxSize(pet::PetZone::Head).y * rig->WorldScale() / 2;
+    workspace.Play({relaxedLeft, Fingertip(xr::Handedness::Right, "point", anchor->position() + anchor->up() * (half - 0.003F), pointing)});
+  };
+  for (int frame = 0; frame < 72 * 40; ++frame) play();
+
+  std::vector<double> milliseconds;
+  std::vector<double> steadyMilliseconds;
+  long long steadyFrames = 0;
+  long long steadyAllocations = 0;
+  long long consumedFrames = 0;
+  long long petLimitedFrames = 0;
+  const auto& runtime = *workspace.Runtime();
+  const auto& report = runtime.SessionReport();
+  const auto limiter = runtime.HandSurfaceVisual();
+  for (auto _ : state) {
+    const auto snapshots = report.diagnostics.snapshots;
+    const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
+    const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
+    const auto limited = limiter->Report().petLimitedFrames;
+    play();
+    state.SetIterationTime(bracket.seconds);
+    const double ms = bracket.seconds * 1000.0;
+    milliseconds.push_back(ms);
+    if (runtime.PetConsumesContact(1)) ++consumedFrames;
+    if (limiter->Report().petLimitedFrames != limited) ++petLimitedFrames;
+    const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
+    const bool movementRow =
+        !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
+    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
+      ++steadyFrames;
+      steadyAllocations += bracket.allocations;
+      steadyMilliseconds.push_back(ms);
+    }
+  }
+  state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+  state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+  state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
+  state.counters["allocations_per_steady_frame"] =
+      steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+  state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+  state.counters["pet_consumed_frames"] = static_cast<double>(consumedFrames);
+  state.counters["pet_limited_frames"] = static_cast<double>(petLimitedFrames);
+  // Where the time goes: the character runtime's exact bounds bakes and the surface's queries.
+  state.counters["character_exact_bakes"] = static_cast<double>(rig->Character()->BoundsExactBakeCount());
+  if (const auto surface = engine::Object::FindObjectOfType<pet::OxuPetVisibleSurface>()) {
+    state.counters["surface_queries"] = static_cast<double>(surface->Report().queries);
+  }
+}
+
+
 BENCHMARK(CalibratedFrameStep)->ArgName("rays")->Arg(0)->Arg(1)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/base/log.h"
+#include "runtime/content_mode.h"
 #include "runtime/pet_rig_service.h"
 #include "runtime/workspace_pet_host.h"
 #include "runtime_test_support.h"
@@ -146,6 +147,7 @@ TEST_F(RuntimePet, ReportCarriesThePetKeys) {
 }
 
 TEST_F(RuntimePet, WithoutThePetTheReportSaysItIsDisabled) {
+  if (OxuContentMode::IsRuntimePetEnabled) GTEST_SKIP() << "this build carries the pet";
   LaunchCalibrated();
   StepSeconds(2.1);
   EXPECT_FALSE(Runtime()->PetHost());

@@ -24,8 +24,10 @@
 #include "platform/xr/scripted/session_player.h"
 #include "platform/xr/scripted/session_reader.h"
 #include "platform/xr/tracking_source.h"
+#include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
+#include "runtime/workspace_pet_host.h"
 #include "runtime/workspace_ray_resources.h"
 
 namespace oxu::testing {
@@ -46,6 +48,13 @@ struct SceneParts {
   bool font = true;
   bool handTemplates = true;
   std::string scene{OxuGestureWorkspaceRuntime::ScenePath};
+};
+
+// The runtime's own tests run without the pet runtime: a host that binds to nothing stands in for
+// the pet the mock build carries (the pet's tests drive the real one).
+class PetlessHost final : public OxuWorkspacePetHost {
+ public:
+  void Bind(OxuMockWorkspaceView* /*view*/) override {}
 };
 
 class RuntimeScene : public ::testing::Test {
@@ -81,6 +90,9 @@ class RuntimeScene : public ::testing::Test {
     source_->SetStatus({true, true, true, true});
     source_->SetHead({engine::Pose{{0.0F, 1.6F, 0.0F}, engine::Quaternion::identity}, true, true});
     engine_.Play(parts.scene);
+    if (const auto runtime = Runtime(); runtime && OxuContentMode::IsRuntimePetEnabled) {
+      runtime->UsePetHost([](engine::GameObject& object) { return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<PetlessHost>()); });
+    }
   }
 
   engine::Ref<OxuGestureWorkspaceRuntime> Runtime() const {

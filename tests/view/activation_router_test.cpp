@@ -113,8 +113,9 @@ const RouteCase kRouteCases[] = {
     {"UprightWithTwoPagesRefused", Given::TwoPages, "button:upright", true, false, {}, nullptr},
     {"TiltedWithoutPageRefused", Given::Calibrated, "button:tilted", false, false, {}, nullptr},
     {"BackgroundStepAcceptedSilently", Given::Calibrated, "button:background-next", false, true, {}, nullptr},
+    // With the pet on, the voice button points at the pet instead.
     {"VoiceRefusedWithAStatus", Given::Calibrated, "button:voice-disabled", false, false, {},
-     "本轮只验证手势 · 语音和键盘保持关闭"},
+     OXU_RUNTIME_PET != 0 ? "欧旭对话尚未配置 · 可触碰宠物区的欧旭" : "本轮只验证手势 · 语音和键盘保持关闭"},
     {"KeyboardRefusedWithAStatus", Given::Calibrated, "button:keyboard-disabled", true, false, {},
      "本轮只验证手势 · 语音和键盘保持关闭"},
     {"UpperSlotNamesNoSinglePage", Given::OnePage, "slot:upper", false, false, {}, nullptr},

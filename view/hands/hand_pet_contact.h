@@ -1,40 +1,68 @@
 #pragma once
-// OxuMockHandPetContact: the hand display limiter's pet mode, the one place the limiter asks about
-// the pet. Built with the pet host; until then no hand enters "pet", so every step here leaves the
-// hands as they are and the evidence's pet surface stays empty.
+// OxuMockHandPetContact: the hand display limiter's pet mode. While the runtime grants a hand to
+// the pet, it samples the pet's visible surface once per frame, finds the points of the hand that
+// touch it and moves the whole displayed hand out along the surface normal so every touching point
+// stays the front gap outside, by the wrist lock the palm mode uses. A hand cut off abnormally
+// inside the pet is not limited again until it has visibly left the pet.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/core/ref.h"
 #include "runtime/pet_visible_surface_service.h"
 #include "runtime/workspace_hand_sample.h"
 #include "view/hands/hand_surface_evidence.h"
+#include "view/hands/hand_surface_plan.h"
 #include "view/hands/hand_surface_side.h"
 
 namespace oxu {
 
+class OxuMockHandSurfaceVisual;
+
 class OxuMockHandPetContact {
  public:
-  // The pet's visible surface, or none.
-  void SetSurface(engine::Ref<OxuPetVisibleSurfaceService> surface) { surface_ = std::move(surface); }
+  static constexpr float kOutsideReach = 0.035F;       // how far outside a point may be and still count
+  static constexpr float kInsideReach = 0.12F;         // how far inside
+  static constexpr float kNormalLineSquared = 0.002F * 0.002F;  // largest squared distance from the normal line
+  static constexpr float kResidual = 0.0005F;          // a residual push that needs a correction
+  static constexpr float kTurnOffset = 0.003F;         // offsets above which a direction change counts
+  static constexpr float kTurnDot = 0.25F;             // contact normals whose dot falls below this have turned
+  static constexpr float kStillTouching = 0.005F;      // signed distance up to which a point still touches
+
+  explicit OxuMockHandPetContact(OxuMockHandSurfaceVisual& limiter) : limiter_(limiter) {}
+
+  // The pet's visible surface, or none; a different one first releases every pet-mode hand with
+  // "pet-visible-source-changed".
+  void SetSurface(engine::Ref<OxuPetVisibleSurfaceService> surface);
   [[nodiscard]] const engine::Ref<OxuPetVisibleSurfaceService>& Surface() const noexcept { return surface_; }
 
   // The runtime's per-frame pet update of one hand, after its content update.
-  void UpdateHand(OxuHandDisplaySide& /*side*/, const OxuWorkspaceHandSample* /*sample*/, bool /*granted*/,
-                  std::optional<std::string_view> /*releaseReason*/) {}
+  void UpdateHand(OxuHandDisplaySide& side, const OxuWorkspaceHandSample* sample, bool granted,
+                  std::optional<std::string_view> releaseReason);
   // A hand in "pet" is being released: whether it must first leave the pet reliably.
-  void OnRelease(OxuHandDisplaySide& /*side*/, std::string_view /*reason*/) {}
+  static void OnRelease(OxuHandDisplaySide& side, std::string_view reason);
   // Late step: samples the pet surface once when a hand in "pet" holds this frame's grant.
-  void SampleSurface() {}
+  void SampleSurface();
   // Late step, per hand in "pet": releases it when the surface it holds is gone.
-  void CheckAvailability(OxuHandDisplaySide& /*side*/) {}
+  void CheckAvailability(OxuHandDisplaySide& side);
   // Late step, per hand still in "pet": re-plans against the pet and locks or releases the wrist.
-  void Step(OxuHandDisplaySide& /*side*/, OxuHandSurfaceEvidence& /*evidence*/) {}
+  void Step(OxuHandDisplaySide& side, OxuHandSurfaceEvidence& evidence);
   // Late step, last: the pet surface's diagnostics into the evidence.
-  void Report(OxuHandSurfaceEvidence& /*evidence*/) const {}
+  void Report(OxuHandSurfaceEvidence& evidence) const;
+
+  // The pet plan of a sample against a surface sampled this frame, and the hit that decided it.
+  [[nodiscard]] static OxuHandConstraintPlan Plan(OxuPetVisibleSurfaceService& surface, const OxuWorkspaceHandSample* sample,
+                                                  OxuPetSurfaceHit& hit);
+  // Every checked point of the hand is clear of the surface (at least one point checked).
+  [[nodiscard]] static bool ReliableExit(OxuPetVisibleSurfaceService& surface, const OxuWorkspaceHandSample* sample);
 
  private:
+  [[nodiscard]] bool Holds(const OxuHandDisplaySide& side) const;
+  void Block(OxuHandDisplaySide& side);
+
+  OxuMockHandSurfaceVisual& limiter_;
   engine::Ref<OxuPetVisibleSurfaceService> surface_;
+  std::string identity_;
 };
 
 }  // namespace oxu

@@ -97,6 +97,8 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
+  // The pet mode releases and blocks hands through the limiter's own steps.
+  friend class OxuMockHandPetContact;
   using SurfaceMap = std::map<std::string, std::unique_ptr<OxuHandDisplaySurface>, std::less<>>;
 
   [[nodiscard]] OxuHandDisplaySide& SideAt(int index);
@@ -127,7 +129,7 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
 
   SurfaceMap surfaces_;
   std::array<OxuHandDisplaySide, 2> sides_;
-  OxuMockHandPetContact petContact_;
+  OxuMockHandPetContact petContact_{*this};
   Evidence report_;
   double started_ = 0;
   std::string targetKey_;  // scratch of UpdateHand, kept so that rewriting it never allocates

@@ -35,7 +35,9 @@ class MockWorkspaceApp : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out_.str({});
     err_.str({});
-    return RunMockWorkspace(args, {kBundled, kRoot + "/assets", (folder_ / "default-out").string(), resolvers_}, out_, err_);
+    MockWorkspaceOptions defaults{kBundled, kRoot + "/assets", (folder_ / "default-out").string(), resolvers_};
+    defaults.petModel = OXU_PET_MODEL_DIR;
+    return RunMockWorkspace(args, defaults, out_, err_);
   }
 
   std::vector<std::shared_ptr<const xr::TargetResolver>> resolvers_;

@@ -1,0 +1,624 @@
+#include "pet/surface/pet_visible_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/base/errors.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/time.h"
+
+namespace oxu::pet {
+namespace {
+
+using engine::Matrix4x4;
+using engine::Vector3;
+
+[[noreturn]] void Refuse(const char* code) { throw engine::InvalidOperationException(code); }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Matrix4x4& m) {
+  for (int i = 0; i < 16; ++i) {
+    if (!std::isfinite(m[i])) return false;
+  }
+  return true;
+}
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Min(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vector3 Max(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
+float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+  float d = 0.0F;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float v = p[axis];
+    if (v < lo[axis]) d += (lo[axis] - v) * (lo[axis] - v);
+    if (v > hi[axis]) d += (v - hi[axis]) * (v - hi[axis]);
+  }
+  return d;
+}
+
+// Entry distance of a ray into a box, or infinity when it misses (slab test).
+float RayEnters(const Vector3& origin, const Vector3& direction, const Vector3& lo, const Vector3& hi) {
+  float near = 0.0F;
+  float far = std::numeric_limits<float>::infinity();
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = origin[axis];
+    const float d = direction[axis];
+    if (std::fabs(d) < 1e-12F) {
+      if (o < lo[axis] || o > hi[axis]) return std::numeric_limits<float>::infinity();
+      continue;
+    }
+    float t0 = (lo[axis] - o) / d;
+    float t1 = (hi[axis] - o) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    near = std::max(near, t0);
+    far = std::min(far, t1);
+    if (near > far) return std::numeric_limits<float>::infinity();
+  }
+  return near;
+}
+
+// The closest point of triangle abc to p and its barycentric weights (the standard region test).
+Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, Vector3& bary) {
+  const Vector3 ab = b - a, ac = c - a, ap = p - a;
+  const float d1 = Vector3::Dot(ab, ap), d2 = Vector3::Dot(ac, ap);
+  if (d1 <= 0.0F && d2 <= 0.0F) {
+    bary = {1, 0, 0};
+    return a;
+  }
+  const Vector3 bp = p - b;
+  const float d3 = Vector3::Dot(ab, bp), d4 = Vector3::Dot(ac, bp);
+  if (d3 >= 0.0F && d4 <= d3) {
+    bary = {0, 1, 0};
+    return b;
+  }
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0F && d1 >= 0.0F && d3 <= 0.0F) {
+    const float v = d1 / (d1 - d3);
+    bary = {1 - v, v, 0};
+    return a + ab * v;
+  }
+  const Vector3 cp = p - c;
+  const float d5 = Vector3::Dot(ab, cp), d6 = Vector3::Dot(ac, cp);
+  if (d6 >= 0.0F && d5 <= d6) {
+    bary = {0, 0, 1};
+    return c;
+  }
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0F && d2 >= 0.0F && d6 <= 0.0F) {
+    const float w = d2 / (d2 - d6);
+    bary = {1 - w, 0, w};
+    return a + ac * w;
+  }
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0.0F && (d4 - d3) >= 0.0F && (d5 - d6) >= 0.0F) {
+    const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+    bary = {0, 1 - w, w};
+    return b + (c - b) * w;
+  }
+  const float denominator = 1.0F / (va + vb + vc);
+  const float v = vb * denominator, w = vc * denominator;
+  bary = {1 - v - w, v, w};
+  return a + ab * v + ac * w;
+}
+
+float Wrap(float f, engine::TextureWrapMode mode) {
+  switch (mode) {
+    case engine::TextureWrapMode::Repeat:
+      return f - std::floor(f);
+    case engine::TextureWrapMode::Clamp:
+      return std::clamp(f, 0.0F, 1.0F);
+    case engine::TextureWrapMode::Mirror: {
+      const float m = std::clamp(f - 2.0F * std::floor(f / 2.0F), 0.0F, 2.0F);
+      return 1.0F - std::fabs(m - 1.0F);
+    }
+    case engine::TextureWrapMode::MirrorOnce:
+      return std::min(std::fabs(f), 1.0F);
+  }
+  return f;
+}
+
+int WrapIndex(int i, int size, engine::TextureWrapMode mode) {
+  if (mode == engine::TextureWrapMode::Repeat) return ((i % size) + size) % size;
+  if (mode == engine::TextureWrapMode::Mirror) {
+    const int m = ((i % (2 * size)) + 2 * size) % (2 * size);
+    return m < size ? m : 2 * size - 1 - m;
+  }
+  return std::clamp(i, 0, size - 1);
+}
+
+}  // namespace
+
+OxuPetVisibleSurfaceDiagnostics OxuPetVisibleSurface::InitialReport() {
+  OxuPetVisibleSurfaceDiagnostics report;
+  report.implementation =
+      "cached source triangles + all-weight current bone skinning + sparse current morphs + CandidateLit UV alpha";
+  report.lastPoseFrame = -1;
+  return report;
+}
+
+void OxuPetVisibleSurface::Bind(const std::vector<engine::Ref<engine::SkinnedMeshRenderer>>& renderers,
+                                std::function<bool()> availability) {
+  if (bound_) Refuse("PET_VISIBLE_SURFACE_ALREADY_BOUND");
+  if (renderers.empty() || !availability) throw engine::ArgumentException("PET_VISIBLE_SOURCE_REQUIRED");
+  canSample_ = std::move(availability);
+  report_.identity = "pet-visible:" + std::to_string(GetInstanceID());
+  for (const auto& renderer : renderers) Cache(renderer);
+  bound_ = true;
+  report_.renderers = static_cast<std::int32_t>(skins_.size());
+  report_.alphaTextures = static_cast<std::int32_t>(alphaCache_.size());
+}
+
+void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>& renderer) {
+  if (!renderer || !renderer->sharedMesh() || !renderer->sharedMesh()->isReadable()) Refuse("PET_VISIBLE_READABLE_SKIN_REQUIRED");
+  Skin skin;
+  skin.renderer = renderer;
+  skin.mesh = renderer->sharedMesh();
+  const engine::Mesh& mesh = *skin.mesh;
+  skin.rootBone = renderer->rootBone();
+  skin.bones = renderer->bones();
+  skin.bindposes = mesh.bindposes();
+  skin.source = mesh.vertices();
+  skin.normals = mesh.normals();
+  skin.uv = mesh.uv();
+  const std::size_t n = skin.source.size();
+  if (n == 0 || skin.normals.size() != n || skin.uv.size() != n || skin.bones.size() != skin.bindposes.size()) {
+    Refuse("PET_VISIBLE_SOURCE_MAPPING_INVALID");
+  }
+  const auto& perVertex = mesh.GetBonesPerVertex();
+  const auto& flat = mesh.GetAllBoneWeights();
+  if (perVertex.size() != n) Refuse("PET_VISIBLE_WEIGHT_MAPPING_INVALID");
+  skin.weightStarts.reserve(n + 1);
+  std::size_t cursor = 0;
+  for (std::size_t v = 0; v < n; ++v) {
+    skin.weightStarts.push_back(static_cast<std::int32_t>(skin.weights.size()));
+    if (perVertex[v] == 0) Refuse("PET_VISIBLE_UNWEIGHTED_VERTEX");
+    double sum = 0.0;
+    for (int k = 0; k < perVertex[v]; ++k, ++cursor) {
+      if (cursor >= flat.size()) Refuse("PET_VISIBLE_WEIGHT_MAPPING_INVALID");
+      const auto& w = flat[cursor];
+      if (w.boneIndex < 0 || static_cast<std::size_t>(w.boneIndex) >= skin.bones.size() || !std::isfinite(w.weight) ||
+          !(w.weight > 0.0F)) {
+        Refuse("PET_VISIBLE_INVALID_SOURCE_WEIGHT");
+      }
+      sum += w.weight;
+      skin.weights.push_back({w.boneIndex, w.weight});
+    }
+    if (std::fabs(sum - 1.0) > 1e-4) Refuse("PET_VISIBLE_NONNORMALIZED_SOURCE_WEIGHT");
+  }
+  if (cursor != flat.size()) Refuse("PET_VISIBLE_UNUSED_SOURCE_WEIGHT");
+  skin.weightStarts.push_back(static_cast<std::int32_t>(skin.weights.size()));
+
+  const int shapes = mesh.blendShapeCount();
+  skin.frameWeights.resize(static_cast<std::size_t>(shapes));
+  std::vector<std::vector<MorphDelta>> byVertex(n);
+  for (int s = 0; s < shapes; ++s) {
+    if (mesh.GetBlendShapeFrameCount(s) != 1) Refuse("PET_VISIBLE_MULTIFRAME_SOURCE_UNSUPPORTED");
+    const auto& frame = mesh.GetBlendShapeFrame(s, 0);
+    if (!std::isfinite(frame.weight) || !(frame.weight > 0.0F)) Refuse("PET_VISIBLE_SOURCE_MORPH_WEIGHT_INVALID");
+    skin.frameWeights[static_cast<std::size_t>(s)] = frame.weight;
+    for (std::size_t v = 0; v < n; ++v) {
+      const Vector3 dp = v < frame.deltaVertices.size() ? frame.deltaVertices[v] : Vector3::zero;
+      const Vector3 dn = v < frame.deltaNormals.size() ? frame.deltaNormals[v] : Vector3::zero;
+      if (dp.sqrMagnitude() >= 1e-10F || dn.sqrMagnitude() >= 1e-10F) byVertex[v].push_back({s, dp, dn});
+    }
+  }
+  skin.morphStarts.reserve(n + 1);
+  for (std::size_t v = 0; v < n; ++v) {
+    skin.morphStarts.push_back(static_cast<std::int32_t>(skin.morphs.size()));
+    skin.morphs.insert(skin.morphs.end(), byVertex[v].begin(), byVertex[v].end());
+  }
+  skin.morphStarts.push_back(static_cast<std::int32_t>(skin.morphs.size()));
+  skin.factors.assign(static_cast<std::size_t>(shapes), 0.0F);
+  skin.activeShapes.assign(static_cast<std::size_t>(shapes), 0);
+
+  const auto& materials = renderer->sharedMaterials();
+  for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+    const auto material = static_cast<std::size_t>(sub) < materials.size() ? materials[static_cast<std::size_t>(sub)] : nullptr;
+    skin.materials.push_back(Mask(material));
+    if (!skin.materials.back().known) {
+      ++report_.unknownAlphaSubmeshes;
+      continue;
+    }
+    const auto& indices = mesh.GetTriangles(sub);
+    if (indices.size() % 3 != 0) Refuse("PET_VISIBLE_TRIANGLE_TOPOLOGY_REQUIRED");
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+      skin.triangles.push_back({indices[i], indices[i + 1], indices[i + 2], sub});
+    }
+  }
+  for (std::size_t first = 0; first < skin.triangles.size(); first += kBlockTriangles) {
+    Block block;
+    block.first = static_cast<std::int32_t>(first);
+    block.count = static_cast<std::int32_t>(std::min<std::size_t>(kBlockTriangles, skin.triangles.size() - first));
+    block.shapeRadius.assign(static_cast<std::size_t>(shapes), Vector3::zero);
+    for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
+      const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
+      for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
+        if (v < 0 || static_cast<std::size_t>(v) >= n) Refuse("PET_VISIBLE_SOURCE_INDEX_INVALID");
+        for (auto m = skin.morphStarts[static_cast<std::size_t>(v)]; m < skin.morphStarts[static_cast<std::size_t>(v) + 1]; ++m) {
+          const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
+          auto& radius = block.shapeRadius[static_cast<std::size_t>(delta.shape)];
+          radius = Max(radius, Abs(delta.position));
+        }
+        const Vector3& p = skin.source[static_cast<std::size_t>(v)];
+        for (auto w = skin.weightStarts[static_cast<std::size_t>(v)]; w < skin.weightStarts[static_cast<std::size_t>(v) + 1]; ++w) {
+          const std::int32_t bone = skin.weights[static_cast<std::size_t>(w)].bone;
+          auto found = std::find_if(block.bones.begin(), block.bones.end(), [bone](const BoneBound& b) { return b.bone == bone; });
+          if (found == block.bones.end()) {
+            block.bones.push_back({bone, {p, p}});
+          } else {
+            found->bounds = {Min(found->bounds.lo, p), Max(found->bounds.hi, p)};
+          }
+        }
+      }
+    }
+    skin.blocks.push_back(std::move(block));
+  }
+  skin.nearBlocks.reserve(skin.blocks.size());
+  skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
+  skin.normalMatrices.assign(skin.bones.size(), Matrix4x4::identity);
+  skin.world.assign(n, Vector3::zero);
+  skin.worldNormals.assign(n, Vector3::zero);
+  skin.vertexStamp.assign(n, 0);
+  report_.vertices += static_cast<std::int32_t>(n);
+  report_.triangles += static_cast<std::int32_t>(skin.triangles.size());
+  report_.blocks += static_cast<std::int32_t>(skin.blocks.size());
+  report_.morphContributions += static_cast<std::int32_t>(skin.morphs.size());
+  skins_.push_back(std::move(skin));
+}
+
+OxuPetVisibleSurface::MaterialMask OxuPetVisibleSurface::Mask(const std::shared_ptr<engine::Material>& material) {
+  MaterialMask mask;
+  mask.material = material;
+  if (!material || !material->shader() || material->shader()->name() != kShader) return mask;
+  if (!material->HasProperty("_Color") || !material->HasProperty("_Cutoff")) return mask;
+  mask.colorAlpha = material->GetColor("_Color").a;
+  mask.cutoff = material->GetFloat("_Cutoff");
+  if (!std::isfinite(mask.colorAlpha) || !std::isfinite(mask.cutoff)) return mask;
+  if (material->HasProperty("_MainTex_ST")) {
+    const engine::Vector4 st = material->GetVector("_MainTex_ST");
+    mask.scale = {st.x, st.y};
+    mask.offset = {st.z, st.w};
+  }
+  mask.texture = material->HasProperty("_MainTex") ? material->mainTexture() : nullptr;
+  if (!mask.texture) {
+    mask.known = true;
+    return mask;
+  }
+  mask.alpha = AlphaOf(mask.texture);
+  mask.known = mask.alpha->known;
+  return mask;
+}
+
+const OxuPetVisibleSurface::Alpha* OxuPetVisibleSurface::AlphaOf(const std::shared_ptr<engine::Texture2D>& texture) {
+  for (const auto& alpha : alphaCache_) {
+    if (alpha->texture == texture) return alpha.get();
+  }
+  auto alpha = std::make_unique<Alpha>();
+  alpha->texture = texture;
+  alpha->width = texture->width();
+  alpha->height = texture->height();
+  alpha->updateCount = texture->updateCount();
+  alpha->wrapU = alpha->wrapV = texture->wrapMode();
+  alpha->filter = texture->filterMode();
+  // Without a graphics device a texture the CPU cannot read keeps an unknown alpha.
+  if (texture->isReadable()) {
+    try {
+      const auto pixels = texture->GetPixels32();
+      alpha->values.reserve(pixels.size());
+      for (const auto& pixel : pixels) alpha->values.push_back(pixel.a);
+      alpha->known = alpha->values.size() == static_cast<std::size_t>(alpha->width) * static_cast<std::size_t>(alpha->height);
+    } catch (const std::exception&) {
+      alpha->known = false;
+    }
+  }
+  alphaCache_.push_back(std::move(alpha));
+  return alphaCache_.back().get();
+}
+
+bool OxuPetVisibleSurface::SamplePose() {
+  ++report_.poseSnapshots;
+  report_.lastPoseFrame = engine::Time::frameCount();
+  report_.available = false;
+  report_.verticesEvaluated = report_.trianglesVisited = report_.alphaRejected = 0;
+  if (!bound_ || !isActiveAndEnabled() || !canSample_()) {
+    report_.unavailableReason = "pet-hidden-or-input-unavailable";
+    return false;
+  }
+  if (++stamp_ == std::numeric_limits<std::int32_t>::max()) {
+    for (auto& skin : skins_) std::fill(skin.vertexStamp.begin(), skin.vertexStamp.end(), 0);
+    stamp_ = 1;
+  }
+  std::string& reason = report_.unavailableReason;
+  for (auto& skin : skins_) {
+    if (!SampleSkin(skin, reason)) return false;
+  }
+  report_.available = report_.triangles > 0;
+  if (report_.available) {
+    reason.clear();
+  } else {
+    reason = "no-alpha-observable-triangles";
+  }
+  return report_.available;
+}
+
+bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
+  const auto& renderer = skin.renderer;
+  if (!renderer || !renderer->enabled() || !renderer->gameObject()->activeInHierarchy() || renderer->sharedMesh() != skin.mesh ||
+      renderer->rootBone() != skin.rootBone) {
+    reason = "visible-renderer-or-source-changed";
+    return false;
+  }
+  const auto& current = renderer->sharedMaterials();
+  for (std::size_t sub = 0; sub < skin.materials.size(); ++sub) {
+    const MaterialMask& mask = skin.materials[sub];
+    if (!mask.known) continue;
+    const auto material = sub < current.size() ? current[sub] : nullptr;
+    if (material != mask.material || (material->HasProperty("_MainTex") ? material->mainTexture() : nullptr) != mask.texture ||
+        material->GetColor("_Color").a != mask.colorAlpha || material->GetFloat("_Cutoff") != mask.cutoff) {
+      reason = "material-alpha-source-changed";
+      return false;
+    }
+    if (material->HasProperty("_MainTex_ST")) {
+      const engine::Vector4 st = material->GetVector("_MainTex_ST");
+      const float ds = (st.x - mask.scale.x) * (st.x - mask.scale.x) + (st.y - mask.scale.y) * (st.y - mask.scale.y);
+      const float dofs = (st.z - mask.offset.x) * (st.z - mask.offset.x) + (st.w - mask.offset.y) * (st.w - mask.offset.y);
+      if (ds >= 1e-10F || dofs >= 1e-10F) {
+        reason = "material-alpha-source-changed";
+        return false;
+      }
+    }
+    if (mask.texture && (mask.texture->updateCount() != mask.alpha->updateCount || mask.texture->wrapMode() != mask.alpha->wrapU ||
+                         mask.texture->filterMode() != mask.alpha->filter)) {
+      reason = "texture-alpha-source-changed";
+      return false;
+    }
+  }
+  skin.activeCount = 0;
+  for (std::size_t s = 0; s < skin.frameWeights.size(); ++s) {
+    const float factor = renderer->GetBlendShapeWeight(static_cast<int>(s)) / skin.frameWeights[s];
+    if (!std::isfinite(factor) || std::fabs(factor) > kMaximumMorphFactor) {
+      reason = "morph-weight-outside-audited-range";
+      return false;
+    }
+    skin.factors[s] = factor;
+    if (factor != 0.0F) skin.activeShapes[static_cast<std::size_t>(skin.activeCount++)] = static_cast<std::int32_t>(s);
+  }
+  for (std::size_t b = 0; b < skin.bones.size(); ++b) {
+    if (!skin.bones[b]) {
+      reason = "actual-source-bone-missing";
+      return false;
+    }
+    const Matrix4x4 m = skin.bones[b]->localToWorldMatrix() * skin.bindposes[b];
+    if (!Finite(m) || std::fabs(static_cast<double>(m.determinant())) < 1e-12) {
+      reason = "nonfinite-or-degenerate-bone-matrix";
+      return false;
+    }
+    skin.worldMatrices[b] = m;
+    skin.normalMatrices[b] = m.inverse().transpose();
+  }
+  for (auto& block : skin.blocks) {
+    Vector3 r = Vector3::zero;
+    for (std::int32_t i = 0; i < skin.activeCount; ++i) {
+      const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
+      r = r + block.shapeRadius[shape] * std::fabs(skin.factors[shape]);
+    }
+    Vector3 lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+    Vector3 hi = -lo;
+    for (const BoneBound& bound : block.bones) {
+      const Matrix4x4& m = skin.worldMatrices[static_cast<std::size_t>(bound.bone)];
+      const Vector3 a = bound.bounds.lo - r;
+      const Vector3 b = bound.bounds.hi + r;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
+        const Vector3 w = m.MultiplyPoint3x4(p);
+        lo = Min(lo, w);
+        hi = Max(hi, w);
+      }
+    }
+    const Vector3 pad(2e-5F, 2e-5F, 2e-5F);
+    block.world = {lo - pad, hi + pad};
+  }
+  return true;
+}
+
+const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
+  const auto v = static_cast<std::size_t>(vertex);
+  if (skin.vertexStamp[v] == stamp_) return skin.world[v];
+  Vector3 p = skin.source[v];
+  Vector3 n = skin.normals[v];
+  for (auto m = skin.morphStarts[v]; m < skin.morphStarts[v + 1]; ++m) {
+    const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
+    const float factor = skin.factors[static_cast<std::size_t>(delta.shape)];
+    if (factor == 0.0F) continue;
+    p = p + delta.position * factor;
+    n = n + delta.normal * factor;
+  }
+  Vector3 world = Vector3::zero;
+  Vector3 normal = Vector3::zero;
+  for (auto w = skin.weightStarts[v]; w < skin.weightStarts[v + 1]; ++w) {
+    const BoneInfluence& influence = skin.weights[static_cast<std::size_t>(w)];
+    world = world + skin.worldMatrices[static_cast<std::size_t>(influence.bone)].MultiplyPoint3x4(p) * influence.weight;
+    normal = normal + skin.normalMatrices[static_cast<std::size_t>(influence.bone)].MultiplyVector(n) * influence.weight;
+  }
+  const float length = normal.magnitude();
+  skin.world[v] = world;
+  skin.worldNormals[v] = length > 1e-5F ? normal / length : Vector3::zero;
+  skin.vertexStamp[v] = stamp_;
+  ++report_.verticesEvaluated;
+  return skin.world[v];
+}
+
+float OxuPetVisibleSurface::AlphaAt(const Alpha& alpha, float u, float v) {
+  const float wu = Wrap(u, alpha.wrapU);
+  const float wv = Wrap(v, alpha.wrapV);
+  auto texel = [&alpha](int x, int y) {
+    const int ix = WrapIndex(x, alpha.width, alpha.wrapU);
+    const int iy = WrapIndex(y, alpha.height, alpha.wrapV);
+    return static_cast<float>(alpha.values[static_cast<std::size_t>(iy) * static_cast<std::size_t>(alpha.width) +
+                                           static_cast<std::size_t>(ix)]) /
+           255.0F;
+  };
+  if (alpha.filter == engine::FilterMode::Point) {
+    return texel(static_cast<int>(std::floor(wu * static_cast<float>(alpha.width))),
+                 static_cast<int>(std::floor(wv * static_cast<float>(alpha.height))));
+  }
+  const float x = wu * static_cast<float>(alpha.width) - 0.5F;
+  const float y = wv * static_cast<float>(alpha.height) - 0.5F;
+  const int x0 = static_cast<int>(std::floor(x));
+  const int y0 = static_cast<int>(std::floor(y));
+  const float fx = std::clamp(x - static_cast<float>(x0), 0.0F, 1.0F);
+  const float fy = std::clamp(y - static_cast<float>(y0), 0.0F, 1.0F);
+  const float bottom = texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx;
+  const float top = texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx;
+  return bottom * (1 - fy) + top * fy;
+}
+
+bool OxuPetVisibleSurface::Visible(const Skin& skin, const Triangle& triangle, const Vector3& barycentric) const {
+  const MaterialMask& mask = skin.materials[static_cast<std::size_t>(triangle.material)];
+  if (!mask.known) return false;
+  float alpha = 1.0F;
+  if (mask.alpha != nullptr) {
+    const auto& uv = skin.uv;
+    const engine::Vector2 t = uv[static_cast<std::size_t>(triangle.a)] * barycentric.x +
+                              uv[static_cast<std::size_t>(triangle.b)] * barycentric.y +
+                              uv[static_cast<std::size_t>(triangle.c)] * barycentric.z;
+    const float u = t.x * mask.scale.x + mask.offset.x;
+    const float v = t.y * mask.scale.y + mask.offset.y;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    alpha = AlphaAt(*mask.alpha, u, v);
+  }
+  return alpha * mask.colorAlpha >= mask.cutoff + (mask.cutoff > 0.0F ? 0.005F : 0.0F);
+}
+
+Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const Vector3& barycentric) {
+  const Vector3& a = Vertex(skin, triangle.a);
+  const Vector3& b = Vertex(skin, triangle.b);
+  const Vector3& c = Vertex(skin, triangle.c);
+  const Vector3 cross = Vector3::Cross(b - a, c - a);
+  const float length = cross.magnitude();
+  if (!(length > 1e-5F)) return Vector3::zero;
+  Vector3 n = cross / length;
+  const Vector3 blended = skin.worldNormals[static_cast<std::size_t>(triangle.a)] * barycentric.x +
+                          skin.worldNormals[static_cast<std::size_t>(triangle.b)] * barycentric.y +
+                          skin.worldNormals[static_cast<std::size_t>(triangle.c)] * barycentric.z;
+  if (Vector3::Dot(n, blended) < 0.0F) n = -n;
+  return n;
+}
+
+bool OxuPetVisibleSurface::Available() const {
+  return report_.available && report_.lastPoseFrame == engine::Time::frameCount() && isActiveAndEnabled() && canSample_ &&
+         canSample_();
+}
+
+bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) {
+  hit = {};
+  ++report_.queries;
+  if (!Available() || !Finite(point) || !std::isfinite(maxDistance) || maxDistance < 0.0F) return false;
+  float best = maxDistance > 0.0F ? maxDistance * maxDistance : std::numeric_limits<float>::infinity();
+  bool found = false;
+  // Blocks are visited nearest box first and the search stops at the first box beyond the best
+  // hit; the triangle order (skin, then triangle) still decides equal distances: the later wins.
+  std::int64_t bestOrder = -1;
+  for (std::size_t s = 0; s < skins_.size(); ++s) {
+    Skin& skin = skins_[s];
+    skin.nearBlocks.clear();
+    for (std::size_t b = 0; b < skin.blocks.size(); ++b) {
+      const float d = SquaredDistance(point, skin.blocks[b].world.lo, skin.blocks[b].world.hi);
+      if (d <= best) skin.nearBlocks.emplace_back(d, static_cast<std::int32_t>(b));
+    }
+    std::sort(skin.nearBlocks.begin(), skin.nearBlocks.end());
+    for (const auto& [boxDistance, index] : skin.nearBlocks) {
+      if (boxDistance > best) break;
+      const Block& block = skin.blocks[static_cast<std::size_t>(index)];
+      for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
+        const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
+        const Vector3 a = Vertex(skin, triangle.a);
+        const Vector3 b = Vertex(skin, triangle.b);
+        const Vector3 c = Vertex(skin, triangle.c);
+        ++report_.trianglesVisited;
+        if (Vector3::Cross(b - a, c - a).sqrMagnitude() < 1e-16F) continue;
+        Vector3 bary;
+        const Vector3 q = ClosestOnTriangle(point, a, b, c, bary);
+        const float d = (point - q).sqrMagnitude();
+        const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
+        if (d > best || (d == best && order < bestOrder)) continue;
+        if (!Visible(skin, triangle, bary)) {
+          ++report_.alphaRejected;
+          continue;
+        }
+        const Vector3 normal = Normal(skin, triangle, bary);
+        if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) continue;
+        best = d;
+        bestOrder = order;
+        hit = {q, normal, std::sqrt(best)};
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+bool OxuPetVisibleSurface::Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& hit, float maxDistance) {
+  hit = {};
+  ++report_.queries;
+  if (!Available() || !Finite(ray.origin) || !Finite(ray.direction) || ray.direction.sqrMagnitude() < 1e-12F ||
+      !std::isfinite(maxDistance) || maxDistance < 0.0F) {
+    return false;
+  }
+  const Vector3 direction = ray.direction.normalized();
+  float best = maxDistance > 0.0F ? maxDistance : std::numeric_limits<float>::infinity();
+  bool found = false;
+  for (auto& skin : skins_) {
+    for (const Block& block : skin.blocks) {
+      if (RayEnters(ray.origin, direction, block.world.lo, block.world.hi) > best) continue;
+      for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
+        const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
+        const Vector3 a = Vertex(skin, triangle.a);
+        const Vector3 b = Vertex(skin, triangle.b);
+        const Vector3 c = Vertex(skin, triangle.c);
+        ++report_.trianglesVisited;
+        const Vector3 e1 = b - a, e2 = c - a;
+        const Vector3 p = Vector3::Cross(direction, e2);
+        const float det = Vector3::Dot(e1, p);
+        if (std::fabs(det) < 1e-10F) continue;
+        const float inv = 1.0F / det;
+        const Vector3 s = ray.origin - a;
+        const float u = Vector3::Dot(s, p) * inv;
+        if (u < 0.0F || u > 1.0F) continue;
+        const Vector3 q = Vector3::Cross(s, e1);
+        const float v = Vector3::Dot(direction, q) * inv;
+        if (v < 0.0F || u + v > 1.0F) continue;
+        const float distance = Vector3::Dot(e2, q) * inv;
+        if (!std::isfinite(distance) || distance < 0.0F || distance > best) continue;
+        const Vector3 bary(1 - u - v, u, v);
+        if (!Visible(skin, triangle, bary)) {
+          ++report_.alphaRejected;
+          continue;
+        }
+        const Vector3 normal = Normal(skin, triangle, bary);
+        if (normal.sqrMagnitude() < 0.9F) continue;
+        best = distance;
+        hit = {ray.origin + direction * distance, normal, distance};
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+bool OxuPetVisibleSurface::TryGetWorldVertex(int rendererIndex, int vertex, Vector3& world) {
+  world = Vector3::zero;
+  if (rendererIndex < 0 || static_cast<std::size_t>(rendererIndex) >= skins_.size() || !Available()) return false;
+  Skin& skin = skins_[static_cast<std::size_t>(rendererIndex)];
+  if (vertex < 0 || static_cast<std::size_t>(vertex) >= skin.source.size()) return false;
+  world = Vertex(skin, vertex);
+  return Finite(world);
+}
+
+void OxuPetVisibleSurface::OnDisable() {
+  report_.unavailableReason = "surface-disabled";
+  report_.available = false;
+}
+
+}  // namespace oxu::pet

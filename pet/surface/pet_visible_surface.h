@@ -1,0 +1,149 @@
+#pragma once
+// OxuPetVisibleSurface: the pet's skin as a touchable surface for the hand display limiter. It
+// copies the visible geometry of the skinned renderers once at bind time and evaluates it lazily
+// for the current pose: per frame one snapshot of the bone matrices and blend-shape factors, then
+// per query only the vertices of triangles in blocks the query reaches, and only texels of
+// materials it understands that are not cut away. It bakes no mesh and allocates nothing per
+// query. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math/matrix4x4.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/engine/mesh/skinned_mesh_renderer.h"
+#include "platform/engine/ui/material.h"
+#include "platform/engine/ui/texture2d.h"
+#include "runtime/pet_visible_surface_service.h"
+
+namespace oxu::pet {
+
+struct PetSurfaceRay {
+  engine::Vector3 origin;
+  engine::Vector3 direction;
+};
+
+class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
+ public:
+  static constexpr std::string_view kShader = "Oxu/CandidateBuiltInLit";
+  static constexpr int kBlockTriangles = 64;
+  static constexpr float kMaximumMorphFactor = 10.0F;
+
+  // Once ("PET_VISIBLE_SURFACE_ALREADY_BOUND"); ArgumentException "PET_VISIBLE_SOURCE_REQUIRED"
+  // without renderers or availability; InvalidOperationException with a "PET_VISIBLE_" code for
+  // the first renderer that cannot be cached.
+  void Bind(const std::vector<engine::Ref<engine::SkinnedMeshRenderer>>& renderers, std::function<bool()> availability);
+
+  bool SamplePose() override;
+  [[nodiscard]] bool Available() const override;
+  [[nodiscard]] std::string Identity() const override { return report_.identity; }
+  [[nodiscard]] const OxuPetVisibleSurfaceDiagnostics& Report() const override { return report_; }
+  bool ClosestSurfacePoint(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) override;
+  bool Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& hit, float maxDistance);
+  bool TryGetWorldVertex(int rendererIndex, int vertex, engine::Vector3& world);
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  struct MorphDelta {
+    std::int32_t shape = 0;
+    engine::Vector3 position;
+    engine::Vector3 normal;
+  };
+  struct BoneInfluence {
+    std::int32_t bone = 0;
+    float weight = 0.0F;
+  };
+  struct Triangle {
+    std::int32_t a = 0, b = 0, c = 0;
+    std::int32_t material = 0;
+  };
+  struct Box {
+    engine::Vector3 lo;
+    engine::Vector3 hi;
+  };
+  struct BoneBound {
+    std::int32_t bone = 0;
+    Box bounds;
+  };
+  struct Block {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+    std::vector<BoneBound> bones;
+    std::vector<engine::Vector3> shapeRadius;
+    Box world;
+  };
+  struct Alpha {
+    std::shared_ptr<engine::Texture2D> texture;
+    std::vector<std::uint8_t> values;
+    int width = 0;
+    int height = 0;
+    std::uint64_t updateCount = 0;
+    bool known = false;
+    engine::TextureWrapMode wrapU = engine::TextureWrapMode::Repeat;
+    engine::TextureWrapMode wrapV = engine::TextureWrapMode::Repeat;
+    engine::FilterMode filter = engine::FilterMode::Point;
+  };
+  struct MaterialMask {
+    std::shared_ptr<engine::Material> material;
+    std::shared_ptr<engine::Texture2D> texture;
+    const Alpha* alpha = nullptr;
+    bool known = false;
+    float colorAlpha = 1.0F;
+    float cutoff = 0.0F;
+    engine::Vector2 scale{1.0F, 1.0F};
+    engine::Vector2 offset;
+  };
+  struct Skin {
+    engine::Ref<engine::SkinnedMeshRenderer> renderer;
+    std::shared_ptr<engine::Mesh> mesh;
+    engine::Ref<engine::Transform> rootBone;
+    std::vector<engine::Ref<engine::Transform>> bones;
+    std::vector<engine::Matrix4x4> bindposes;
+    std::vector<engine::Matrix4x4> worldMatrices;
+    std::vector<engine::Matrix4x4> normalMatrices;
+    std::vector<engine::Vector3> source;
+    std::vector<engine::Vector3> normals;
+    std::vector<engine::Vector3> world;
+    std::vector<engine::Vector3> worldNormals;
+    std::vector<engine::Vector2> uv;
+    std::vector<std::int32_t> weightStarts;
+    std::vector<std::int32_t> morphStarts;
+    std::vector<std::int32_t> vertexStamp;
+    std::vector<BoneInfluence> weights;
+    std::vector<MorphDelta> morphs;
+    std::vector<float> frameWeights;
+    std::vector<float> factors;
+    std::vector<std::int32_t> activeShapes;
+    std::int32_t activeCount = 0;
+    std::vector<Triangle> triangles;
+    std::vector<Block> blocks;
+    std::vector<MaterialMask> materials;
+    // Query scratch, sized at bind: blocks within reach, nearest box first.
+    std::vector<std::pair<float, std::int32_t>> nearBlocks;
+  };
+
+  void Cache(const engine::Ref<engine::SkinnedMeshRenderer>& renderer);
+  MaterialMask Mask(const std::shared_ptr<engine::Material>& material);
+  const Alpha* AlphaOf(const std::shared_ptr<engine::Texture2D>& texture);
+  bool SampleSkin(Skin& skin, std::string& reason);
+  const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
+  [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
+  engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
+  static float AlphaAt(const Alpha& alpha, float u, float v);
+
+  std::vector<Skin> skins_;
+  std::vector<std::unique_ptr<Alpha>> alphaCache_;
+  std::function<bool()> canSample_;
+  std::int32_t stamp_ = 0;
+  bool bound_ = false;
+  OxuPetVisibleSurfaceDiagnostics report_ = InitialReport();
+
+  static OxuPetVisibleSurfaceDiagnostics InitialReport();
+};
+
+}  // namespace oxu::pet
