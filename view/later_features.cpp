@@ -7,13 +7,9 @@ namespace oxu {
 
 bool OxuMockWorkspaceView::EnterDemoMode() { return false; }
 bool OxuMockWorkspaceView::ExitDemoMode(std::string_view /*status*/) { return false; }
-bool OxuMockWorkspaceView::OpenSettingsPanel() { return false; }
-void OxuMockWorkspaceView::CloseSettingsPanel() {}
-bool OxuMockWorkspaceView::RestoreDefaultSettings() { return false; }
 void OxuMockWorkspaceView::CancelSafariPicker(std::string_view /*status*/) {}
 bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return false; }
 void OxuMockWorkspaceView::TickDemoNotification(float /*dt*/) {}
-void OxuMockWorkspaceView::LoadLayoutSettings() {}
 void OxuMockWorkspaceView::BuildSafariPicker() {}
 // The attach-progress ring's operations, once the ring component joins its feedback object.
 void OxuMockWorkspaceView::PresentAttachmentProgress(std::string_view /*route*/, int /*side*/, std::string_view /*source*/,

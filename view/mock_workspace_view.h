@@ -57,12 +57,9 @@ class BackgroundScrollMotionController;
 class OxuDemoNotificationView;
 class OxuCalibrationBoundsGraphic;
 class OxuAttachmentProgressRing;
-class OxuWorkspaceLayoutSettingsStore;
-struct OxuWorkspaceLayoutSettings;
 struct DemoWorkspaceSnapshot;
 struct DemoThumbnailState;
 struct DemoNotificationSavedChild;
-struct SettingSlider;
 struct DropTargetRegion;
 struct MockTab;
 struct SafariPickerSnapshot;
@@ -396,20 +393,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<RectRef> leftWingRects;
   std::vector<RectRef> rightWingRects;
   std::map<const engine::RectTransform*, Vector3> wingOffsets;
-  std::vector<std::shared_ptr<SettingSlider>> settingSliders;
   SurfacePtr settingsPanel;
   SurfacePtr settingsGear;
   RectRef petReservedRect;
   RectRef settingsTextLayer;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> committedLayoutSettings;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> previewLayoutSettings;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> settingsAdjustmentStart;
-  std::shared_ptr<OxuWorkspaceLayoutSettingsStore> layoutSettingsStore;
-  std::string layoutSettingsPreferenceKey = "OxuMockWorkspace.LayoutSettings.v1";
-  std::optional<std::string> layoutSettingsLoadFailure;
-  std::optional<std::string> settingsAdjustmentKey;
-  std::int32_t settingsOwnerSide = -1;
-  std::uint64_t settingsRevision = 1;
+  // The panel's state lives in `settings`; its open flag stays here for the registry's gates.
   bool settingsOpen = false;
   bool notificationRecoveryPending = false;
   bool calibrationPreparing = false;
@@ -525,7 +513,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   bool petActivityRegistered = false;
   // Features built separately, each answering its own queries ("none" until it lands).
   OxuSafariPickerFeature picker;
-  OxuSettingsFeature settings;
+  OxuSettingsFeature settings{*this};
   OxuDemoFeature demo;
   // A "button:" key whose effect lies outside the view.
   engine::Event<const std::string&> ButtonRequested;

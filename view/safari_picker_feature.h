@@ -34,6 +34,8 @@ class OxuSafariPickerFeature {
   [[nodiscard]] std::optional<RowViewport> TabRowViewport(std::string_view /*key*/) const { return std::nullopt; }
   // Browses the tab row by a scroll delta in metres; false when nothing moved.
   bool ApplyScrollDelta(std::string_view /*logicalKey*/, float /*deltaMetres*/) { return false; }
+  // Stops any slide and hides the panel at once (the settings panel takes the space).
+  void HideAtOnce() {}
 };
 
 }  // namespace oxu
