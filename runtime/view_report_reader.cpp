@@ -20,7 +20,7 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.backgroundOffset = view.backgroundOffset;
   reading.backgroundOrderRevision = view.backgroundOrderRevision;
   reading.backgroundOrderSaveCount = view.backgroundOrderSaveCount;
-  reading.pickerVisible = view.safariPicker != nullptr;
+  reading.pickerVisible = view.picker.IsOpen();
   reading.settingsOpen = view.settingsOpen;
   reading.settingsAdjustmentActive = view.settings.IsAdjusting();
   reading.settingsOwnerSide = view.settings.OwnerSide();

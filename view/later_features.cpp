@@ -1,5 +1,5 @@
-// Named landing places for view features that are built separately (demo mode, settings, the
-// Safari tab picker, the notification panel). Until they land these do nothing and refuse what
+// Named landing places for view features that are built separately (demo mode, the notification
+// panel, the attach-progress ring). Until they land these do nothing and refuse what
 // they would decide.
 #include "view/mock_workspace_view.h"
 
@@ -7,10 +7,8 @@ namespace oxu {
 
 bool OxuMockWorkspaceView::EnterDemoMode() { return false; }
 bool OxuMockWorkspaceView::ExitDemoMode(std::string_view /*status*/) { return false; }
-void OxuMockWorkspaceView::CancelSafariPicker(std::string_view /*status*/) {}
 bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return false; }
 void OxuMockWorkspaceView::TickDemoNotification(float /*dt*/) {}
-void OxuMockWorkspaceView::BuildSafariPicker() {}
 // The attach-progress ring's operations, once the ring component joins its feedback object.
 void OxuMockWorkspaceView::PresentAttachmentProgress(std::string_view /*route*/, int /*side*/, std::string_view /*source*/,
                                                      std::string_view /*operationKey*/, double /*progress*/,

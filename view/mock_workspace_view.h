@@ -61,8 +61,6 @@ struct DemoWorkspaceSnapshot;
 struct DemoThumbnailState;
 struct DemoNotificationSavedChild;
 struct DropTargetRegion;
-struct MockTab;
-struct SafariPickerSnapshot;
 
 class OxuMockWorkspaceView : public engine::MonoBehaviour {
  public:
@@ -417,19 +415,12 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
-  std::vector<std::shared_ptr<MockTab>> safariTabs;
   std::vector<SurfacePtr> safariTabCards;
-  std::set<std::string, std::less<>> safariTransactions;
-  std::array<Vector3, 4> safariOcclusionCorners{};
+  // The picker's transaction lives in `picker`; its surfaces and slide flag stay here for the registry.
   SurfacePtr safariPickerPanel;
   SurfacePtr safariPreview;
   SurfacePtr safariClose;
-  std::shared_ptr<SafariPickerSnapshot> safariPicker;
-  std::int32_t safariOffset = 0;
-  float safariScrollRemainder = 0.0F;
-  Vector3 safariRestPosition;
   bool safariAnimating = false;
-  engine::Coroutine safariRoutine;
   std::shared_ptr<engine::Font> font;
   SurfacePtr upperPanel;
   SurfacePtr lowerPanel;
@@ -512,7 +503,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   engine::Bounds petActivityBoundsMetres;
   bool petActivityRegistered = false;
   // Features built separately, each answering its own queries ("none" until it lands).
-  OxuSafariPickerFeature picker;
+  OxuSafariPickerFeature picker{*this};
   OxuSettingsFeature settings{*this};
   OxuDemoFeature demo;
   // A "button:" key whose effect lies outside the view.
