@@ -39,6 +39,7 @@
 #include "runtime/report/session_report_saver.h"
 #include "runtime/runtime_touch.h"
 #include "runtime/workspace_hand_sample.h"
+#include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {
 namespace xr {
@@ -374,6 +375,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::optional<AttachmentFeedbackLease>, 2> rayAttachmentFeedback_{};
   std::uint64_t attachmentFeedbackGeneration_ = 0;
   std::string feedbackIdentity_;  // scratch of the lease currency check
+  AttachmentProgressRingFrame ringFrame_;
   OxuWorkspaceOriginRecovery originRecovery_;
   std::array<std::uint64_t, 2> notificationRecoveryRayOperation_{};
   std::array<std::uint64_t, 2> notificationRecoveryRayGeneration_{};

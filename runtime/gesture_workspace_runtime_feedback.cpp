@@ -67,9 +67,15 @@ void OxuGestureWorkspaceRuntime::PresentAttachmentFeedback(const AttachmentFeedb
     view_->ClearAttachmentProgress(lease.key);
     return;
   }
-  const auto head = HeadPose();
-  view_->PresentAttachmentProgress(route, lease.side, lease.source, lease.key, progress, timing, holding,
-                                   head.value_or(engine::Pose{}), frameNow_);
+  // One frame kept and refilled, so presenting every frame reuses its texts.
+  ringFrame_.Route = route == "Ray" ? AttachmentProgressRoute::Ray : AttachmentProgressRoute::Nearfield;
+  ringFrame_.Side = static_cast<GestureHand>(lease.side);
+  ringFrame_.Source.assign(lease.source);
+  ringFrame_.OperationKey.assign(lease.key);
+  ringFrame_.Progress = progress;
+  ringFrame_.IsTiming = timing;
+  ringFrame_.IsHolding = holding;
+  view_->PresentAttachmentProgress(ringFrame_, HeadPose().value_or(engine::Pose{}), frameNow_);
 }
 
 void OxuGestureWorkspaceRuntime::UpdateDragPresentation() {

@@ -284,6 +284,9 @@ bool OxuGestureWorkspaceRuntime::CommitLayoutIntent(const std::string& source, c
     EntryEvent("SafariDropConfirmed", "Picker required before layout commit", source, target, owner, transaction);
     if (BeginPicker(target, 0)) return true;
     engine::SaturatingIncrement(report_.rolledBack);
+    // The recogniser has let the card go: without a picker the held card flies back, or the drag
+    // would hold every hand's contact.
+    if (view_) view_->CancelDrag("已回源 · " + Friendly("PICKER_UNAVAILABLE"));
     return false;
   }
   if (!view_ || !view_->Commit(source, target)) {

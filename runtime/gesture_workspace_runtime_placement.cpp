@@ -10,6 +10,8 @@
 #include "platform/xr/camera_rig.h"
 #include "platform/xr/headset_manager.h"
 #include "runtime/gesture_workspace_runtime.h"
+#include "platform/engine/base/saturating.h"
+#include "view/interaction_keys.h"
 #include "runtime/runtime_math.h"
 #include "view/mock_workspace_view.h"
 
@@ -365,10 +367,39 @@ void OxuGestureWorkspaceRuntime::ProcessNotificationOriginRecoveryFrame(const Sa
   }
 }
 
-bool OxuGestureWorkspaceRuntime::ProcessNotificationOriginRecovery(int /*side*/, const Sample& /*sample*/,
-                                                                   double /*now*/) {
-  // Recovery by touch arrives with the near-field tap routing; until then no hand engages it.
-  return false;
+bool OxuGestureWorkspaceRuntime::ProcessNotificationOriginRecovery(int side, const Sample& sample, double now) {
+  if (!originRecovery_.RequiresManualRecovery() || !CanUseCurrentHeadPose() || !view_) return false;
+  const auto slot = static_cast<std::size_t>(side);
+  Touch& touch = recoveryTouch_.at(slot);
+  std::optional<std::string> contact;
+  if (sample.reliable && sample.indexReliable && !sample.systemGesture) {
+    contact = view_->RecoveryContactSource(sample.indexTip, ContactDepth);
+    if (contact && *contact != InteractionKeys::Recenter) contact.reset();
+  }
+  const bool wasHeld = touch.held && *touch.held == InteractionKeys::Recenter;
+  if (notificationRecoveryOwner_ >= 0 && notificationRecoveryOwner_ != side) {
+    touch.ResetBlocked();
+    return contact.has_value();
+  }
+  if (notificationRecoveryRayOperation_.at(slot) != 0) return contact.has_value();
+  const auto released = ReleasedTap(touch, sample, contact, sample.open || sample.fist, now);
+  if (touch.held && *touch.held == InteractionKeys::Recenter) {
+    notificationRecoveryOwner_ = side;
+    notificationRecoveryNearGeneration_.at(slot) = notificationRecoveryInputGeneration_;
+  }
+  if (released && *released == InteractionKeys::Recenter &&
+      notificationRecoveryNearGeneration_.at(slot) == notificationRecoveryInputGeneration_) {
+    notificationRecoveryFrameConsumed_ = true;
+    if (view_->Activate(std::string(InteractionKeys::Recenter))) {
+      engine::SaturatingIncrement(notificationRecovery_.activated);
+      engine::SaturatingIncrement(report_.localClicks);
+    }
+  }
+  if (!touch.held && notificationRecoveryOwner_ == side) {
+    notificationRecoveryOwner_ = -1;
+    notificationRecoveryNearGeneration_.at(slot) = 0;
+  }
+  return contact.has_value() || released.has_value() || wasHeld;
 }
 
 void OxuGestureWorkspaceRuntime::CancelNotificationRecoveryInput(std::string_view reason) {

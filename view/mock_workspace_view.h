@@ -49,6 +49,7 @@
 #include "view/scroll_viewport_info.h"
 #include "view/surface.h"
 #include "view/surface_contact_info.h"
+#include "view/feedback/attachment_progress_ring_frame.h"
 #include "view/view_engine_types.h"
 
 namespace oxu {
@@ -335,12 +336,15 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildSafariPicker();
   void BuildSettingsPanel();
   void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
-  // Attach-progress ring pass-through (the ring joins its feedback object separately).
-  void PresentAttachmentProgress(std::string_view route, int side, std::string_view source, std::string_view operationKey,
-                                 double progress, bool timing, bool holding, const engine::Pose& headPose, double now);
-  void UpdateAttachmentProgressPose(const engine::Pose& headPose, double now);
-  void ClearAttachmentProgress(std::string_view operationKey);
+
+  // ---- Attach-progress ring (each does nothing, or answers false, without the ring) -----------
+  bool PresentAttachmentProgress(const AttachmentProgressRingFrame& frame, const engine::Pose& headPose, double now);
+  // Poses the ring at render time; the runtime's late step calls it with the time since start-up.
+  bool UpdateAttachmentProgressPose(const engine::Pose& headPose, double now);
+  bool ClearAttachmentProgress(std::string_view operationKey);
   void ClearAllAttachmentProgress();
+  [[nodiscard]] bool AttachmentProgressVisible() const;
+  [[nodiscard]] const engine::Ref<OxuAttachmentProgressRing>& AttachmentRing() const { return attachmentProgressRing; }
 
   // ---- Engine callbacks ---------------------------------------------------------------------
   void Update() override;

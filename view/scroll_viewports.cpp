@@ -149,7 +149,7 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   }
   if (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(Keys::AppIdOf(key))) {
     if (!view_.backgroundRoot) return false;
-    logicalKey = std::string(kBackgroundList);
+    logicalKey.assign(kBackgroundList);
     frame = view_.backgroundRoot;
     return true;
   }
@@ -157,14 +157,14 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   if (!source) return false;
   if (Keys::StartsWith(key, Keys::AppPrefix)) {
     if (!view_.backgroundRoot) return false;
-    logicalKey = std::string(kBackgroundList);
+    logicalKey.assign(kBackgroundList);
     frame = view_.backgroundRoot;
     return true;
   }
   if (const auto page = view_.InstanceForSource(key)) {
     frame = ContentViewport(source);
     if (!frame) return false;
-    logicalKey = std::string(kContentPrefix) + page->identity;
+    logicalKey.assign(kContentPrefix).append(page->identity);
     return true;
   }
   return false;

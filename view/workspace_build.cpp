@@ -14,6 +14,7 @@
 #include "platform/engine/ui/text.h"
 #include "view/mock_workspace_view.h"
 #include "view/panel_factory.h"
+#include "view/feedback/attachment_progress_ring.h"
 #include "view/runtime_sprites.h"
 
 namespace oxu {
@@ -202,8 +203,10 @@ void OxuMockWorkspaceView::BuildFeedback() {
   outgoingPanel->footer = make.Label(outgoingPanel->rect, "", Rect(-224.0F, -139.0F, 448.0F, 26.0F), 15,
                                      Color(0.43F, 0.71F, 0.78F));
 
-  // The progress ring's object; the ring component itself joins with the attach feedback.
-  engine::GameObject::Create("AttachmentProgressFeedback")->transform()->SetParent(transform(), false);
+  const auto ringObject = engine::GameObject::Create("AttachmentProgressFeedback");
+  ringObject->transform()->SetParent(transform(), false);
+  attachmentProgressRing = ringObject->AddComponent<OxuAttachmentProgressRing>();
+  attachmentProgressRing->Initialize(AttachmentProgressRingOptions());
 
   targetOverlay = feedback("DropTargetHighlight", Vector2(single.x, 100.0F), Color(0.15F, 0.70F, 0.53F, 0.29F), 1);
   targetOverlay->title = make.Label(targetOverlay->rect, "", Rect(-205.0F, -26.0F, 410.0F, 52.0F), 25, Color(0.73F, 1.0F, 0.86F));

@@ -1,0 +1,240 @@
+// Drag and drop through the view's operations: the targets under a held card, the release band,
+// what a commit does to the slots and the retained pages, what it refuses, and the return to the
+// list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/transform.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text.h"
+#include "tests/view/view_test_support.h"
+
+namespace oxu {
+namespace {
+
+using engine::Vector3;
+
+class DragAndDropTest : public testing::InitializedViewTest {
+ protected:
+  void SetUp() override {
+    InitializedViewTest::SetUp();
+    Calibrate();
+    view().LocalInteraction.Subscribe([this](const std::string& text) { events_.push_back(text); });
+  }
+
+  Vector3 PointOf(const std::string& key) {
+    Vector3 point;
+    Vector3 normal;
+    EXPECT_TRUE(view().TryGetInteractionPoint(key, point, normal)) << key;
+    return point;
+  }
+  // A point on the single page at a fraction of its height from the bottom.
+  Vector3 OnSinglePage(float fraction) {
+    const auto& rect = view().upperPanel->rect;
+    const auto r = rect->rect();
+    return rect->TransformPoint(Vector3(r.center().x, r.yMin() + fraction * r.height(), 0.0F));
+  }
+  // Held by the palm over a point; returns the highlighted target.
+  std::optional<std::string> HoldOver(const std::string& source, const Vector3& point) {
+    view().SetDrag(source, point, 1.0F);
+    return view().HighlightTarget();
+  }
+  bool Drop(const std::string& source, const std::string& target) {
+    HoldOver(source, PointOf(target));
+    EXPECT_EQ(view().HighlightTarget(), target);
+    return view().Commit(source, target);
+  }
+  std::string Status() { return view().statusLabel->text(); }
+  bool Raised(const std::string& text) const { return std::find(events_.begin(), events_.end(), text) != events_.end(); }
+
+  std::vector<std::string> events_;
+};
+
+TEST_F(DragAndDropTest, AnEmptyWorkspaceTakesTheCardInItsUpperSlot) {
+  EXPECT_TRUE(Drop("app:notes", "slot:empty"));
+  ASSERT_NE(view().UpperInstance(), nullptr);
+  EXPECT_EQ(view().UpperInstance()->appId, "notes");
+  EXPECT_EQ(view().UpperInstance()->identity.rfind("local-mock:", 0), 0U);
+  EXPECT_EQ(view().LowerInstance(), nullptr);
+  EXPECT_TRUE(Raised("attach:app:notes"));
+  EXPECT_TRUE(Raised("place:notes:slot:empty"));
+  EXPECT_FALSE(view().IsDragging());
+}
+
+TEST_F(DragAndDropTest, TheSinglePageSplitsIntoThreeZonesFromTheBottom) {
+  Place("notes");
+  const struct {
+    float fraction;
+    const char* target;
+  } cases[] = {{0.05F, "slot:add-lower"}, {0.29F, "slot:add-lower"}, {0.31F, "slot:replace"},
+               {0.69F, "slot:replace"},   {0.71F, "slot:add-upper"}, {0.95F, "slot:add-upper"}};
+  for (const auto& c : cases) {
+    view().ClearDropCache();
+    EXPECT_EQ(HoldOver("app:tasks", OnSinglePage(c.fraction)), c.target) << c.fraction;
+  }
+}
+
+TEST_F(DragAndDropTest, SingleLayoutDropsAddAPageOrReplaceAndRetainTheOldOne) {
+  const auto first = Place("notes");
+  EXPECT_TRUE(Drop("app:tasks", "slot:add-upper"));
+  EXPECT_EQ(view().UpperInstance()->appId, "tasks");
+  EXPECT_EQ(view().LowerInstance(), first) << "add-upper moves the old page down";
+  view().ApplyLayout(false);
+
+  view().upper = first;
+  view().lower = nullptr;
+  view().UpdateContent();
+  view().ApplyLayout(false);
+  EXPECT_TRUE(Drop("app:files", "slot:replace"));
+  EXPECT_EQ(view().UpperInstance()->appId, "files");
+  ASSERT_EQ(view().RetainedInstances().size(), 1U);
+  EXPECT_EQ(view().RetainedInstances().front(), first);
+}
+
+TEST_F(DragAndDropTest, ADualDropRetainsTheReplacedPageAndALaterDropReusesIt) {
+  const auto upper = Place("notes");
+  Place("tasks", true);
+  EXPECT_TRUE(Drop("app:files", "slot:upper"));
+  EXPECT_EQ(view().RetainedInstances().back(), upper);
+  view().ApplyLayout(false);
+  EXPECT_TRUE(Drop("app:notes", "slot:upper"));
+  EXPECT_EQ(view().UpperInstance(), upper) << "the retained page comes back, same identity";
+}
+
+TEST_F(DragAndDropTest, TheNewestRetainedPageOfAnApplicationIsTakenFirst) {
+  const auto older = view().NewInstance("notes");
+  const auto newer = view().NewInstance("notes");
+  view().Retain(older);
+  view().Retain(view().NewInstance("tasks"));
+  view().Retain(newer);
+  view().Retain(newer);  // once only
+  EXPECT_EQ(view().RetainedInstances().size(), 3U);
+  EXPECT_EQ(view().TakeRetained("notes"), newer);
+  EXPECT_EQ(view().TakeRetained("notes"), older);
+  EXPECT_EQ(view().TakeRetained("notes"), nullptr);
+}
+
+TEST_F(DragAndDropTest, RefusedCommitsCancelTheDragWithTheirReason) {
+  Place("notes");
+  const struct {
+    const char* source;
+    const char* target;
+    const char* status;
+  } cases[] = {
+      {"app:notes", "slot:replace", "这个本地应用已在工作区 · 不复制同一实例"},
+      {"app:safari", "slot:replace", "Safari 须先打开选页并明确选择"},
+      {"app:tasks", "slot:upper", "目标与当前布局不符 · 已回源"},
+      {"slot:single", "slot:add-lower", "跨槽交换本版未启用 · 已回源"},
+      {"app:unknown", "slot:replace", "无效落点 · 已回源"},
+  };
+  for (const auto& c : cases) {
+    view().SetDrag(c.source, OnSinglePage(0.5F), 1.0F);
+    EXPECT_FALSE(view().Commit(c.source, c.target)) << c.source;
+    EXPECT_EQ(Status(), c.status) << c.source;
+    EXPECT_FALSE(view().IsDragging());
+    EXPECT_EQ(view().UpperInstance()->appId, "notes");
+  }
+  EXPECT_TRUE(Raised("cancel:app:safari"));
+}
+
+TEST_F(DragAndDropTest, APageDroppedOnItsOriginIsPutBack) {
+  const auto page = Place("notes");
+  EXPECT_EQ(HoldOver("slot:single", OnSinglePage(0.5F)), "slot:origin");
+  EXPECT_TRUE(view().Commit("slot:single", "slot:origin"));
+  EXPECT_EQ(Status(), "放回原位");
+  EXPECT_EQ(view().UpperInstance(), page);
+}
+
+// The remaining page becomes the single page; returning the single page empties the workspace.
+TEST_F(DragAndDropTest, ReturningAPageToTheListKeepsTheOtherPage) {
+  struct Case {
+    const char* source;
+    bool dual;
+    const char* remaining;  // app of the single page afterwards, or none
+  } cases[] = {{"slot:upper", true, "tasks"}, {"slot:lower", true, "notes"}, {"slot:single", false, nullptr}};
+  for (const auto& c : cases) {
+    view().upper = view().lower = nullptr;
+    view().retainedInstances.clear();
+    Place("notes");
+    if (c.dual) Place("tasks", true);
+    const auto returned = view().InstanceForSource(c.source);
+    EXPECT_TRUE(Drop(c.source, "background:return")) << c.source;
+    EXPECT_EQ(view().LowerInstance(), nullptr) << c.source;
+    if (c.remaining) {
+      ASSERT_NE(view().UpperInstance(), nullptr) << c.source;
+      EXPECT_EQ(view().UpperInstance()->appId, c.remaining) << c.source;
+    } else {
+      EXPECT_EQ(view().UpperInstance(), nullptr);
+    }
+    EXPECT_EQ(view().RetainedInstances().back(), returned);
+    EXPECT_TRUE(Raised("return:" + returned->appId));
+    EXPECT_EQ(view().BackgroundReturnHighlightApp(), returned->appId) << "the list shows where it went";
+    view().ApplyLayout(false);
+  }
+}
+
+TEST_F(DragAndDropTest, TheReleaseBandKeepsATargetWithinTwelveMillimetresOfItsOutline) {
+  const auto& empty = view().emptyPanel->rect;
+  const auto r = empty->rect();
+  const auto outside = [&](float metres) {
+    return empty->TransformPoint(Vector3(r.xMax() + metres / 0.001F, r.center().y, 0.0F));
+  };
+  EXPECT_EQ(HoldOver("app:notes", PointOf("slot:empty")), "slot:empty");
+  EXPECT_FALSE(view().DropTargetInReleaseBand());
+  EXPECT_EQ(HoldOver("app:notes", outside(0.011F)), "slot:empty");
+  EXPECT_TRUE(view().DropTargetInReleaseBand());
+  EXPECT_EQ(HoldOver("app:notes", outside(0.013F)), std::nullopt);
+  // Without the cached target the band does not count.
+  EXPECT_EQ(HoldOver("app:notes", outside(0.011F)), std::nullopt);
+}
+
+TEST_F(DragAndDropTest, ACancelledCardFliesBackToItsSourceAndShrinks) {
+  view().SetDrag("app:codex", PointOf("slot:empty"), 1.0F);
+  const Vector3 card = view().SurfaceForSource("app:codex")->rect->position();
+  view().CancelDrag("测试取消");
+  EXPECT_TRUE(view().HasReturnProxyTarget());
+  EXPECT_LT((view().LastReturnProxyWorldPoint() - card).magnitude(), 1e-5F);
+  EXPECT_TRUE(Raised("cancel:app:codex"));
+  for (int i = 0; i < 10; ++i) engine().Step(0.03);
+  EXPECT_FALSE(view().HeldCardVisible());
+}
+
+TEST_F(DragAndDropTest, TheHeldCardHangsBesideTheHandOnTheSideItWasTaken) {
+  const Vector3 centre = view().transform()->position();
+  for (const float side : {-1.0F, 1.0F}) {
+    view().ClearDrag(false);
+    const Vector3 proxy = centre + Vector3(0.1F * side, 0.0F, 0.0F);
+    view().SetDrag("app:notes", proxy, 1.0F);
+    EXPECT_EQ(view().HeldCardSide(), side);
+    for (int i = 0; i < 30; ++i) engine().Step(0.02);
+    const Vector3 offset = view().HeldCardWorldPoint() - proxy;
+    EXPECT_NEAR(offset.x, 0.17F * side, 0.002F);
+    EXPECT_NEAR(offset.y, 0.025F, 0.002F);
+  }
+}
+
+TEST_F(DragAndDropTest, EdgeDwellStartsTheListAfterADwellAndAGapRestartsIt) {
+  const auto& root = view().backgroundRoot;
+  const auto r = root->rect();
+  const Vector3 bottom = root->TransformPoint(Vector3(0.0F, r.yMin() + 10.0F, 0.0F));
+  view().SetDrag("app:notes", bottom, 1.0F);
+  view().UpdateHeldDrag(bottom, "app:notes", 10.0);
+  EXPECT_EQ(view().BackgroundEdgeDirection(), 1.0F);
+  view().UpdateHeldDrag(bottom, "app:notes", 10.1);
+  view().UpdateHeldDrag(bottom, "app:notes", 10.2);
+  view().UpdateHeldDrag(bottom, "app:notes", 10.3);
+  EXPECT_EQ(view().BackgroundScrollOffsetMetres(), 0.0F) << "still dwelling";
+  view().UpdateHeldDrag(bottom, "app:notes", 10.45);
+  // 0.1 s past the dwell end at 1.2 + 1.8 x (0.1 / 1.2) rows per second.
+  EXPECT_NEAR(view().backgroundPixelOffset, 250.0F * 0.1F * (1.2F + 1.8F * 0.1F / 1.2F), 0.01F);
+  EXPECT_TRUE(view().BackgroundEdgeScrolling());
+  const float moved = view().backgroundPixelOffset;
+  view().UpdateHeldDrag(bottom, "app:notes", 10.65);  // a gap of 0.2 s
+  EXPECT_FALSE(view().BackgroundEdgeScrolling());
+  EXPECT_EQ(view().backgroundPixelOffset, moved);
+}
+
+}  // namespace
+}  // namespace oxu
