@@ -22,6 +22,7 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/settings_slider_controller.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/routine.h"
@@ -280,8 +281,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void InterruptSafariOpen(std::string_view reason);
   void InterruptPickerTap();
   void CancelPicker(std::string_view status);
-  // Opens the Safari tab picker for a slot or a tab button; true when it opened.
+  // Opens the Safari tab picker for a placement target, or for the page behind a tabs button;
+  // true when it opened. The ray route opens it through the same call.
   bool BeginPicker(const std::string& key, int slideDirection = 0);
+  // The transaction id the next picker request gets.
+  [[nodiscard]] std::string NextPickerTransactionId();
+  // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
+  void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
   void BindVisualSurfaces();
   void UpdateSurfaceVisual(int index);
@@ -432,6 +438,11 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t revision_ = 1;
   std::uint64_t epoch_ = 1;
   std::uint64_t settingsSession_ = 1;
+  SettingsSliderController settingsSlider_;
+  std::array<std::uint64_t, 2> settingsSequences_{};
+  std::array<double, 2> nextSettingsObservation_{};
+  std::int32_t pickerRequestSequence_ = 0;
+  std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;
   bool terminalSavePending_ = false;
