@@ -22,6 +22,8 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/picker_touch_controller.h"
+#include "gestures/safari_open_gesture_controller.h"
 #include "gestures/settings_slider_controller.h"
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
@@ -288,6 +290,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] std::string NextPickerTransactionId();
   // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
   void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
+  // A picker key released by a tap (or a ray click): the selection, the close, or a refusal.
+  void ActivatePickerKey(int index, const std::string& key, double now);
+  // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
+  [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
   void BindVisualSurfaces();
   void UpdateSurfaceVisual(int index);
@@ -442,6 +448,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::uint64_t, 2> settingsSequences_{};
   std::array<double, 2> nextSettingsObservation_{};
   std::int32_t pickerRequestSequence_ = 0;
+  PickerTouchController pickerTouches_;
+  SafariOpenGestureController safariOpens_;
+  std::array<std::uint64_t, 2> safariSequences_{};
+  std::array<std::string, 2> safariReferenceSource_{};
+  std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
+  std::array<std::uint64_t, 2> pickerSequences_{};
   std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;

@@ -33,16 +33,6 @@ void OxuGestureWorkspaceRuntime::CancelBackgroundMotion(std::string_view /*reaso
 bool OxuGestureWorkspaceRuntime::OwnsNaturalScroll(int /*index*/) const { return false; }
 
 // ---- Settings, Safari-open and picker -------------------------------------------------------------
-OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSafariOpening(
-    int /*index*/, const Sample& /*sample*/, const GestureAttachSnapshot& /*attach*/,
-    const std::optional<std::string>& /*hitKey*/, const std::optional<std::string>& /*tapContact*/, double /*now*/) {
-  return {};
-}
-void OxuGestureWorkspaceRuntime::ProcessPickerHand(int /*index*/, const Sample& /*sample*/, bool /*suppressScroll*/,
-                                                   double /*now*/) {}
-void OxuGestureWorkspaceRuntime::InterruptSafariOpen(std::string_view /*reason*/) {}
-void OxuGestureWorkspaceRuntime::InterruptPickerTap() {}
-bool OxuGestureWorkspaceRuntime::OwnsSafariOpen(int /*index*/) const { return false; }
 
 // ---- Hand display limiter ---------------------------------------------------------------------------
 void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
