@@ -1,6 +1,7 @@
-// The layout settings played through the whole program: the gear opens the panel, a fingertip
+// The modal panels played through the whole program: the gear opens the settings, a fingertip
 // drags a slider and pulls back to release it, the value is stored, and the next run of the
-// program starts with it. Each run shares the test's data folder, as two launches of the app do.
+// program starts with it; the Safari tab picker opens and a tapped tab becomes a page. Each run
+// shares the test's data folder, as two launches of the app do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,16 +21,16 @@ const std::string kRoot = OXU_SOURCE_DIR;
 const std::string kSettingsSession = kRoot + "/sessions/settings-left-inset.json";
 constexpr std::string_view kKey = "OxuMockWorkspace.LayoutSettings.v1";
 
-class SettingsSessions : public ::testing::Test {
+class ModalSessions : public ::testing::Test {
  protected:
-  SettingsSessions()
+  ModalSessions()
       : data_(std::filesystem::temp_directory_path() /
               ("oxu-settings-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     std::filesystem::remove_all(data_);
     std::filesystem::create_directories(data_);
   }
-  ~SettingsSessions() override { std::filesystem::remove_all(data_); }
+  ~ModalSessions() override { std::filesystem::remove_all(data_); }
 
   // One run of the program on a session; its report as the writer left it.
   json::Document Run(const std::string& session) {
@@ -70,7 +71,7 @@ class SettingsSessions : public ::testing::Test {
   std::filesystem::path data_;
 };
 
-TEST_F(SettingsSessions, TheGearOpensTheSettingsASliderMovesTheLeftInsetAndTheNextRunStartsWithIt) {
+TEST_F(ModalSessions, TheGearOpensTheSettingsASliderMovesTheLeftInsetAndTheNextRunStartsWithIt) {
   const auto first = Run(kSettingsSession);
   EXPECT_EQ(first["settingsOpened"].get<long>(), 1);
   EXPECT_EQ(first["settingsCommitted"].get<long>(), 1);
@@ -87,13 +88,31 @@ TEST_F(SettingsSessions, TheGearOpensTheSettingsASliderMovesTheLeftInsetAndTheNe
   EXPECT_EQ(second["settingsCommitted"].get<long>(), 1) << "releasing at the stored value commits again";
 }
 
-TEST_F(SettingsSessions, ACorruptStoredTextStartsWithTheDefaultsAndStaysStored) {
+TEST_F(ModalSessions, ACorruptStoredTextStartsWithTheDefaultsAndStaysStored) {
   const std::string corrupt = R"({"schemaVersion":2,"leftInsetDegrees":30,"tilt":1})";
   StoreText(corrupt);
   const auto report = Run(kRoot + "/sessions/two-hand-calibration.json");
   EXPECT_EQ(report["layoutSettingsLoadFailure"].get<std::string>(), "UNKNOWN_FIELD:tilt");
   EXPECT_EQ(report["committedLayoutSettings"]["leftInsetDegrees"].get<double>(), 30.0);
   EXPECT_EQ(StoredText(), corrupt);
+}
+
+// The Safari card dropped on the empty workspace opens the picker; a fingertip tap on a tab card
+// places that tab as a new Safari page in the slot the drop asked for.
+TEST_F(ModalSessions, APickerOpenedByTheSafariDropPlacesTheTappedTab) {
+  const auto report = Run(kRoot + "/sessions/safari-picker.json");
+  EXPECT_EQ(report["pickerOpened"].get<long>(), 1);
+  EXPECT_EQ(report["safariPageCommitted"].get<long>(), 1);
+  EXPECT_EQ(report["pickerInputRejected"].get<long>(), 0);
+  EXPECT_EQ(report["committed"].get<long>(), 1);
+  EXPECT_EQ(report["layout"].get<std::string>(), "SINGLE");
+  std::string selected;
+  for (const auto& row : report["events"]) {
+    const std::string reason = row["reason"].get<std::string>();
+    if (row["kind"].get<std::string>() == "local-view" && reason.rfind("safari-selected:", 0) == 0) selected = reason;
+  }
+  EXPECT_NE(selected.find("/picker/1:tab-codex:local-mock:"), std::string::npos) << selected;
+  EXPECT_EQ(Views(report, "place:safari:slot:empty"), 1);
 }
 
 }  // namespace
