@@ -336,7 +336,9 @@ GestureAttachEvent GestureAttachController::SetContext(std::uint64_t revision, s
   return event;
 }
 
-std::string GestureAttachController::EligibilityFor(GestureHand hand) const {
+std::string GestureAttachController::EligibilityFor(GestureHand hand) const { return std::string(EligibilityCode(hand)); }
+
+std::string_view GestureAttachController::EligibilityCode(GestureHand hand) const {
   if (!IsDefined(hand)) throw engine::ArgumentOutOfRangeException("hand");
   if (lease_) return IsOwner(hand) ? "OWNER_ACTIVE" : "OWNER_BUSY";
   const HandTrackingSnapshot& tracking = arbiter_.TrackingFor(hand);

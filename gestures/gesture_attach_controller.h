@@ -34,6 +34,8 @@ class GestureAttachController {
                                 double nowSeconds);
   // ArgumentOutOfRangeException "hand" for an undefined hand.
   [[nodiscard]] std::string EligibilityFor(GestureHand hand) const;
+  // The same code without a copy, for callers that keep it in a buffer of their own.
+  [[nodiscard]] std::string_view EligibilityCode(GestureHand hand) const;
 
  private:
   struct HandMemory {

@@ -295,6 +295,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
   [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
+  // The ray phase name when a side's ray must hold the workspace still (rays land separately).
+  [[nodiscard]] std::optional<std::string_view> RayStabilityPhase(int index) const;
+  [[nodiscard]] bool RayActive(int index) const;
+  // The natural scroll's phase name while a non-body scroll holds the workspace still.
+  [[nodiscard]] std::optional<std::string_view> NonBodyScrollPhase() const;
+  [[nodiscard]] bool NaturalScrollActive() const;
   void BindVisualSurfaces();
   void UpdateSurfaceVisual(int index);
   void ReleaseHandVisuals(std::string_view reason);
@@ -350,8 +356,11 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void PresentMovementPhase(const OxuWorkspaceMovementController::Status& status);
   void StepMovementLayout(const OxuWorkspaceMovementController::Status& status, bool current, double deltaSeconds);
   [[nodiscard]] float HeadPitch(const engine::Quaternion& rotation) const;
-  [[nodiscard]] std::optional<std::string> InteractionStabilityLockReason() const;
-  [[nodiscard]] bool HasAnyActiveInteraction() const;
+  // Names the interaction that forbids the workspace to move, in a buffer kept by the runtime
+  // (valid until the next call); null when none does.
+  const std::string* InteractionStabilityLockReason();
+  bool HasAnyActiveInteraction();
+  bool OrdinaryBodyTap(const std::string& key);
 
   // ---- Report upkeep (..._report.cpp) ---------------------------------------------------------------
   void Save();
@@ -387,6 +396,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::optional<AttachmentFeedbackLease>, 2> rayAttachmentFeedback_{};
   std::uint64_t attachmentFeedbackGeneration_ = 0;
   std::string feedbackIdentity_;  // scratch of the lease currency check
+  std::string stabilityLockReason_;
   AttachmentProgressRingFrame ringFrame_;
   OxuWorkspaceOriginRecovery originRecovery_;
   std::array<std::uint64_t, 2> notificationRecoveryRayOperation_{};

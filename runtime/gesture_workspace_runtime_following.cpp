@@ -8,6 +8,9 @@
 #include "platform/engine/math/mathf.h"
 #include "platform/xr/camera_rig.h"
 #include "runtime/gesture_workspace_runtime.h"
+
+#include <charconv>
+#include <iterator>
 #include "runtime/movement_projection.h"
 #include "runtime/runtime_math.h"
 #include "view/mock_workspace_view.h"
@@ -29,20 +32,48 @@ float OxuGestureWorkspaceRuntime::HeadPitch(const engine::Quaternion& rotation) 
   return std::clamp(runtime_math::WrapDegrees(rotation.eulerAngles().x), -limit, limit);
 }
 
-std::optional<std::string> OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() const {
-  // Interactions that pin the workspace (a held card, a ray hold, a scroll) arrive with their
-  // routing; a palm attach transaction already holds the layout.
-  if (gestures_ && gestures_->Snapshot().SuppressesContentInput()) return std::string("palm attach transaction");
-  return std::nullopt;
+const std::string* OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() {
+  std::string& reason = stabilityLockReason_;
+  const auto with = [&](std::string_view text, std::string_view detail = {}) {
+    reason.assign(text).append(detail);
+    return &reason;
+  };
+  if (notificationRecoveryOwner_ >= 0) {
+    char owner[12];
+    const auto written = std::to_chars(std::begin(owner), std::end(owner), notificationRecoveryOwner_);
+    return with("notification-recovery-owner:", std::string_view(owner, static_cast<std::size_t>(written.ptr - owner)));
+  }
+  if (!view_) return nullptr;
+  if (view_->settingsOpen || view_->settings.IsAdjusting()) return with("settings-modal-or-adjusting");
+  if (view_->picker.OpenTransaction()) return with("safari-picker");
+  if (const auto ray = RayStabilityPhase(0)) return with("ray-left:", *ray);
+  if (const auto ray = RayStabilityPhase(1)) return with("ray-right:", *ray);
+  if (OwnsSafariOpen(0) || OwnsSafariOpen(1)) return with("safari-open-gesture");
+  if (gestures_) {
+    const GestureAttachSnapshot attach = gestures_->Snapshot();
+    if (attach.SuppressesContentInput()) return with("palm-attachment:", PhaseName(attach.Phase));
+  }
+  if (const auto scroll = NonBodyScrollPhase()) return with("non-body-scroll:", *scroll);
+  if (view_->IsAnimating()) return with("layout-animation");
+  for (int index = 0; index < 2; ++index) {
+    const auto& held = touch_.at(static_cast<std::size_t>(index)).held;
+    if (held && !OrdinaryBodyTap(*held)) return with(index == 0 ? "near-left:" : "near-right:", *held);
+  }
+  return nullptr;
 }
 
-bool OxuGestureWorkspaceRuntime::HasAnyActiveInteraction() const {
-  if (gestures_ && gestures_->Snapshot().Phase != GestureAttachPhase::Idle) return true;
-  if (view_ && (!view_->dragSource.empty() || view_->settingsOpen)) return true;
+bool OxuGestureWorkspaceRuntime::OrdinaryBodyTap(const std::string& key) {
+  if (!view_) return false;
+  ScrollViewportInfo info;
+  return view_->TryGetScrollViewport(key, info) && info.logicalKey.rfind("content:", 0) == 0;
+}
+
+bool OxuGestureWorkspaceRuntime::HasAnyActiveInteraction() {
+  if (InteractionStabilityLockReason() != nullptr || NaturalScrollActive()) return true;
   for (const Touch& tracker : touch_) {
     if (tracker.held) return true;
   }
-  return false;
+  return RayActive(0) || RayActive(1);
 }
 
 // ---- Movement and following ---------------------------------------------------------------------------
@@ -75,7 +106,7 @@ void OxuGestureWorkspaceRuntime::StepMovementAndFollowing(double deltaSeconds, d
     SuspendWorkspaceFollowing(status.dwelling ? std::string_view("follow residence") : std::string_view(status.reason));
   }
   followStatus_.currentHeadValid = current;
-  followStatus_.interactionLocked = InteractionStabilityLockReason().has_value();
+  followStatus_.interactionLocked = InteractionStabilityLockReason() != nullptr;
   ObserveFollowing();
 
   if (status.moving) {
@@ -101,7 +132,7 @@ void OxuGestureWorkspaceRuntime::PresentMovementPhase(const MovementStatus& stat
 }
 
 void OxuGestureWorkspaceRuntime::StepMovementLayout(const MovementStatus& status, bool current, double deltaSeconds) {
-  const bool locked = InteractionStabilityLockReason().has_value();
+  const bool locked = InteractionStabilityLockReason() != nullptr;
   const bool advances = current && view_ && (!following_ || (status.inputValid && !status.suspended)) &&
                         !movementSystemBlocked_ && !originRecovery_.RequiresManualRecovery() && !locked &&
                         std::isfinite(deltaSeconds) && deltaSeconds > 0;
@@ -127,7 +158,7 @@ void OxuGestureWorkspaceRuntime::StepMovementLayout(const MovementStatus& status
 void OxuGestureWorkspaceRuntime::StepWorkspaceFollowing(double deltaSeconds) {
   const bool usable = CanUseCurrentHeadPose();
   followStatus_.currentHeadValid = usable;
-  followStatus_.interactionLocked = InteractionStabilityLockReason().has_value();
+  followStatus_.interactionLocked = InteractionStabilityLockReason() != nullptr;
   if (originRecovery_.RequiresManualRecovery()) {
     SuspendWorkspaceFollowing("waiting for explicit origin recovery");
     ObserveFollowing();
@@ -282,7 +313,7 @@ bool OxuGestureWorkspaceRuntime::CancelOutOfRangeInteractions(double now) {
 }
 
 void OxuGestureWorkspaceRuntime::RecordMovementObservation(const MovementStatus& status, bool currentHead, double now) {
-  const auto lock = InteractionStabilityLockReason();
+  const std::string* lock = InteractionStabilityLockReason();
   runtime_math::ChangeKey(observationKey_, {status.phase, status.reason, lock ? std::string_view(*lock) : "",
                                             runtime_math::BoolText(movementLayoutWanted_),
                                             std::to_string(originRecovery_.Generation())});
@@ -307,7 +338,7 @@ void OxuGestureWorkspaceRuntime::RecordMovementObservation(const MovementStatus&
   row.trackingGeneration = originRecovery_.Generation();
   row.phase = status.phase;
   row.reason = status.reason;
-  row.lockReason = lock.value_or("");
+  row.lockReason = lock ? *lock : std::string();
   row.actualAmount = amount;
   row.head = ObserveTransform(Head());
   row.root = ObserveTransform(workspace_);

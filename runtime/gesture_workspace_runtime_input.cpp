@@ -21,6 +21,8 @@ bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int /*index*/, const std::op
   return false;
 }
 bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() { return false; }
+std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(int /*index*/) const { return std::nullopt; }
+bool OxuGestureWorkspaceRuntime::RayActive(int /*index*/) const { return false; }
 
 // ---- Natural scroll -----------------------------------------------------------------------------
 OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScroll(
@@ -31,6 +33,8 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
 void OxuGestureWorkspaceRuntime::InterruptNaturalScroll(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::CancelBackgroundMotion(std::string_view /*reason*/) {}
 bool OxuGestureWorkspaceRuntime::OwnsNaturalScroll(int /*index*/) const { return false; }
+std::optional<std::string_view> OxuGestureWorkspaceRuntime::NonBodyScrollPhase() const { return std::nullopt; }
+bool OxuGestureWorkspaceRuntime::NaturalScrollActive() const { return false; }
 
 // ---- Settings, Safari-open and picker -------------------------------------------------------------
 

@@ -323,7 +323,7 @@ void OxuGestureWorkspaceRuntime::RecordContact(int index, const Sample& sample,
   row.pointKind.assign(hit ? hit->pointKind : std::string_view());
   const OxuWorkspaceContactResolver& resolver = contactResolvers_.at(slot);
   row.phase.assign(hit && !hit->phase.empty() ? hit->phase : resolver.LastReason());
-  row.eligibility = gestures_ ? gestures_->EligibilityFor(static_cast<GestureHand>(index)) : std::string();
+  row.eligibility.assign(gestures_ ? gestures_->EligibilityCode(static_cast<GestureHand>(index)) : std::string_view());
   row.openFailure.assign(sample.openFailure);
   report::HandStatus& hand = report_.hands.at(slot);
   if (hit) {

@@ -433,9 +433,10 @@ bool OxuMockWorkspaceView::CommitBackgroundOrder(const std::string& sourceKey, c
     CancelDrag("排序落点已改变 · 顺序保留");
     return false;
   }
-  targets.clear();
+  ClearTargets();
   BuildBackgroundInsertionTargets();
-  if (std::none_of(targets.begin(), targets.end(), [&](const DropTargetRegion& t) { return t.key == targetKey; })) {
+  const auto insertions = Targets();
+  if (std::none_of(insertions.begin(), insertions.end(), [&](const DropTargetRegion& t) { return t.key == targetKey; })) {
     CancelDrag("排序锚点已离开视口 · 顺序保留");
     return false;
   }

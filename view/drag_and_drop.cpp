@@ -58,7 +58,7 @@ bool TargetContains(const DropTargetRegion& target, const Vector3& point, float 
 
 bool OxuMockWorkspaceView::CanGrab(std::string_view sourceKey) const {
   if (settingsOpen || !calibrated || layoutAnimating || sourceKey.empty()) return false;
-  if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) return FindApp(Keys::AppIdOf(sourceKey)) != nullptr;
+  if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) return FindApp(sourceKey.substr(Keys::AppPrefix.size())) != nullptr;
   return InstanceForSource(sourceKey) != nullptr;
 }
 
@@ -81,7 +81,7 @@ std::optional<std::string> OxuMockWorkspaceView::GrabContactSource(const Vector3
 
 void OxuMockWorkspaceView::BuildSlotTargets() {
   const auto full = [&](std::string_view key, const SurfacePtr& surface) {
-    if (surface && surface->rect) targets.push_back({std::string(key), surface, surface->rect->rect()});
+    if (surface && surface->rect) AddTarget(key, {}, surface, surface->rect->rect(), DropTargetRegion::SlotDepthMetres);
   };
   if (!upper) {
     full(kSlotEmpty, emptyPanel);
@@ -92,14 +92,25 @@ void OxuMockWorkspaceView::BuildSlotTargets() {
     // Local y grows upwards: the lowest band adds a lower page, the highest an upper one.
     const Rect r = upperPanel->rect->rect();
     const float band = 0.3F * r.height();
-    targets.push_back({std::string(kSlotAddLower), upperPanel, Rect(r.x(), r.y(), r.width(), band)});
-    targets.push_back({std::string(kSlotReplace), upperPanel, Rect(r.x(), r.y() + band, r.width(), 0.4F * r.height())});
-    targets.push_back({std::string(kSlotAddUpper), upperPanel, Rect(r.x(), r.y() + r.height() - band, r.width(), band)});
+    constexpr float depth = DropTargetRegion::SlotDepthMetres;
+    AddTarget(kSlotAddLower, {}, upperPanel, Rect(r.x(), r.y(), r.width(), band), depth);
+    AddTarget(kSlotReplace, {}, upperPanel, Rect(r.x(), r.y() + band, r.width(), 0.4F * r.height()), depth);
+    AddTarget(kSlotAddUpper, {}, upperPanel, Rect(r.x(), r.y() + r.height() - band, r.width(), band), depth);
   }
 }
 
-void OxuMockWorkspaceView::AddInsertion(std::string key, const Rect& region) {
-  targets.push_back({std::move(key), backgroundDropPlane, region, DropTargetRegion::BackgroundDepthMetres});
+void OxuMockWorkspaceView::AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface,
+                                     const Rect& region, float depth) {
+  if (targetCount == targets.size()) targets.emplace_back();
+  DropTargetRegion& target = targets[targetCount++];
+  target.key.assign(prefix).append(suffix);
+  target.surface = surface;
+  target.region = region;
+  target.depth = depth;
+}
+
+void OxuMockWorkspaceView::AddInsertion(std::string_view prefix, std::string_view appId, const Rect& region) {
+  AddTarget(prefix, appId, backgroundDropPlane, region, DropTargetRegion::BackgroundDepthMetres);
 }
 
 void OxuMockWorkspaceView::BuildBackgroundInsertionTargets() {
@@ -117,8 +128,8 @@ void OxuMockWorkspaceView::BuildBackgroundInsertionTargets() {
       last = i;
     }
   }
-  if (first) AddInsertion(std::string(kBeforePrefix) + backgroundOrder[*first], Rect(x, h - 16.0F, cardWidth, 16.0F));
-  if (last) AddInsertion(std::string(kAfterPrefix) + backgroundOrder[*last], Rect(x, -h, cardWidth, 16.0F));
+  if (first) AddInsertion(kBeforePrefix, backgroundOrder[*first], Rect(x, h - 16.0F, cardWidth, 16.0F));
+  if (last) AddInsertion(kAfterPrefix, backgroundOrder[*last], Rect(x, -h, cardWidth, 16.0F));
   for (std::size_t i = 1; i < backgroundOrder.size(); ++i) {
     const SurfacePtr upperCard = BackgroundModule(backgroundOrder[i - 1]);
     const SurfacePtr lowerCard = BackgroundModule(backgroundOrder[i]);
@@ -128,27 +139,26 @@ void OxuMockWorkspaceView::BuildBackgroundInsertionTargets() {
     const float bottom = std::max(-h, lowerCard->rect->localPosition().y + lowerRect.yMax() * lowerCard->rect->localScale().y);
     const float top = std::min(h, upperCard->rect->localPosition().y + upperRect.yMin() * upperCard->rect->localScale().y);
     if (top - bottom > 0.0F) {
-      AddInsertion(std::string(kBeforePrefix) + backgroundOrder[i], Rect(x, bottom, cardWidth, top - bottom));
+      AddInsertion(kBeforePrefix, backgroundOrder[i], Rect(x, bottom, cardWidth, top - bottom));
     }
   }
 }
 
-const std::vector<DropTargetRegion>& OxuMockWorkspaceView::BuildTargetsFor(std::string_view sourceKey) {
-  targets.clear();
+std::span<const DropTargetRegion> OxuMockWorkspaceView::BuildTargetsFor(std::string_view sourceKey) {
+  ClearTargets();
   if (Keys::StartsWith(sourceKey, "slot:")) {
     const SurfacePtr origin = SurfaceForSource(sourceKey);
     if (Shown(origin)) {
-      targets.push_back({std::string(kSlotOrigin), origin, origin->rect->rect(), DropTargetRegion::OriginDepthMetres});
+      AddTarget(kSlotOrigin, {}, origin, origin->rect->rect(), DropTargetRegion::OriginDepthMetres);
     }
     if (backgroundRoot && backgroundDropPlane) {
-      targets.push_back({std::string(kBackgroundReturn), backgroundDropPlane, backgroundRoot->rect(),
-                         DropTargetRegion::BackgroundDepthMetres});
+      AddTarget(kBackgroundReturn, {}, backgroundDropPlane, backgroundRoot->rect(), DropTargetRegion::BackgroundDepthMetres);
     }
   } else if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
     BuildSlotTargets();
     BuildBackgroundInsertionTargets();
   }
-  return targets;
+  return Targets();
 }
 
 bool OxuMockWorkspaceView::TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal) {
@@ -178,13 +188,14 @@ std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& world
     ClearDropCache();
     return std::nullopt;
   }
-  const std::optional<std::string> identity = SourceIdentity(sourceKey);
-  if (cachedDropSource != sourceKey || cachedDropIdentity != identity) ClearDropCache();
+  const bool hasIdentity = AssignSourceIdentity(dropIdentityScratch, sourceKey);
+  const bool sameIdentity = hasIdentity ? cachedDropIdentity == dropIdentityScratch : !cachedDropIdentity;
+  if (cachedDropSource != sourceKey || !sameIdentity) ClearDropCache();
   BuildTargetsFor(sourceKey);
   const float releaseXY = Mathf::Clamp(geometry.dropReleaseXYMetres, 0.0F, 0.02F);
   const float releaseDepth = Mathf::Clamp(geometry.dropReleaseDepthMetres, 0.0F, 0.035F);
   if (cachedDropKey) {
-    for (const auto& target : targets) {
+    for (const auto& target : Targets()) {
       if (target.key != *cachedDropKey || !target.surface || target.surface->rect != cachedDropSurface ||
           target.region != cachedDropRegion) {
         continue;
@@ -195,10 +206,15 @@ std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& world
     }
   }
   // Last first: insertion targets before slots, the return to the list before the origin.
-  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+  const auto list = Targets();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (!TargetContains(*it, worldProxy, 0.0F, 0.0F)) continue;
     cachedDropSource = sourceKey;
-    cachedDropIdentity = identity;
+    if (hasIdentity) {
+      cachedDropIdentity = dropIdentityScratch;
+    } else {
+      cachedDropIdentity.reset();
+    }
     cachedDropKey = it->key;
     cachedDropSurface = it->surface->rect;
     cachedDropRegion = it->region;
@@ -211,65 +227,85 @@ std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& world
 
 // ---- Drag presentation ------------------------------------------------------------------------------
 
-void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
-  if (!initialized || !dragTrackingAvailable) return;
-  const double now = engine::Time::unscaledTimeAsDouble();
+void OxuMockWorkspaceView::TintGrabSource(const std::string& sourceKey, float progress) {
   if (progress >= 1.0F) {
     CancelBackgroundScroll("drag-grab-completed", true);
   } else {
-    BrakeBackgroundScroll(now);
+    BrakeBackgroundScroll(engine::Time::realtimeSinceStartupAsDouble());
   }
-  rayDragActive = false;
-  rayHasCurrentHit = false;
-  progress = Mathf::Clamp01(progress);
   ResetSurfaceColors();
   if (const SurfacePtr source = SurfaceForSource(sourceKey); source && source->image) {
     const engine::Color& base = source->baseColor;
-    const float t = Mathf::Clamp01(0.25F + 0.55F * progress);
+    const float t = Mathf::Clamp01(0.25F + 0.55F * Mathf::Clamp01(progress));
     source->image->set_color(engine::Color(base.r + (kSourceTint.r - base.r) * t, base.g + (kSourceTint.g - base.g) * t,
                                            base.b + (kSourceTint.b - base.b) * t, base.a + (kSourceTint.a - base.a) * t));
   }
+}
+
+void OxuMockWorkspaceView::HideGrabPresentation() {
+  ClearDropCache();
+  HideHeldCue();
+  for (const SurfacePtr& panel : {dragPanel, targetOverlay}) {
+    if (panel && panel->rect) panel->rect->gameObject()->SetActive(false);
+  }
+  HideSingleZones();
+}
+
+void OxuMockWorkspaceView::TakeHeldCard(const std::string& sourceKey, const Vector3& point) {
+  returnProxyTargetValid = false;
+  StopEdgeScroll();
+  returnHighlightApp.reset();
+  if (attachSource && attachSource->rect) attachSource->rect->set_localScale(SourceScale(attachSource));
+  attachSource = SurfaceForSource(sourceKey);
+  attachElapsed = 0.0F;
+  heldVisualSettled = false;
+  heldSide = transform()->InverseTransformPoint(point).x < 0.0F ? -1.0F : 1.0F;
+  if (attachSource && attachSource->rect) {
+    attachStart = attachSource->rect->position();
+    attachRotation = attachSource->rect->rotation();
+    attachStartSize = attachSource->rect->sizeDelta();
+  } else {
+    attachStart = point;
+    attachRotation = transform()->rotation();
+    attachStartSize = geometry.heldCardSize;
+  }
+  if (dragPanel && dragPanel->rect) {
+    dragPanel->rect->set_position(attachStart);
+    dragPanel->rect->set_rotation(attachRotation);
+    dragPanel->rect->set_sizeDelta(attachStartSize);
+    dragPanel->rect->set_localScale(Vector3(0.001F, 0.001F, 0.001F));
+  }
+  if (feedbackRoutine) StopCoroutine(feedbackRoutine);
+  feedbackRoutine = {};
+}
+
+void OxuMockWorkspaceView::ShowHeldTargets(std::string_view sourceKey) {
+  ShowTargets(highlighted, sourceKey);
+  RenderHeldCue();
+  if (edgeDirection != 0.0F) {
+    const double dwell = std::max<double>(geometry.backgroundEdgeDwellSeconds, 0.35);
+    ShowEdgePreparation(static_cast<float>(std::clamp((edgeObservedAt - edgeEnteredAt) / dwell, 0.0, 1.0)));
+  }
+}
+
+void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
+  if (!initialized || !dragTrackingAvailable) return;
+  TintGrabSource(sourceKey, progress);
+  rayDragActive = false;
+  rayHasCurrentHit = false;
   if (progress < 1.0F) {
-    ClearDropCache();
-    HideHeldCue();
-    if (dragPanel && dragPanel->rect) dragPanel->rect->gameObject()->SetActive(false);
-    if (targetOverlay && targetOverlay->rect) targetOverlay->rect->gameObject()->SetActive(false);
-    HideSingleZones();
+    HideGrabPresentation();
     return;
   }
   const bool newDrag = dragSource != sourceKey;
   dragSource = sourceKey;
-  if (dragPanel && dragPanel->title) dragPanel->title->set_text(DisplayName(sourceKey));
+  if (dragPanel && dragPanel->title) AssignText(dragPanel->title, DisplayName(sourceKey));
   if (dragPanel && dragPanel->rect) dragPanel->rect->gameObject()->SetActive(true);
   attachTarget = worldProxy;
   if (newDrag) {
-    returnProxyTargetValid = false;
     ClearDropCache();
-    StopEdgeScroll();
-    returnHighlightApp.reset();
-    if (attachSource && attachSource->rect) attachSource->rect->set_localScale(SourceScale(attachSource));
-    attachSource = SurfaceForSource(sourceKey);
-    attachElapsed = 0.0F;
-    heldVisualSettled = false;
-    heldSide = transform()->InverseTransformPoint(worldProxy).x < 0.0F ? -1.0F : 1.0F;
-    if (attachSource && attachSource->rect) {
-      attachStart = attachSource->rect->position();
-      attachRotation = attachSource->rect->rotation();
-      attachStartSize = attachSource->rect->sizeDelta();
-    } else {
-      attachStart = worldProxy;
-      attachRotation = transform()->rotation();
-      attachStartSize = geometry.heldCardSize;
-    }
-    if (dragPanel && dragPanel->rect) {
-      dragPanel->rect->set_position(attachStart);
-      dragPanel->rect->set_rotation(attachRotation);
-      dragPanel->rect->set_sizeDelta(attachStartSize);
-      dragPanel->rect->set_localScale(Vector3(0.001F, 0.001F, 0.001F));
-    }
+    TakeHeldCard(sourceKey, worldProxy);
     RenderAttach(0.0F);
-    if (feedbackRoutine) StopCoroutine(feedbackRoutine);
-    feedbackRoutine = {};
     Emit("attach:" + sourceKey);
     UpdateStatus("已吸附 " + DisplayName(sourceKey) + " · 握拳提交高亮目标", kModeText);
   } else {
@@ -277,14 +313,9 @@ void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& 
   }
   highlighted = DropTarget(worldProxy, sourceKey);
   if (dragPanel && dragPanel->detail) {
-    dragPanel->detail->set_text(highlighted ? "绿环为落点\n完整握拳放下" : "移至绿色目标\n完整握拳放下");
+    AssignText(dragPanel->detail, highlighted ? "绿环为落点\n完整握拳放下" : "移至绿色目标\n完整握拳放下");
   }
-  ShowTargets(highlighted, sourceKey);
-  RenderHeldCue();
-  if (edgeDirection != 0.0F) {
-    const double dwell = std::max<double>(geometry.backgroundEdgeDwellSeconds, 0.35);
-    ShowEdgePreparation(static_cast<float>(std::clamp((edgeObservedAt - edgeEnteredAt) / dwell, 0.0, 1.0)));
-  }
+  ShowHeldTargets(sourceKey);
 }
 
 void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) {
@@ -481,7 +512,8 @@ void OxuMockWorkspaceView::CancelDrag(std::string_view reason) {
     }
     if (feedbackRoutine) StopCoroutine(feedbackRoutine);
     feedbackRoutine = {};
-    if (returnProxyTargetValid) {
+    // A view being torn down (its object inactive) runs no routine: the card just hides.
+    if (returnProxyTargetValid && gameObject()->activeInHierarchy() && !gameObject()->isBeingDestroyed()) {
       feedbackRoutine = StartCoroutine(ReturnProxy(returnProxyTarget));
     } else if (dragPanel && dragPanel->rect) {
       dragPanel->rect->gameObject()->SetActive(false);

@@ -159,9 +159,9 @@ void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetK
   SetShown(insertionLine, false);
   const bool zones = upper && !lower && Keys::StartsWith(sourceKey, Keys::AppPrefix) && upperPanel && upperPanel->rect;
   if (zones) {
-    targets.clear();
+    ClearTargets();
     BuildSlotTargets();
-    for (std::size_t i = 0; i < singleZones.size() && i < targets.size(); ++i) {
+    for (std::size_t i = 0; i < singleZones.size() && i < targetCount; ++i) {
       if (!singleZones[i] || !singleZones[i]->rect) continue;
       Cover(singleZones[i], *upperPanel->rect, targets[i].region, 3.0F);
       SetShown(singleZones[i], true);
@@ -174,14 +174,14 @@ void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetK
   if (!targetKey) return;
   const std::string& key = *targetKey;
   const auto title = [&](const char* text) {
-    if (targetOverlay->title) targetOverlay->title->set_text(text);
+    if (targetOverlay->title) AssignText(targetOverlay->title, text);
   };
   if (Keys::StartsWith(key, "background:before:") || Keys::StartsWith(key, "background:after:")) {
     SetShown(targetOverlay, false);
     if (!insertionLine || !insertionLine->rect || !backgroundRoot) return;
-    targets.clear();
+    ClearTargets();
     BuildBackgroundInsertionTargets();
-    for (const auto& target : targets) {
+    for (const auto& target : Targets()) {
       if (target.key != key) continue;
       insertionLine->rect->set_position(backgroundRoot->TransformPoint(Vector3(0.0F, target.region.center().y, -4.0F)));
       insertionLine->rect->set_rotation(backgroundRoot->rotation());
@@ -204,9 +204,9 @@ void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetK
     title(key == "background:return" ? "收回后台" : "放回原位");
     return;
   }
-  targets.clear();
+  ClearTargets();
   BuildSlotTargets();
-  for (const auto& target : targets) {
+  for (const auto& target : Targets()) {
     if (target.key != key || !target.surface || !target.surface->rect) continue;
     Cover(targetOverlay, *target.surface->rect, target.region, 4.0F);
   }
@@ -221,9 +221,9 @@ void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetK
 void OxuMockWorkspaceView::ShowEdgePreparation(float progress) {
   if (!dragPanel || !dragPanel->detail) return;
   if (progress < 1.0F) {
-    dragPanel->detail->set_text("边缘停留 " + std::to_string(OxuCalibrationText::Percent(progress)) + "%\n准备滚动");
+    AssignText(dragPanel->detail, "边缘停留 " + std::to_string(OxuCalibrationText::Percent(progress)) + "%\n准备滚动");
   } else {
-    dragPanel->detail->set_text("边缘滚动中\n移出边缘即停");
+    AssignText(dragPanel->detail, "边缘滚动中\n移出边缘即停");
   }
 }
 
@@ -260,8 +260,8 @@ void OxuMockWorkspaceView::BeginCommitVisual(std::string_view sourceKey, const I
     }
     const App* app = FindApp(incoming->appId);
     const std::string name = app ? app->name : incoming->appId;
-    if (dragPanel->title) dragPanel->title->set_text(demoActive ? name : name + " · 本地 Mock");
-    if (dragPanel->detail) dragPanel->detail->set_text("放入工作区");
+    if (dragPanel->title) AssignText(dragPanel->title, demoActive ? name : name + " · 本地 Mock");
+    if (dragPanel->detail) AssignText(dragPanel->detail, "放入工作区");
     SetShown(dragPanel, true);
   }
   if (outgoing && outgoingSource && outgoingSource->rect && outgoingPanel && outgoingPanel->rect) {
@@ -270,9 +270,9 @@ void OxuMockWorkspaceView::BeginCommitVisual(std::string_view sourceKey, const I
     outgoingPanel->rect->set_rotation(from->rotation());
     outgoingPanel->rect->set_localScale(from->localScale());
     outgoingPanel->rect->set_sizeDelta(from->sizeDelta());
-    if (outgoingPanel->title && outgoingSource->title) outgoingPanel->title->set_text(outgoingSource->title->text());
-    if (outgoingPanel->detail && outgoingSource->detail) outgoingPanel->detail->set_text(outgoingSource->detail->text());
-    if (outgoingPanel->footer && outgoingSource->footer) outgoingPanel->footer->set_text(outgoingSource->footer->text());
+    if (outgoingPanel->title && outgoingSource->title) AssignText(outgoingPanel->title, outgoingSource->title->text());
+    if (outgoingPanel->detail && outgoingSource->detail) AssignText(outgoingPanel->detail, outgoingSource->detail->text());
+    if (outgoingPanel->footer && outgoingSource->footer) AssignText(outgoingPanel->footer, outgoingSource->footer->text());
     const bool dual = std::fabs(from->sizeDelta().y - geometry.dualWindowSize.y) <= 0.01F;
     SetContentRects(outgoingPanel, dual, outgoing);
     SetShown(outgoingPanel, true);

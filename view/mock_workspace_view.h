@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,6 +177,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void SetFollowing(bool value);
   [[nodiscard]] bool IsFollowing() const { return following; }
   [[nodiscard]] static float FiniteOr(float value, float fallback, float minimum, float maximum);
+  // Sets a label's text only when it differs, so texts rewritten every frame do not allocate.
+  static void AssignText(const TextRef& label, std::string_view text);
   [[nodiscard]] static Rect LocalBounds(const RectRef& element);
 
   // ---- Surface registry (touch and ray) -----------------------------------------------------
@@ -237,6 +240,18 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] std::optional<std::string> DropTarget(const Vector3& worldProxy, const std::string& sourceKey);
   void UpdateHeldDrag(const Vector3& rawProxy, const std::string& sourceKey, double now);
   void StopEdgeScroll();
+  // The ray route: drop surfaces for the ray pointer (a new list on every call), the lease a ray
+  // hit takes on one target, the held card while a ray times or holds it, edge scrolling.
+  [[nodiscard]] bool RayDropSourceValid(std::string_view sourceKey, std::string_view identity);
+  const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& GetRayDropSurfaces(std::string_view sourceKey,
+                                                                                  std::string_view expectedSourceIdentity);
+  bool ResolveRayDropTarget(std::string_view sourceKey, std::string_view expectedSourceIdentity,
+                            std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                            std::uint64_t expectedRaySurfaceRevision, std::optional<std::string>& targetKey);
+  void SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
+                         const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit);
+  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity, std::string_view hitSurfaceKey,
+                     const Vector3& sdkHitWorldPoint, std::uint64_t expectedRaySurfaceRevision, double now);
   // Ending a drag. Commit is true when the drop was carried out (or the source put back).
   bool Commit(const std::string& sourceKey, const std::string& targetKey);
   void CancelDrag(std::string_view reason);
@@ -259,7 +274,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool DragTrackingAvailable() const { return dragTrackingAvailable; }
   [[nodiscard]] const std::vector<InstancePtr>& RetainedInstances() const { return retainedInstances; }
   // The targets of a source, in the order the target search walks them (rebuilt into `targets`).
-  const std::vector<DropTargetRegion>& BuildTargetsFor(std::string_view sourceKey);
+  std::span<const DropTargetRegion> BuildTargetsFor(std::string_view sourceKey);
+  [[nodiscard]] std::span<const DropTargetRegion> Targets() const { return {targets.data(), targetCount}; }
   // The point a user would touch on the surface or drop target a key names (the centre of its
   // visible region) and the surface's normal towards the user. For scripted sessions and probes.
   bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
@@ -415,7 +431,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   RectRef calibrationGuideRoot;
   engine::Ref<OxuCalibrationBoundsGraphic> calibrationGuideGraphic;
   float movementLayoutAmount = 0.0F;
+  // The current target list is the first targetCount entries; later ones keep their texts'
+  // capacity for the next rebuild, so per-frame target queries allocate nothing.
   std::vector<DropTargetRegion> targets;
+  std::size_t targetCount = 0;
+  std::string dropIdentityScratch;
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
@@ -527,8 +547,16 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildBackground();
   void BuildSlotTargets();
   void BuildBackgroundInsertionTargets();
-  void AddInsertion(std::string key, const Rect& region);
+  void AddInsertion(std::string_view prefix, std::string_view appId, const Rect& region);
+  void ClearTargets() { targetCount = 0; }
+  void AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface, const Rect& region,
+                 float depth);
   void ClearDragState();
+  // Shared by the palm and the ray grab: the source's tint, hiding while timing, taking the card.
+  void TintGrabSource(const std::string& sourceKey, float progress);
+  void HideGrabPresentation();
+  void TakeHeldCard(const std::string& sourceKey, const Vector3& point);
+  void ShowHeldTargets(std::string_view sourceKey);
   void TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath);
   void EnsureBackgroundMotion();
   engine::Routine ReturnProxy(Vector3 endpoint);

@@ -22,6 +22,10 @@ void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
   }
 }
 
+void OxuMockWorkspaceView::AssignText(const TextRef& label, std::string_view text) {
+  if (label && label->text() != text) label->set_text(std::string(text));
+}
+
 void OxuMockWorkspaceView::SetLabelText(const TextRef& label, const std::string& text) {
   if (label) label->set_text(text);
 }

@@ -498,8 +498,8 @@ bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::stri
   identity.clear();
   if (!view_.initialized || key.empty()) return false;
   if (Keys::StartsWith(key, Keys::AppPrefix)) {
-    if (view_.FindApp(Keys::AppIdOf(key)) == nullptr) return false;
-    identity = view_.SourceIdentity(key).value_or(std::string());
+    if (view_.FindApp(key.substr(Keys::AppPrefix.size())) == nullptr) return false;
+    view_.AssignSourceIdentity(identity, key);
     return true;
   }
   if (Keys::IsSlotKey(key)) {

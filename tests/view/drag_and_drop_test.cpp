@@ -76,19 +76,19 @@ TEST_F(DragAndDropTest, TheSinglePageSplitsIntoThreeZonesFromTheBottom) {
   }
 }
 
-TEST_F(DragAndDropTest, SingleLayoutDropsAddAPageOrReplaceAndRetainTheOldOne) {
+TEST_F(DragAndDropTest, AddingAnUpperPageMovesTheOldPageDown) {
   const auto first = Place("notes");
   EXPECT_TRUE(Drop("app:tasks", "slot:add-upper"));
   EXPECT_EQ(view().UpperInstance()->appId, "tasks");
-  EXPECT_EQ(view().LowerInstance(), first) << "add-upper moves the old page down";
-  view().ApplyLayout(false);
+  EXPECT_EQ(view().LowerInstance(), first);
+  EXPECT_TRUE(view().RetainedInstances().empty());
+}
 
-  view().upper = first;
-  view().lower = nullptr;
-  view().UpdateContent();
-  view().ApplyLayout(false);
+TEST_F(DragAndDropTest, ReplacingTheSinglePageRetainsTheOldOne) {
+  const auto first = Place("notes");
   EXPECT_TRUE(Drop("app:files", "slot:replace"));
   EXPECT_EQ(view().UpperInstance()->appId, "files");
+  EXPECT_EQ(view().LowerInstance(), nullptr);
   ASSERT_EQ(view().RetainedInstances().size(), 1U);
   EXPECT_EQ(view().RetainedInstances().front(), first);
 }
@@ -148,32 +148,39 @@ TEST_F(DragAndDropTest, APageDroppedOnItsOriginIsPutBack) {
 }
 
 // The remaining page becomes the single page; returning the single page empties the workspace.
-TEST_F(DragAndDropTest, ReturningAPageToTheListKeepsTheOtherPage) {
-  struct Case {
-    const char* source;
-    bool dual;
-    const char* remaining;  // app of the single page afterwards, or none
-  } cases[] = {{"slot:upper", true, "tasks"}, {"slot:lower", true, "notes"}, {"slot:single", false, nullptr}};
-  for (const auto& c : cases) {
-    view().upper = view().lower = nullptr;
-    view().retainedInstances.clear();
-    Place("notes");
-    if (c.dual) Place("tasks", true);
-    const auto returned = view().InstanceForSource(c.source);
-    EXPECT_TRUE(Drop(c.source, "background:return")) << c.source;
-    EXPECT_EQ(view().LowerInstance(), nullptr) << c.source;
-    if (c.remaining) {
-      ASSERT_NE(view().UpperInstance(), nullptr) << c.source;
-      EXPECT_EQ(view().UpperInstance()->appId, c.remaining) << c.source;
-    } else {
-      EXPECT_EQ(view().UpperInstance(), nullptr);
-    }
-    EXPECT_EQ(view().RetainedInstances().back(), returned);
-    EXPECT_TRUE(Raised("return:" + returned->appId));
-    EXPECT_EQ(view().BackgroundReturnHighlightApp(), returned->appId) << "the list shows where it went";
-    view().ApplyLayout(false);
+struct ReturnCase {
+  const char* name;
+  const char* source;
+  bool dual;
+  const char* remaining;  // app of the single page afterwards, or none
+};
+
+class ReturnToListTest : public DragAndDropTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ReturnToListTest, ReturningAPageToTheListKeepsTheOtherPage) {
+  const ReturnCase& c = GetParam();
+  Place("notes");
+  if (c.dual) Place("tasks", true);
+  const auto returned = view().InstanceForSource(c.source);
+  ASSERT_NE(returned, nullptr);
+  EXPECT_TRUE(Drop(c.source, "background:return"));
+  EXPECT_EQ(view().LowerInstance(), nullptr);
+  if (c.remaining) {
+    ASSERT_NE(view().UpperInstance(), nullptr);
+    EXPECT_EQ(view().UpperInstance()->appId, c.remaining);
+  } else {
+    EXPECT_EQ(view().UpperInstance(), nullptr);
   }
+  EXPECT_EQ(view().RetainedInstances().back(), returned);
+  EXPECT_TRUE(Raised("return:" + returned->appId));
+  EXPECT_EQ(view().BackgroundReturnHighlightApp(), returned->appId) << "the list shows where it went";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnToListTest,
+                         ::testing::Values(ReturnCase{"UpperOfTwo", "slot:upper", true, "tasks"},
+                                           ReturnCase{"LowerOfTwo", "slot:lower", true, "notes"},
+                                           ReturnCase{"SinglePage", "slot:single", false, nullptr}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DragAndDropTest, TheReleaseBandKeepsATargetWithinTwelveMillimetresOfItsOutline) {
   const auto& empty = view().emptyPanel->rect;
@@ -234,6 +241,52 @@ TEST_F(DragAndDropTest, EdgeDwellStartsTheListAfterADwellAndAGapRestartsIt) {
   view().UpdateHeldDrag(bottom, "app:notes", 10.65);  // a gap of 0.2 s
   EXPECT_FALSE(view().BackgroundEdgeScrolling());
   EXPECT_EQ(view().backgroundPixelOffset, moved);
+}
+
+// A ray drop commits only on the lease its hit took at the current ray surface revision.
+// Only a shown card (or the one being dragged) offers drop surfaces.
+TEST_F(DragAndDropTest, ARayDropCommitsOnItsLeaseAndNotAfterTheSurfacesChanged) {
+  EXPECT_TRUE(view().GetRayDropSurfaces("app:notes", *view().SourceIdentity("app:notes")).empty());
+  const std::string source = "app:codex";
+  const std::string identity = *view().SourceIdentity(source);
+  const auto& surfaces = view().GetRayDropSurfaces(source, identity);
+  std::vector<std::string> keys;
+  for (const auto& surface : surfaces) keys.push_back(surface->key);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), "raydrop:slot:empty");
+  EXPECT_EQ(keys.back(), "raydrop:background:surface");
+  EXPECT_TRUE(view().GetRayDropSurfaces(source, "local-entry:other").empty()) << "another identity offers nothing";
+
+  const auto lease = [&] {
+    std::optional<std::string> target;
+    EXPECT_TRUE(view().ResolveRayDropTarget(source, identity, "raydrop:slot:empty", PointOf("slot:empty"),
+                                            view().RaySurfaceRevision(), target));
+    EXPECT_EQ(target, "slot:empty");
+    view().SetRayDragDisplay(source, PointOf("slot:empty"), 1.0F, target, true);
+    EXPECT_EQ(view().HighlightTarget(), "slot:empty");
+    EXPECT_TRUE(view().IsRayDragging());
+  };
+  lease();
+  EXPECT_TRUE(Raised("ray-attach:app:codex"));
+  EXPECT_TRUE(view().Commit(source, "slot:empty"));
+  EXPECT_EQ(view().UpperInstance()->appId, "codex");
+  view().ApplyLayout(false);
+
+  const std::string other = "app:wechat";
+  const std::string otherIdentity = *view().SourceIdentity(other);
+  std::optional<std::string> target;
+  view().GetRayDropSurfaces(other, otherIdentity);
+  ASSERT_TRUE(view().ResolveRayDropTarget(other, otherIdentity, "raydrop:slot:replace", OnSinglePage(0.5F),
+                                          view().RaySurfaceRevision(), target));
+  view().SetRayDragDisplay(other, OnSinglePage(0.5F), 1.0F, target, true);
+  const std::uint64_t before = view().RaySurfaceRevision();
+  view().SetBackgroundPixelOffset(250.0F, false);  // the cards move: the ray surfaces change
+  ASSERT_NE(view().RaySurfaceRevision(), before);
+  view().SetRayDragDisplay(other, OnSinglePage(0.5F), 1.0F, target, true);
+  EXPECT_EQ(view().HighlightTarget(), std::nullopt) << "the lease is gone with the old revision";
+  EXPECT_FALSE(view().Commit(other, "slot:replace"));
+  EXPECT_EQ(Status(), "射线落点已失效 · 已回源");
+  EXPECT_EQ(view().UpperInstance()->appId, "codex");
 }
 
 }  // namespace

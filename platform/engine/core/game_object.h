@@ -47,6 +47,8 @@ class GameObject final : public Object {
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Active itself and every ancestor, and not part of a prefab template.
   [[nodiscard]] bool activeInHierarchy() const noexcept;
+  // Its destruction has begun (its components are being disabled and destroyed).
+  [[nodiscard]] bool isBeingDestroyed() const noexcept { return destroying_; }
   // Runs OnEnable/OnDisable (and first Awake) down the tree for every change of activity.
   void SetActive(bool value);
   [[nodiscard]] bool isPrefab() const noexcept;

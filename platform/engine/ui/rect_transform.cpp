@@ -1,5 +1,6 @@
 #include "platform/engine/ui/rect_transform.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,38 @@ RectTransform* RectOf(const Transform& node) {
 }
 
 // This rect and the rects below it through an unbroken chain of rect transforms, parents first.
-void CollectRects(RectTransform& from, std::vector<RectTransform*>& into) {
-  into.push_back(&from);
+// The rectangles of a subtree with their anchored positions: a few inline, so resizing a panel
+// with a handful of labels every frame does not allocate; larger subtrees spill to the heap.
+class KeptRects {
+ public:
+  void Add(RectTransform& rect) {
+    if (count_ < kInline) {
+      inline_[count_] = {&rect, rect.anchoredPosition()};
+    } else {
+      spill_.push_back({&rect, rect.anchoredPosition()});
+    }
+    ++count_;
+  }
+  void Restore() const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Entry& entry = i < kInline ? inline_[i] : spill_[i - kInline];
+      entry.rect->set_anchoredPosition(entry.position);
+    }
+  }
+
+ private:
+  struct Entry {
+    RectTransform* rect = nullptr;
+    Vector2 position;
+  };
+  static constexpr std::size_t kInline = 16;
+  std::array<Entry, kInline> inline_{};
+  std::vector<Entry> spill_;
+  std::size_t count_ = 0;
+};
+
+void CollectRects(RectTransform& from, KeptRects& into) {
+  into.Add(from);
   const Transform& node = *from.transform();
   for (int i = 0; i < node.childCount(); ++i) {
     if (RectTransform* child = RectOf(node.ChildAt(i))) CollectRects(*child, into);
@@ -104,13 +135,10 @@ void RectTransform::set_offsetMax(const Vector2& value) {
 
 template <typename Change>
 void RectTransform::ChangeLayout(Change&& change) {
-  std::vector<RectTransform*> rects;
-  CollectRects(*this, rects);
-  std::vector<Vector2> kept;
-  kept.reserve(rects.size());
-  for (const RectTransform* rt : rects) kept.push_back(rt->anchoredPosition());
+  KeptRects kept;
+  CollectRects(*this, kept);
   change();
-  for (std::size_t i = 0; i < rects.size(); ++i) rects[i]->set_anchoredPosition(kept[i]);
+  kept.Restore();
 }
 
 void RectTransform::set_anchorMin(const Vector2& value) {
@@ -126,6 +154,7 @@ void RectTransform::set_pivot(const Vector2& value) {
 }
 
 void RectTransform::set_sizeDelta(const Vector2& value) {
+  if (value.Equals(sizeDelta_)) return;
   ChangeLayout([&] { sizeDelta_ = value; });
 }
 
