@@ -24,6 +24,9 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/picker_touch_controller.h"
+#include "gestures/safari_open_gesture_controller.h"
+#include "gestures/settings_slider_controller.h"
 #include "gestures/ray_pinch_controller.h"
 #include "gestures/ray_pointer/workspace_ray_input.h"
 #include "platform/engine/core/mono_behaviour.h"
@@ -336,8 +339,17 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void InterruptSafariOpen(std::string_view reason);
   void InterruptPickerTap();
   void CancelPicker(std::string_view status);
-  // Opens the Safari tab picker for a slot or a tab button; true when it opened.
+  // Opens the Safari tab picker for a placement target, or for the page behind a tabs button;
+  // true when it opened. The ray route opens it through the same call.
   bool BeginPicker(const std::string& key, int slideDirection = 0);
+  // The transaction id the next picker request gets.
+  [[nodiscard]] std::string NextPickerTransactionId();
+  // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
+  void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
+  // A picker key released by a tap (or a ray click): the selection, the close, or a refusal.
+  void ActivatePickerKey(int index, const std::string& key, double now);
+  // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
+  [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
   // The ray phase name when a side's ray must hold the workspace still (rays land separately).
   [[nodiscard]] std::optional<std::string_view> RayStabilityPhase(int index) const;
@@ -529,6 +541,16 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t revision_ = 1;
   std::uint64_t epoch_ = 1;
   std::uint64_t settingsSession_ = 1;
+  SettingsSliderController settingsSlider_;
+  std::array<std::uint64_t, 2> settingsSequences_{};
+  std::array<double, 2> nextSettingsObservation_{};
+  PickerTouchController pickerTouches_;
+  SafariOpenGestureController safariOpens_;
+  std::array<std::uint64_t, 2> safariSequences_{};
+  std::array<std::string, 2> safariReferenceSource_{};
+  std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
+  std::array<std::uint64_t, 2> pickerSequences_{};
+  std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;
   bool terminalSavePending_ = false;

@@ -55,7 +55,7 @@ void OxuGestureWorkspaceRuntime::AdvanceContext(bool advanceRevision, double now
 }
 
 void OxuGestureWorkspaceRuntime::ResetTouches(bool requireExit) {
-  const bool pickerShown = view_ && view_->safariPicker != nullptr;
+  const bool pickerShown = view_ && view_->picker.IsOpen();
   for (auto* trackers : {&touch_, &recoveryTouch_}) {
     for (Touch& tracker : *trackers) {
       const bool wasBlocked = tracker.blocked;

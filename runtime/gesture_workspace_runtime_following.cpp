@@ -44,7 +44,7 @@ const std::string* OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() 
     return with("notification-recovery-owner:", std::string_view(owner, static_cast<std::size_t>(written.ptr - owner)));
   }
   if (!view_) return nullptr;
-  if (view_->settingsOpen || view_->settingsAdjustmentKey) return with("settings-modal-or-adjusting");
+  if (view_->settingsOpen || view_->settings.IsAdjusting()) return with("settings-modal-or-adjusting");
   if (view_->picker.OpenTransaction()) return with("safari-picker");
   if (const auto ray = RayStabilityPhase(0)) return with("ray-left:", *ray);
   if (const auto ray = RayStabilityPhase(1)) return with("ray-right:", *ray);

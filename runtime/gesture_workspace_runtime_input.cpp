@@ -21,20 +21,6 @@ std::optional<std::string_view> OxuGestureWorkspaceRuntime::NonBodyScrollPhase()
 bool OxuGestureWorkspaceRuntime::NaturalScrollActive() const { return false; }
 
 // ---- Settings, Safari-open and picker -------------------------------------------------------------
-void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int /*index*/, const Sample& /*sample*/, double /*now*/) {}
-void OxuGestureWorkspaceRuntime::CancelSettingsInput(std::string_view /*status*/) {}
-OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSafariOpening(
-    int /*index*/, const Sample& /*sample*/, const GestureAttachSnapshot& /*attach*/,
-    const std::optional<std::string>& /*hitKey*/, const std::optional<std::string>& /*tapContact*/, double /*now*/) {
-  return {};
-}
-void OxuGestureWorkspaceRuntime::ProcessPickerHand(int /*index*/, const Sample& /*sample*/, bool /*suppressScroll*/,
-                                                   double /*now*/) {}
-void OxuGestureWorkspaceRuntime::InterruptSafariOpen(std::string_view /*reason*/) {}
-void OxuGestureWorkspaceRuntime::InterruptPickerTap() {}
-void OxuGestureWorkspaceRuntime::CancelPicker(std::string_view /*status*/) {}
-bool OxuGestureWorkspaceRuntime::BeginPicker(const std::string& /*key*/, int /*slideDirection*/) { return false; }
-bool OxuGestureWorkspaceRuntime::OwnsSafariOpen(int /*index*/) const { return false; }
 
 // ---- Hand display limiter ---------------------------------------------------------------------------
 void OxuGestureWorkspaceRuntime::ReleaseHandVisuals(std::string_view reason) {

@@ -187,8 +187,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                                : std::nullopt);
   const bool palmConflict = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source && rayKey &&
                             *attach.Source == *rayKey;
-  const bool sliderConflict = current && current->slider && view_->settingsOwnerSide >= 0 &&
-                              view_->settingsOwnerSide != index;
+  const bool sliderConflict = current && current->slider && view_->settings.OwnerSide() >= 0 &&
+                              view_->settings.OwnerSide() != index;
   const bool admitted =
       !picker || (current && (IsRayRecoveryButton(current->key) || StartsWith(current->key, "picker:" + *picker + ":") ||
                               current->scrollLogical == "picker:" + *picker));

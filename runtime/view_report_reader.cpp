@@ -20,12 +20,14 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.backgroundOffset = view.backgroundOffset;
   reading.backgroundOrderRevision = view.backgroundOrderRevision;
   reading.backgroundOrderSaveCount = view.backgroundOrderSaveCount;
-  reading.pickerVisible = view.safariPicker != nullptr;
+  reading.pickerVisible = view.picker.IsOpen();
   reading.settingsOpen = view.settingsOpen;
-  reading.settingsAdjustmentActive = view.settingsAdjustmentKey.has_value();
-  reading.settingsOwnerSide = view.settingsOwnerSide;
-  reading.settingsInputRevision = view.settingsRevision;
-  reading.layoutSettingsLoadFailure = view.layoutSettingsLoadFailure.value_or("");
+  reading.settingsAdjustmentActive = view.settings.IsAdjusting();
+  reading.settingsOwnerSide = view.settings.OwnerSide();
+  reading.settingsInputRevision = view.settings.Revision();
+  reading.layoutSettingsLoadFailure = view.settings.LoadFailure().value_or("");
+  reading.committedLayoutSettings = report::EmbeddedRecord::Of(view.settings.Committed());
+  reading.previewLayoutSettings = report::EmbeddedRecord::Of(view.settings.Preview());
   reading.movementLayoutAmount = view.MovementLayoutAmount();
 
   for (const auto& info : view.InteractionSurfaces()) {

@@ -19,6 +19,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/json/field.h"
 #include "platform/json/record_io.h"
+#include "view/background_order_record.h"
 #include "view/panel_factory.h"
 #include "view/surface_geometry.h"
 
@@ -37,14 +38,6 @@ constexpr std::string_view kModeText = OxuMockWorkspaceView::ModeText;
 constexpr std::string_view kBeforePrefix = "background:before:";
 constexpr std::string_view kAfterPrefix = "background:after:";
 const Color kCardColor(0.07F, 0.105F, 0.14F, 0.93F);
-
-// The stored preference: compact, keys in this order. Reading leaves a missing list absent.
-struct SavedBackgroundOrder {
-  std::int32_t schemaVersion = 1;
-  std::optional<std::vector<std::string>> appIds;
-
-  OXU_JSON_RECORD(SavedBackgroundOrder, schemaVersion, appIds)
-};
 
 bool SameOffset(float a, float b) {
   return std::fabs(a - b) < std::max(0.000001F * std::max(std::fabs(a), std::fabs(b)), 8.0F * FLT_TRUE_MIN);
@@ -375,7 +368,7 @@ void OxuMockWorkspaceView::LoadBackgroundOrder() {
   if (backgroundOrderPreferenceKey.empty() || !engine::PlayerPrefs::HasKey(backgroundOrderPreferenceKey)) return;
   const std::string stored = engine::PlayerPrefs::GetString(backgroundOrderPreferenceKey);
   try {
-    const auto saved = json::FromJson<SavedBackgroundOrder>(stored);
+    const auto saved = SavedBackgroundOrder::Read(stored);
     if (saved.schemaVersion == 1 && saved.appIds && TryConfigureBackgroundOrder(*saved.appIds, false)) return;
     backgroundOrderLoadFailure = "Invalid saved background order; current application definitions restored.";
   } catch (const std::exception& error) {
@@ -414,7 +407,7 @@ void OxuMockWorkspaceView::SaveBackgroundOrder() {
   saved.appIds = backgroundOrder;
   // A failing store keeps the order in memory; the failure is kept for the report.
   try {
-    engine::PlayerPrefs::SetString(backgroundOrderPreferenceKey, json::ToJson(saved));
+    engine::PlayerPrefs::SetString(backgroundOrderPreferenceKey, saved.Write());
     engine::PlayerPrefs::Save();
     backgroundOrderSaveFailure.reset();
   } catch (const std::exception& error) {

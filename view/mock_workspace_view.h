@@ -59,15 +59,10 @@ class BackgroundScrollMotionController;
 class OxuDemoNotificationView;
 class OxuCalibrationBoundsGraphic;
 class OxuAttachmentProgressRing;
-class OxuWorkspaceLayoutSettingsStore;
-struct OxuWorkspaceLayoutSettings;
 struct DemoWorkspaceSnapshot;
 struct DemoThumbnailState;
 struct DemoNotificationSavedChild;
-struct SettingSlider;
 struct DropTargetRegion;
-struct MockTab;
-struct SafariPickerSnapshot;
 
 class OxuMockWorkspaceView : public engine::MonoBehaviour {
  public:
@@ -426,20 +421,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<RectRef> leftWingRects;
   std::vector<RectRef> rightWingRects;
   std::map<const engine::RectTransform*, Vector3> wingOffsets;
-  std::vector<std::shared_ptr<SettingSlider>> settingSliders;
   SurfacePtr settingsPanel;
   SurfacePtr settingsGear;
   RectRef petReservedRect;
   RectRef settingsTextLayer;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> committedLayoutSettings;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> previewLayoutSettings;
-  std::shared_ptr<OxuWorkspaceLayoutSettings> settingsAdjustmentStart;
-  std::shared_ptr<OxuWorkspaceLayoutSettingsStore> layoutSettingsStore;
-  std::string layoutSettingsPreferenceKey = "OxuMockWorkspace.LayoutSettings.v1";
-  std::optional<std::string> layoutSettingsLoadFailure;
-  std::optional<std::string> settingsAdjustmentKey;
-  std::int32_t settingsOwnerSide = -1;
-  std::uint64_t settingsRevision = 1;
+  // The panel's state lives in `settings`; its open flag stays here for the registry's gates.
   bool settingsOpen = false;
   bool notificationRecoveryPending = false;
   bool calibrationPreparing = false;
@@ -463,19 +449,12 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
-  std::vector<std::shared_ptr<MockTab>> safariTabs;
   std::vector<SurfacePtr> safariTabCards;
-  std::set<std::string, std::less<>> safariTransactions;
-  std::array<Vector3, 4> safariOcclusionCorners{};
+  // The picker's transaction lives in `picker`; its surfaces and slide flag stay here for the registry.
   SurfacePtr safariPickerPanel;
   SurfacePtr safariPreview;
   SurfacePtr safariClose;
-  std::shared_ptr<SafariPickerSnapshot> safariPicker;
-  std::int32_t safariOffset = 0;
-  float safariScrollRemainder = 0.0F;
-  Vector3 safariRestPosition;
   bool safariAnimating = false;
-  engine::Coroutine safariRoutine;
   std::shared_ptr<engine::Font> font;
   SurfacePtr upperPanel;
   SurfacePtr lowerPanel;
@@ -558,8 +537,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   engine::Bounds petActivityBoundsMetres;
   bool petActivityRegistered = false;
   // Features built separately, each answering its own queries ("none" until it lands).
-  OxuSafariPickerFeature picker;
-  OxuSettingsFeature settings;
+  OxuSafariPickerFeature picker{*this};
+  OxuSettingsFeature settings{*this};
   OxuDemoFeature demo;
   // A "button:" key whose effect lies outside the view.
   engine::Event<const std::string&> ButtonRequested;

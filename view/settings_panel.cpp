@@ -1,6 +1,6 @@
 // The layout settings panel's frame: the hidden modal panel with its text layer, header, close
 // and defaults buttons. The surface registry treats the workspace as ready only once this panel
-// exists. The nine sliders and their settings store join with the settings feature.
+// exists. The sliders and the records behind them belong to the settings feature.
 #include <string>
 
 #include "platform/engine/core/game_object.h"
@@ -45,6 +45,7 @@ void OxuMockWorkspaceView::BuildSettingsPanel() {
   named(make.Label(settingsTextLayer, "松手保存 · 远近相对原位：负近、正远", Rect(-216.0F, 194.0F, 432.0F, 18.0F), 16,
                    Color(0.65F, 0.86F, 0.89F, 1.0F)),
         "Instructions");
+  settings.BuildSliders(settingsPanel, settingsTextLayer);
   auto defaults = make.Button(settingsPanel->rect, std::string(InteractionKeys::SettingsDefaults), "恢复默认",
                               Rect(-216.0F, -248.0F, 116.0F, 22.0F), 16);
   named(make.Label(settingsTextLayer, "仅重置布局 · 内容保留", Rect(-84.0F, -248.0F, 300.0F, 22.0F), 15,
@@ -57,7 +58,22 @@ void OxuMockWorkspaceView::BuildSettingsPanel() {
     label->set_localPosition(Vector3(local.x, local.y, 0.0F));
   }
   settingsTextLayer->transform()->SetAsLastSibling();
+  settings.RefreshControls();
   settingsPanel->rect->gameObject()->SetActive(false);
+}
+
+void OxuMockWorkspaceView::LoadLayoutSettings() { settings.Load(); }
+
+bool OxuMockWorkspaceView::OpenSettingsPanel() {
+  std::string failure;
+  return settings.Open(failure);
+}
+
+void OxuMockWorkspaceView::CloseSettingsPanel() { settings.Close("button:settings-close"); }
+
+bool OxuMockWorkspaceView::RestoreDefaultSettings() {
+  std::string failure;
+  return settings.RestoreDefaults(failure);
 }
 
 }  // namespace oxu

@@ -101,6 +101,7 @@ void OxuSurfaceRegistry::BuildSurfaceInfoCache() {
   AddSurfaceInfo(view_.safariPickerPanel);
   AddSurfaceInfo(view_.safariPreview);
   AddSurfaceInfo(view_.settingsPanel);
+  for (const auto& slider : view_.settings.Sliders()) AddSurfaceInfo(slider->contact);
   AddSurfaceInfo(view_.statePanel);
   for (const auto& button : view_.buttonSurfaces) AddSurfaceInfo(button);
   RefreshSurfaceInfos();

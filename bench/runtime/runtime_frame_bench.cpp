@@ -436,7 +436,6 @@ class AfterLimiter final : public engine::MonoBehaviour {
   void LateUpdate() override {
     const auto ended = Clock::now();
     bracket->allocations = bench::ThreadAllocationCount() - bracket->allocationsAtStart;
-    bracket->processAllocations = bench::AllocationCount() - bracket->processAllocationsAtStart;
     bracket->seconds = std::chrono::duration<double>(ended - bracket->started).count();
   }
 };

@@ -318,3 +318,68 @@ TEST_F(ScrollTest, InvalidFramesAndOptions) {
 
 }  // namespace
 }  // namespace oxu
+
+namespace oxu {
+namespace {
+
+// The refusals the runtime's routing leans on, each from a fresh recogniser: the frame, the
+// clock it is fed at, and what comes back.
+TEST_F(ScrollTest, AdmissionRefusalsAndHandOverToPalmAttach) {
+  struct Case {
+    std::string name;
+    void (*prepare)(GestureScrollFrame::Fields& f);
+    double now;
+    Kind kind;
+    std::string reason;
+    bool suppressTap;
+  };
+  const Case cases[] = {
+      {"expired frame", [](GestureScrollFrame::Fields&) {}, 1.2, Kind::Rejected, "EXPIRED_FRAME", false},
+      {"attach timing owns the hand", [](GestureScrollFrame::Fields& f) { f.AttachTimingOwned = true; }, 1.0,
+       Kind::None, "ATTACH_TIMING_OWNS_HAND", true},
+      {"open palm is for palm attach", [](GestureScrollFrame::Fields& f) { f.OpenPalm = true; }, 1.0, Kind::None,
+       "OPEN_PALM_RESERVED_FOR_ATTACH", false},
+      {"pose unknown", [](GestureScrollFrame::Fields& f) { f.GesturePoseKnown = false; }, 1.0, Kind::None,
+       "GESTURE_POSE_UNKNOWN", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    GestureScrollFrame::Fields f = Touch(L, 1.0, 0.0);
+    c.prepare(f);
+    f.Sequence = ++seq[0];
+    const auto r = scroll.Update(GestureScrollFrame(f), c.now);
+    EXPECT_EQ(r.Kind, c.kind);
+    EXPECT_EQ(r.Reason, c.reason);
+    EXPECT_EQ(r.SuppressTap, c.suppressTap);
+    EXPECT_FALSE(r.Snapshot.IsActive());
+  }
+
+  // Order of frames: a repeated sequence is stale, an earlier clock regressed.
+  Reset();
+  ASSERT_EQ(Feed(Touch(L, 1.0, 0.0)).Reason, "CONTACT_CANDIDATE");
+  GestureScrollFrame::Fields repeated = Touch(L, 1.01, 0.0);
+  repeated.Sequence = seq[0];
+  EXPECT_EQ(scroll.Update(GestureScrollFrame(repeated), 1.01).Reason, "STALE_TRACKING_SAMPLE");
+  GestureScrollFrame::Fields earlier = Touch(L, 1.02, 0.0);
+  earlier.Sequence = ++seq[0];
+  EXPECT_EQ(scroll.Update(GestureScrollFrame(earlier), 1.005).Reason, "CLOCK_REGRESSED");
+
+  // A running sweep: a gap in observation cancels it; palm attach timing takes the hand.
+  Reset();
+  ASSERT_EQ(Sweep(0.02).Kind, Kind::Started);
+  const auto gap = Feed(Touch(L, 1.2, 0.03));
+  EXPECT_EQ(gap.Kind, Kind::Cancelled);
+  EXPECT_EQ(gap.Reason, "OBSERVATION_GAP");
+  Reset();
+  ASSERT_EQ(Sweep(0.02).Kind, Kind::Started);
+  GestureScrollFrame::Fields timing = Touch(L, 1.1, 0.03);
+  timing.AttachTimingOwned = true;
+  const auto handed = Feed(timing);
+  EXPECT_EQ(handed.Kind, Kind::Cancelled);
+  EXPECT_EQ(handed.Reason, "ATTACH_TIMING_OWNS_HAND");
+  EXPECT_EQ(handed.Termination, Term::AbnormalCancellation);
+}
+
+}  // namespace
+}  // namespace oxu

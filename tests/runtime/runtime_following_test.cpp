@@ -145,17 +145,20 @@ TEST_F(RuntimeFollowing, FixedModeNeverMovesTheWorkspace) {
 
 TEST_F(RuntimeFollowing, LeavingTheInteractionRangeCancelsOncePerExcursion) {
   auto view = Runtime()->View();
-  view->settingsOpen = true;  // an interaction that the range check must cancel
+  ASSERT_TRUE(view->OpenSettingsPanel());  // an interaction that the range check must cancel
   const auto epoch = Runtime()->Epoch();
   Walk({0.0F, 0.0F, -1.0F}, 0.8, Quaternion::identity);  // 0.48 + 0.8 m away from the workspace
   EXPECT_TRUE(Runtime()->InteractionRangeCancelled());
+  EXPECT_FALSE(view->settingsOpen);
   EXPECT_EQ(Runtime()->Follow().outOfRangeCancellations, 1);
-  EXPECT_EQ(Runtime()->Epoch(), epoch + 1);
+  // The range check's own advance, then the closing settings panel's.
+  EXPECT_EQ(Runtime()->Epoch(), epoch + 2);
   Walk({}, 1.0, Quaternion::identity);
   EXPECT_EQ(Runtime()->Follow().outOfRangeCancellations, 1) << "staying out does not cancel again";
 
   Walk({0.0F, 0.0F, 1.0F}, 0.8, Quaternion::identity);
   EXPECT_FALSE(Runtime()->InteractionRangeCancelled()) << "back in range re-arms";
+  ASSERT_TRUE(view->OpenSettingsPanel());
   Walk({0.0F, 0.0F, -1.0F}, 0.8, Quaternion::identity);
   EXPECT_EQ(Runtime()->Follow().outOfRangeCancellations, 2);
   EXPECT_EQ(EventsOfKind("InteractionRangeCancelled"), 2);

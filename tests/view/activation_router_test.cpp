@@ -56,7 +56,7 @@ class ActivationRouterTableTest : public ActivationRouterTest, public ::testing:
         break;
       case Given::SettingsOpen:
         Calibrate();
-        v.settingsOpen = true;
+        ASSERT_TRUE(v.OpenSettingsPanel());
         break;
       case Given::OnePage:
         Calibrate();
@@ -105,8 +105,9 @@ const RouteCase kRouteCases[] = {
      {"requested:button:recalibrate", "button:recalibrate"}, "重新校准 · 未提交交互已取消"},
     {"SettingsOpenRefusesFollow", Given::SettingsOpen, "button:follow", true, false, {}, nullptr},
     {"SettingsOpenAcceptsRecenter", Given::SettingsOpen, "button:recenter", false, true,
-     {"requested:button:recenter", "button:recenter"}, "工作台回正 · 内容保留"},
-    {"SettingsOpenCloses", Given::SettingsOpen, "button:settings-close", false, true, {}, nullptr},
+     {"settings-closing", "settings-closed", "requested:button:recenter", "button:recenter"}, "工作台回正 · 内容保留"},
+    {"SettingsOpenCloses", Given::SettingsOpen, "button:settings-close", false, true,
+     {"settings-closing", "settings-closed"}, nullptr},
     {"SettingsCloseWithoutPanelRefused", Given::Calibrated, "button:settings-close", false, false, {}, nullptr},
     {"UprightWithOnePageAnnouncesTheSwitch", Given::OnePage, "button:upright", false, true,
      {"layout-changing:button:upright", "button:upright"}, nullptr},

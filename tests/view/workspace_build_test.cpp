@@ -162,7 +162,7 @@ TEST_F(WorkspaceBuildTest, SurfaceListsFollowCreationOrder) {
       "button:recalibrate", "button:voice-disabled", "button:keyboard-disabled", "button:settings",
       "button:upright",  "button:tilted",         "button:safari-tabs:single", "button:upright",
       "button:tilted",   "button:safari-tabs:lower", "button:background-previous", "button:background-next",
-      "button:settings-close", "button:settings-defaults",
+      "picker:inactive:close", "button:settings-close", "button:settings-defaults",
   };
   EXPECT_EQ(Keys(view().buttonSurfaces), buttons);
   // The two page panels, then one background card per application in definition order.

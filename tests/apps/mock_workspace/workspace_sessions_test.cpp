@@ -206,9 +206,11 @@ TEST_F(WorkspaceSessions, TheSafariCardOnASlotAsksForThePickerAndCommitsNothing)
   EXPECT_EQ(Events(report, "SafariDropConfirmed"), 1);
   EXPECT_EQ(Events(report, "Committed"), 0) << "the Safari commit leaves no commit row";
   EXPECT_EQ(Count(report, "committed"), 0);
-  // No picker opens yet, so the drop rolls back and the card flies home.
-  EXPECT_EQ(Count(report, "rolledBack"), 1);
-  EXPECT_EQ(Views(report, "cancel:app:safari"), 1);
+  // The picker opens for the slot instead; nothing is placed until a tab is chosen.
+  EXPECT_EQ(Count(report, "pickerOpened"), 1);
+  EXPECT_EQ(Events(report, "PickerOpened"), 1);
+  EXPECT_EQ(Count(report, "rolledBack"), 0);
+  EXPECT_EQ(Events(report, "PickerRejected"), 0);
   EXPECT_EQ(report["layout"].get<std::string>(), "EMPTY");
 }
 
