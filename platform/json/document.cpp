@@ -166,7 +166,13 @@ class FastReader {
     FastReader handler(builder);
     // Read in place, from a copy: the reader then needs no stack of its own (in this version its
     // first push onto the empty stack offsets a null pointer).
-    std::string copy(text);
+    // The encoding check takes a truncated UTF-8 sequence's missing bytes without looking for the
+    // end, so the copy ends in enough NULs (none a continuation byte) to stay inside it.
+    constexpr std::size_t kLongestSequenceTail = 3;
+    std::string copy;
+    copy.reserve(text.size() + kLongestSequenceTail);
+    copy.assign(text);
+    copy.append(kLongestSequenceTail, '\0');
     rapidjson::InsituStringStream stream(copy.data());
     rapidjson::Reader reader;
     constexpr unsigned kFlags =

@@ -114,6 +114,8 @@ TEST(DocumentTest, EdgeTextsReadAsTheLibraryReadsThem) {
       "123456789012345678901234567890", longFraction, longInteger, "01", "1.", ".5", "-", "+1", "1e", "0x10",
       "NaN", "Infinity", R"("\ud83d\ude00")", R"("\ud83d")", R"("\ude00")", R"("a\udc00b")", R"("\u0000")",
       "\"\xC3\xA9\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE2\x82\"", "\"\x7F\"",
+      // A UTF-8 sequence cut off by the end of the text, where the reader must not read past it.
+      "\"\xF3", "{\"a\xF0\x9F", "[\"\xE2", "{\"" + std::string(40, 'a') + "\xF3",
       "\"\x01\"", R"("\x")", std::string("{}\0", 3), std::string("[\"a\0\"]", 6), "[1,]", "{\"a\":1,}", "[1 2]",
       " \t\r\n[ ] ", "\f[]", "[]/**/", "", " ", "nul", "true false", R"({"a":{"b":[1,2.5,"c",null,true]}})",
   };
