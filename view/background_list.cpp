@@ -20,6 +20,7 @@
 #include "platform/json/field.h"
 #include "platform/json/record_io.h"
 #include "view/background_order_record.h"
+#include "view/demo/demo_content_catalog.h"
 #include "view/panel_factory.h"
 #include "view/surface_geometry.h"
 
@@ -136,7 +137,9 @@ void OxuMockWorkspaceView::UpdateBackground() {
       card->title->set_text(app.symbol + "  " + app.name);
       card->title->set_color(app.accent);
     }
-    if (card->detail) card->detail->set_text(app.subtitle);
+    if (card->detail) {
+      card->detail->set_text(demo.Active() ? OxuDemoContentCatalog::Preview(app.id, 0) : app.subtitle);
+    }
     if (card->footer) {
       const bool placed = (upper && upper->appId == app.id) || (lower && lower->appId == app.id);
       card->footer->set_text(app.id == "safari" ? "张手 3 秒 · 握拳展开选页 · 可重复拖出"
@@ -144,6 +147,7 @@ void OxuMockWorkspaceView::UpdateBackground() {
                                                 : "真实张手保持 3 秒吸附");
     }
     card->baseColor = kCardColor;
+    demo.RefreshThumbnail(card, app.id, false, 0);
   }
   ResetSurfaceColors();
   if (listLabel) {
@@ -402,7 +406,7 @@ bool OxuMockWorkspaceView::TryConfigureBackgroundOrder(const std::vector<std::st
 }
 
 void OxuMockWorkspaceView::SaveBackgroundOrder() {
-  if (demoActive || backgroundOrderPreferenceKey.empty()) return;
+  if (demo.Active() || backgroundOrderPreferenceKey.empty()) return;
   SavedBackgroundOrder saved;
   saved.appIds = backgroundOrder;
   // A failing store keeps the order in memory; the failure is kept for the report.

@@ -260,7 +260,7 @@ void OxuMockWorkspaceView::BeginCommitVisual(std::string_view sourceKey, const I
     }
     const App* app = FindApp(incoming->appId);
     const std::string name = app ? app->name : incoming->appId;
-    if (dragPanel->title) AssignText(dragPanel->title, demoActive ? name : name + " · 本地 Mock");
+    if (dragPanel->title) AssignText(dragPanel->title, demo.Active() ? name : name + " · 本地 Mock");
     if (dragPanel->detail) AssignText(dragPanel->detail, "放入工作区");
     SetShown(dragPanel, true);
   }

@@ -30,7 +30,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
     clockRefresh = 0.0F;
     SetLabelText(clockLabel, LocalClockText());
   }
-  if (demoActive && demoNotification && calibrated && !calibrationPreparing && dragTrackingAvailable) {
+  if (demo.Active() && demo.HasNotification() && calibrated && !calibrationPreparing && dragTrackingAvailable) {
     TickDemoNotification(dt);
   }
   if (!dragSource.empty() && dragTrackingAvailable && dragPanel && dragPanel->rect) {
@@ -44,9 +44,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
 void OxuMockWorkspaceView::LateUpdate() { ApplyCalibrationPreparationVisibility(); }
 
 void OxuMockWorkspaceView::OnDestroy() {
-  normalWorkspaceBeforeDemo = nullptr;
-  demoActive = false;
-  demoTransitioning = false;
+  demo.Release();
   DestroyRuntimeSprites();
 }
 
