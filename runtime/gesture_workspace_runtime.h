@@ -288,6 +288,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
     bool DidOpen = false;
     bool SuppressScroll = false;
     bool SuppressAttach = false;
+    // The swipe was refused only because the fingertip rests on a button: that keeps scroll and
+    // the swipe off the hand but must not cost the button its tap.
+    bool ButtonContactOnly = false;
   };
   void PrepareRayInput();
   void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
