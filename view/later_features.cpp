@@ -6,7 +6,7 @@ namespace oxu {
 
 const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuMockWorkspaceView::GetRayDropSurfaces(
     std::string_view /*sourceKey*/, const std::optional<std::string>& /*identity*/) const {
-  return rayDropSurfaces;
+  return drag.RayDropSurfaces();
 }
 
 }  // namespace oxu

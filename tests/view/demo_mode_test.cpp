@@ -123,7 +123,7 @@ TEST_F(DemoModeTest, LeavingPutsTheFormerWorkspaceBackWhateverTheDemoChanged) {
   ASSERT_TRUE(view().TryConfigureBackgroundOrder({"files", "safari"}, false));
   const auto order = view().BackgroundAppOrder();
   view().SetBackgroundPixelOffset(120.0F, false);
-  const float pixels = view().backgroundPixelOffset;
+  const float pixels = view().background.PixelOffset();
   const auto cards = view().BackgroundViewportOffset();
   const std::uint64_t epoch = view().ScrollGeometryEpoch();
 
@@ -167,7 +167,7 @@ TEST_F(DemoModeTest, LeavingPutsTheFormerWorkspaceBackWhateverTheDemoChanged) {
   EXPECT_FLOAT_EQ(view().RetainedInstances()[0]->scrollPosition, 0.7F);
   EXPECT_FALSE(view().IsSingleTilted());
   EXPECT_EQ(view().BackgroundAppOrder(), order);
-  EXPECT_FLOAT_EQ(view().backgroundPixelOffset, pixels);
+  EXPECT_FLOAT_EQ(view().background.PixelOffset(), pixels);
   EXPECT_EQ(view().BackgroundViewportOffset(), cards);
   EXPECT_EQ(view().SourceIdentity("app:notes"), "local-entry:notes");
 

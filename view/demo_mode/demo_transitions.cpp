@@ -2,16 +2,12 @@
 // copies of its pages; leaving discards whatever the demo changed and puts the saved workspace
 // back. Both settle every input that was in flight first, so no drag, picker or scroll outlives
 // the workspace it started on.
-#include <algorithm>
-#include <cmath>
 
-#include "gestures/background_scroll_motion_controller.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/services/guid.h"
 #include "view/demo/demo_presentation.h"
 #include "view/demo_mode/demo_feature_state.h"
 #include "view/mock_workspace_view.h"
-#include "view/surface_geometry.h"
 #include "view/surface_registry.h"
 
 namespace oxu {
@@ -111,8 +107,8 @@ DemoWorkspaceSnapshot OxuDemoFeature::Capture() const {
     if (page) snapshot.retained.push_back(page->Snapshot());
   }
   snapshot.order = view_.BackgroundAppOrder();
-  snapshot.backgroundPixels = view_.backgroundPixelOffset;
-  snapshot.backgroundIndex = view_.backgroundOffset;
+  snapshot.backgroundPixels = view_.background.PixelOffset();
+  snapshot.backgroundIndex = view_.background.ViewportOffset();
   snapshot.tiltedSingle = view_.tiltedSingle;
   return snapshot;
 }
@@ -122,9 +118,7 @@ void OxuDemoFeature::Restore(const DemoWorkspaceSnapshot& saved) {
   view_.lower = Copy(saved.lower);
   view_.retainedInstances.clear();
   for (const MockInstance& page : saved.retained) view_.retainedInstances.push_back(Copy(page));
-  view_.backgroundOrder = saved.order;
-  view_.backgroundPixelOffset = saved.backgroundPixels;
-  view_.backgroundOffset = saved.backgroundIndex;
+  view_.background.RestoreSaved(saved.order, saved.backgroundPixels, saved.backgroundIndex);
   view_.tiltedSingle = saved.tiltedSingle;
 }
 
@@ -134,7 +128,7 @@ void OxuDemoFeature::SettleInputs() {
   view_.CancelDrag(DragCancelledStatus);
   view_.ClearDrag(false);
   view_.picker.CancelAtOnce(PickerCancelledStatus);
-  view_.returnHighlightApp.reset();
+  view_.background.ClearReturnHighlight();
   view_.StopEdgeScroll();
   view_.ClearDropCache();
   view_.ClearContactFeedback();
@@ -143,14 +137,8 @@ void OxuDemoFeature::SettleInputs() {
 
 void OxuDemoFeature::RefreshBusinessState() {
   if (view_.emptyModeNotice) view_.emptyModeNotice->gameObject()->SetActive(!active_);
-  view_.backgroundButtonAnimating = false;
-  ++view_.backgroundOrderRevision;
+  view_.background.RestartForDemoTransition();
   ++view_.scrollGeometryEpoch;
-  if (view_.backgroundMotion && view_.backgroundRoot) {
-    const double scale = std::max(std::fabs(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y), 1e-6F);
-    view_.backgroundMotion->Reset(static_cast<double>(view_.backgroundPixelOffset) * scale, 0.0,
-                                  static_cast<double>(view_.BackgroundMaximumOffset()) * scale);
-  }
   view_.UpdateContent();
   view_.ApplyLayout(false);
   RefreshPresentation();
