@@ -22,7 +22,7 @@
 #include "view/background/background_list_feature.h"
 #include "view/background/background_order_record.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/surface_geometry.h"
 
 namespace oxu {

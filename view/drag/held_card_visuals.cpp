@@ -11,7 +11,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_text.h"
 #include "view/drag/drag_and_drop_feature.h"
 #include "view/mock_workspace_view.h"
 #include "view/surface_geometry.h"
