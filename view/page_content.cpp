@@ -12,7 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "view/mock_apps.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/scroll_viewports.h"
 
 namespace oxu {

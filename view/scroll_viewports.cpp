@@ -8,7 +8,7 @@
 #include "platform/engine/math/mathf.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_text.h"
 #include "view/scroll_steps.h"
 #include "view/surface_geometry.h"
 #include "view/surface_registry.h"

@@ -9,7 +9,7 @@
 #include "view/demo/demo_visual_assets.h"
 #include "view/demo_mode/demo_feature_state.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 
 namespace oxu {
 namespace {

@@ -14,7 +14,7 @@
 #include "view/demo/demo_content_catalog.h"
 #include "view/demo/demo_presentation.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/safari_picker_feature.h"
 
 namespace oxu {
