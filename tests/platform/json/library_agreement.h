@@ -2,15 +2,12 @@
 // Whether the readers' tree reads a text as the JSON library's own strict parser does: the same
 // values, number kinds, float bits and key order, or a refusal of the same kind with the library's
 // own message. Shared by the tests and the tree's fuzz target.
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/json/document.h"
 #include "platform/json/read_error.h"
@@ -63,23 +60,48 @@ inline std::string Difference(const Value& ours, const Document& theirs, const s
   return differ("kind");
 }
 
-// Containers around the deepest value (0 for a scalar), walked without recursion.
-inline int Depth(const Document& root) {
-  int deepest = 0;
-  std::vector<std::pair<const Document*, int>> open{{&root, 0}};
-  while (!open.empty()) {
-    const auto [value, around] = open.back();
-    open.pop_back();
-    if (!value->is_structured()) continue;
-    deepest = std::max(deepest, around + 1);
-    for (const Document& inner : *value) open.emplace_back(&inner, around + 1);
+// Whether the library's parser, reading `text` with a depth cap of its own, opens a container
+// beyond `maxDepth` before it finds the text invalid, if it does.
+inline bool NestedTooDeeply(std::string_view text, int maxDepth) {
+  struct TooDeep {};
+  struct DepthCounter {
+    int maxDepth;
+    int depth = 0;
+    bool Open() {
+      if (++depth > maxDepth) throw TooDeep{};
+      return true;
+    }
+    bool Close() {
+      --depth;
+      return true;
+    }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Document::number_integer_t) { return true; }
+    bool number_unsigned(Document::number_unsigned_t) { return true; }
+    bool number_float(Document::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(Document::binary_t&) { return true; }
+    bool start_object(std::size_t) { return Open(); }
+    bool key(std::string&) { return true; }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) { return false; }
+  };
+  DepthCounter counter{maxDepth};
+  try {
+    (void)Document::sax_parse(text.begin(), text.end(), &counter, nlohmann::json::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/false);
+  } catch (const TooDeep&) {
+    return true;
   }
-  return deepest;
+  return false;
 }
 
 // Empty when the tree, refusing no repeated key, reads `text` as the library does (which has no
-// depth cap: a text nested deeper than `maxDepth` must be refused as too deep); otherwise what
-// differs.
+// depth cap: a text that opens a container beyond `maxDepth` before any fault must be refused as
+// too deep); otherwise what differs.
 inline std::string Disagreement(std::string_view text, int maxDepth = 256) {
   std::optional<Document> theirs;
   std::string refusal;  // the library's message
@@ -93,14 +115,16 @@ inline std::string Disagreement(std::string_view text, int maxDepth = 256) {
     refusal = error.what();
   }
   const ParseLimits limits{.maxBytes = text.size(), .maxDepth = maxDepth, .refuseDuplicateKeys = false};
-  const bool tooDeep = theirs && Depth(*theirs) > maxDepth;
+  const bool tooDeep = NestedTooDeeply(text, maxDepth);
   try {
     const Tree tree = ParseTree(text, limits);
-    if (!theirs) return "read what the library refuses: " + refusal;
     if (tooDeep) return "read what is nested too deeply";
+    if (!theirs) return "read what the library refuses: " + refusal;
     return Difference(tree.Root(), *theirs);
   } catch (const ReadError& error) {
-    if (tooDeep && error.Kind() == ReadErrorKind::TooDeep) return {};
+    if (tooDeep || error.Kind() == ReadErrorKind::TooDeep) {
+      return tooDeep && error.Kind() == ReadErrorKind::TooDeep ? std::string() : std::string("depth: ") + error.what();
+    }
     if (theirs) return std::string("refused what the library reads: ") + error.what();
     if (error.Kind() != refusalKind || error.Detail() != refusal) {
       return std::string("refused otherwise: ") + error.what() + " (" + error.Detail() + ") for " + refusal;
