@@ -7,8 +7,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <rapidjson/reader.h>
@@ -38,8 +38,14 @@ struct Tree::Storage {
   std::vector<std::vector<Member>> memberRuns;
   Value root;
 
-  std::vector<Value>& Runs(const Value*) { return elementRuns.emplace_back(); }
-  std::vector<Member>& Runs(const Member*) { return memberRuns.emplace_back(); }
+  template <class T>
+  std::vector<T>& NewRun() {
+    if constexpr (std::is_same_v<T, Member>) {
+      return memberRuns.emplace_back();
+    } else {
+      return elementRuns.emplace_back();
+    }
+  }
 
   // `count` objects of a trivially copyable T, uninitialised.
   template <class T>
@@ -47,15 +53,18 @@ struct Tree::Storage {
     static_assert(alignof(T) <= 8 && std::is_trivially_copyable_v<T>);
     const std::size_t bytes = (count * sizeof(T) + 7) & ~std::size_t{7};
     if (bytes > room) {
-      // A request larger than a block gets one of its own; the current block stays in use.
-      if (bytes > nextBlock / 2) {
+      // A request of more than half the largest block gets one of its own; the current block
+      // stays in use.
+      if (bytes > kLargestBlock / 2) {
         blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         return reinterpret_cast<T*>(blocks.back().get());
       }
-      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(nextBlock));
+      std::size_t size = nextBlock;
+      while (size < bytes) size *= 2;
+      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
       free = blocks.back().get();
-      room = nextBlock;
-      nextBlock = std::min(nextBlock * 2, kLargestBlock);
+      room = size;
+      nextBlock = std::min(size * 2, kLargestBlock);
     }
     T* at = reinterpret_cast<T*>(free);
     free += bytes;
@@ -178,7 +187,7 @@ class TreeBuilder {
       // A large container takes the whole stack instead of a copy of its part; the items below
       // it (no more than its own) start a fresh stack. Each item is handed over once, so the
       // copies stay linear in the text.
-      std::vector<T>& run = storage_.Runs(items);
+      std::vector<T>& run = storage_.NewRun<T>();
       run.swap(staged);
       staged.reserve(std::max(run.capacity() - run.size(), base));
       staged.assign(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(base));
