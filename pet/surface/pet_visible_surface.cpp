@@ -424,6 +424,15 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
     const MaterialMask& mask = skin.materials[sub];
     if (!mask.known) continue;
     const auto material = sub < current.size() ? current[sub] : nullptr;
+    // Submeshes share materials: one whose material (and so its mask, read from it at binding) an
+    // earlier submesh has just passed with passes as well.
+    const auto checked = [&](std::size_t earlier) {
+      return skin.materials[earlier].known && skin.materials[earlier].material == mask.material && earlier < current.size() &&
+             current[earlier] == material;
+    };
+    bool seen = false;
+    for (std::size_t earlier = 0; earlier < sub && !seen; ++earlier) seen = checked(earlier);
+    if (seen) continue;
     if (material != mask.material || (material->HasProperty("_MainTex") ? material->mainTexture() : nullptr) != mask.texture ||
         material->GetColor("_Color").a != mask.colorAlpha || material->GetFloat("_Cutoff") != mask.cutoff) {
       reason = "material-alpha-source-changed";
