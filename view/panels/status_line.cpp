@@ -15,7 +15,7 @@ using Keys = InteractionKeys;
 // changes.
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
   AssignText(statusLabel, message);
-  AssignText(modeLabel, demoActive ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
+  AssignText(modeLabel, demo.Active() ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
 }
 
 void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
