@@ -465,7 +465,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::int32_t backgroundInputSide_ = -1;
   std::int32_t pickerRequestSequence_ = 0;
   std::uint64_t backgroundInputOperation_ = 0;
-  std::string rayDropScratch_;
+  // Each hand's drop target of this frame, as the view resolved it from the ray's hit.
+  std::array<std::optional<std::string>, 2> rayDropTargets_{};
   std::string rayEventKind_;  // scratch of the event row kind
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;

@@ -83,7 +83,8 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
       // scroll-only viewports; the other hand everything but the drop surfaces.
       const RayPinchSnapshot held = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
       if (held.Source) {
-        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, held.InstanceIdentity)) {
+        const std::string_view identity = held.InstanceIdentity ? std::string_view(*held.InstanceIdentity) : "";
+        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, identity)) {
           AddRayBinding(rayBindings_, drop, 1U << holding);
         }
       }

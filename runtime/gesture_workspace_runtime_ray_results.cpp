@@ -247,13 +247,14 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
     case RayPinchEventKind::DropRequested: {
       engine::SaturatingIncrement(report_.rayDropRequested);
       const RayObservation& reading = rayReadings_[slot];
-      std::optional<std::string> hitKey;
-      if (reading.hasTarget) hitKey = reading.targetKey;
+      const auto& identity = result.InstanceIdentity();
+      std::optional<std::string>& resolvedTarget = rayDropTargets_[slot];
       const bool resolved = rayFrameValid_[slot] && reading.hasTarget &&
                             result.Snapshot.WorkspaceRevision == revision_ && result.Snapshot.CalibrationEpoch == epoch_ &&
-                            view_->ResolveRayDropTarget(source, result.InstanceIdentity(), hitKey, reading.worldHit,
-                                                        reading.surfaceGeneration, rayDropScratch_) &&
-                            result.Target() && rayDropScratch_ == *result.Target();
+                            view_->ResolveRayDropTarget(source, identity ? std::string_view(*identity) : "",
+                                                        reading.targetKey, reading.worldHit, reading.surfaceGeneration,
+                                                        resolvedTarget) &&
+                            result.Target() && resolvedTarget == *result.Target();
       if (resolved) {
         if (!CommitLayoutIntent(source, target, handName, result.OperationId())) {
           engine::SaturatingIncrement(report_.rayRolledBack);

@@ -19,6 +19,9 @@ constexpr float kProxyReachMetres = 0.6F;
 constexpr float kAxisSquaredMinimum = 1e-8F;
 
 GesturePoint Point(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
+engine::Vector3 Vector(const GesturePoint& p) {
+  return {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)};
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -147,17 +150,16 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       valid ? (observation.hasTarget ? observation.worldHit
                                      : observation.actualPointerRay.GetPoint(kProxyReachMetres))
             : engine::Vector3::zero;
-  std::optional<std::string> hitKey;
-  if (observation.hasTarget) hitKey = observation.targetKey;
-  std::optional<std::string> dropTarget;
+  std::optional<std::string>& dropTarget = rayDropTargets_[slot];
+  dropTarget.reset();
   bool dropValid = false;
   if (before.Phase == RayPinchPhase::Held && valid && !settings && !picker && before.Source) {
     view_->SetDragTrackingAvailable(true);
-    view_->UpdateHeldRay(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
-                         observation.surfaceGeneration);
-    dropValid = view_->ResolveRayDropTarget(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
-                                            observation.surfaceGeneration, rayDropScratch_);
-    if (dropValid) dropTarget = rayDropScratch_;
+    const std::string_view identity = before.InstanceIdentity ? std::string_view(*before.InstanceIdentity) : "";
+    const std::string_view hitKey = observation.hasTarget ? std::string_view(observation.targetKey) : "";
+    view_->UpdateHeldRay(*before.Source, identity, hitKey, observation.worldHit, observation.surfaceGeneration, now);
+    dropValid = view_->ResolveRayDropTarget(*before.Source, identity, hitKey, observation.worldHit,
+                                            observation.surfaceGeneration, dropTarget);
   } else if (IsHeldPhase(before.Phase)) {
     view_->SetDragTrackingAvailable(false);
   }
@@ -362,14 +364,35 @@ std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(in
   return ToString(s.Phase);
 }
 
+// The first hand whose ray times a grab or carries a card presents it; the palm route's display
+// then stays untouched for the frame.
 bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() {
-  // While a ray carries a card, the ray routing moves it at the hit each frame; the palm route's
-  // display must not pull it back.
-  const int holding = RayHoldingHand();
-  if (holding < 0 || !view_) return false;
-  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
-  view_->SetDragTrackingAvailable(s.Phase == RayPinchPhase::Held);
-  return true;
+  if (!view_) return false;
+  for (int hand = 0; hand < 2; ++hand) {
+    const auto slot = static_cast<std::size_t>(hand);
+    const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(hand));
+    const bool candidate = s.Phase == RayPinchPhase::Candidate && rayCanGrabSource_[slot];
+    if (!candidate && !IsHeldPhase(s.Phase)) continue;
+    const bool frozen = s.Phase == RayPinchPhase::Frozen;
+    view_->SetDragTrackingAvailable(!frozen);
+    auto& lease = rayAttachmentFeedback_[slot];
+    if (frozen || !s.Source) {
+      ClearAttachmentFeedback(lease, s.OperationId);
+      return true;
+    }
+    const float progress = candidate ? std::min(static_cast<float>(s.HoldProgress), 0.9999F) : 1.0F;
+    const RayObservation& reading = rayReadings_[slot];
+    view_->SetRayDragDisplay(*s.Source, Vector(s.ProxyPosition), progress, s.Target,
+                             rayFrameValid_[slot] && reading.hasTarget && s.Target.has_value());
+    if (AttachmentFeedbackCurrent(lease, s.OperationId, hand, *s.Source, s.WorkspaceRevision, s.CalibrationEpoch) &&
+        lease->geometry == s.SourceGeometryEpoch && lease->modal == s.ModalContext) {
+      PresentAttachmentFeedback(*lease, "Ray", s.HoldProgress, candidate, !candidate && lease->holdingGranted);
+    } else {
+      ClearAttachmentFeedback(lease, s.OperationId);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace oxu

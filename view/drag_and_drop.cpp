@@ -658,32 +658,3 @@ void OxuMockWorkspaceView::TickHeldEdge(const Vector3& point, const std::string&
 }
 
 }  // namespace oxu
-
-namespace oxu {
-
-// ---- The ray route ------------------------------------------------------------------------------
-
-void OxuMockWorkspaceView::UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
-                                         const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                         std::uint64_t generation) {
-  if (!identity || !AssignSourceIdentity(dropIdentityScratch, sourceKey) || dropIdentityScratch != *identity) return;
-  SetDrag(sourceKey, worldHit, 1.0F);
-  rayDragActive = true;
-  rayDropLeaseRevision = RaySurfaceRevision();
-  rayHasCurrentHit = hitKey.has_value() && generation == rayDropLeaseRevision;
-}
-
-bool OxuMockWorkspaceView::ResolveRayDropTarget(const std::string& sourceKey,
-                                                const std::optional<std::string>& identity,
-                                                const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                                std::uint64_t generation, std::string& target) {
-  target.clear();
-  if (!hitKey || !identity || generation != RaySurfaceRevision()) return false;
-  if (!AssignSourceIdentity(dropIdentityScratch, sourceKey) || dropIdentityScratch != *identity) return false;
-  const auto found = DropTarget(worldHit, sourceKey);
-  if (!found) return false;
-  target = *found;
-  return true;
-}
-
-}  // namespace oxu

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/mock_workspace/workspace_target_resolver.h"
 #include "platform/engine/ui/text.h"
 #include "platform/xr/scripted/target_resolver.h"
 #include "runtime_test_support.h"
@@ -52,6 +53,14 @@ class RuntimeRayRouting : public RuntimeScene {
       "hands": {
         "left": [{"time": 0, "tracked": true, "pose": "point", "palm": [-0.17, 1.2, 0.28], "rotation": [-25, 10, 0]}],
         "right": [)" + right + "]}}";
+  }
+
+  // Plays a session whose keys the running view resolves every frame, as the demo program does.
+  void PlayLive(const std::string& session) {
+    Play(session, 0);
+    player_->AddResolver(std::make_shared<WorkspaceTargetResolver>());
+    while (PlayFrame()) {
+    }
   }
 
   void PlayRay(const std::string& session, const std::vector<std::string>& keys) {
@@ -165,6 +174,38 @@ TEST_F(RuntimeRayRouting, AHeldPinchOnACardGrabsItAndADropWithNoTargetRollsBack)
   const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
   EXPECT_GE(saved["rolledBack"].get<int>(), 1);
   EXPECT_EQ(saved["rayHeld"].get<int>(), 1);
+}
+
+TEST_F(RuntimeRayRouting, AHeldCardCarriedByRayOntoTheEmptySlotCommitsThere) {
+  LaunchCalibrated();
+  const std::string card = "app:codex";
+  const std::string session = R"({"frameRate": 72, "duration": 3.0,
+      "head": [{"time": 0, "position": [0, 1.6, 0]}],
+      "hands": {
+        "left": [{"time": 0, "tracked": true, "pose": "point", "palm": [-0.17, 1.2, 0.28], "rotation": [-25, 10, 0]}],
+        "right": [{"time": 0, "tracked": true, "pose": "point", "palm": [0.17, 1.2, 0.28], "rotation": [-25, -10, 0],
+                   "rayTarget": ")" + card + R"("},
+                  {"time": 0.3, "pinch": true},
+                  {"time": 1.4, "rayTarget": "slot:empty"},
+                  {"time": 2.0, "pinch": false},
+                  {"time": 2.01, "rayTarget": "slot:single"}]}})";
+  PlayLive(session);
+  EXPECT_EQ(Report().rayHeld, 1);
+  EXPECT_EQ(Report().rayDropRequested, 1);
+  EXPECT_EQ(Report().rayRolledBack, 0);
+  ASSERT_TRUE(Runtime()->View()->UpperInstance());
+  EXPECT_EQ(Runtime()->View()->UpperInstance()->appId, "codex");
+  EXPECT_FALSE(Runtime()->View()->IsDragging());
+  ASSERT_TRUE(Runtime()->FlushReport(2000));
+  const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
+  EXPECT_EQ(saved["committed"].get<int>(), 1);
+  EXPECT_EQ(saved["rayCommitted"].get<int>(), 1);
+  EXPECT_EQ(saved["rolledBack"].get<int>(), 0);
+  bool dropRow = false;
+  for (const auto& row : saved["rayTransitions"]) {
+    dropRow = dropRow || (row["eventKind"] == "DropRequested" && row["target"] == "slot:empty");
+  }
+  EXPECT_TRUE(dropRow) << "the release is a transition row naming the slot";
 }
 
 }  // namespace
