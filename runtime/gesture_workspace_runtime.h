@@ -49,6 +49,7 @@
 #include "view/hands/hand_surface_binding.h"
 #include "runtime/workspace_ray_sources.h"
 #include "view/ray_surface_info.h"
+#include "view/scroll_viewport_info.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {
@@ -157,6 +158,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
   // The last ray observation of each hand, as the runtime read it this frame.
   [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] RayPinchSnapshot RaySnapshot(int hand) const { return rayPinches_.SnapshotFor(static_cast<GestureHand>(hand)); }
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
   void HandleRay(const std::optional<RayPinchResult>& result);
@@ -312,7 +314,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void HandleRayResults(double now);
   // Frame of the ray routing: the observation's stale target dropped, grants and stamps, the
   // recogniser's step and its result handled; the hand's ownership recomputed.
-  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
+  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now,
+                                 const OxuWorkspaceRayInput::ScrollProjection* projection);
+  // The scroll viewport the hand's ray scrolls (its active snapshot's) or points at (the target's),
+  // into `viewport`; an active snapshot's viewport must still be the same content.
+  bool TryResolveRayScrollViewport(const RayPinchSnapshot& snapshot, const RayObservation& observation,
+                                   ScrollViewportInfo& viewport);
   void HandleRayList(const std::vector<RayPinchResult>& results);
   [[nodiscard]] bool CurrentNotificationRecoveryRayClick(const RayPinchResult& result);
   void ApplyRayScroll(int hand, const RayPinchResult& result);
@@ -467,6 +474,17 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t backgroundInputOperation_ = 0;
   // Each hand's drop target of this frame, as the view resolved it from the ray's hit.
   std::array<std::optional<std::string>, 2> rayDropTargets_{};
+  // Each hand's scroll viewport and its ray projection of this frame, kept for their capacity.
+  std::array<ScrollViewportInfo, 2> rayViewports_{};
+  std::array<OxuWorkspaceRayInput::ScrollProjection, 2> rayProjections_{};
+  std::array<bool, 2> rayViewportResolved_{};
+  std::array<bool, 2> rayProjected_{};
+  // The accepted ray scroll of each hand's current operation: signed and absolute sums, the sign
+  // of the last delta and how often it reversed.
+  std::array<double, 2> rayAcceptedMetres_{};
+  std::array<double, 2> rayAcceptedPathMetres_{};
+  std::array<int, 2> rayLastDirection_{};
+  std::array<int, 2> rayDirectionChanges_{};
   std::string rayEventKind_;  // scratch of the event row kind
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;

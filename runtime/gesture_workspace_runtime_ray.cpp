@@ -183,6 +183,32 @@ void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& 
   row.pointerPositionOffsetMetres = observation.pointerPositionOffsetMetres;
   row.pointerDirectionOffsetDegrees = observation.pointerDirectionOffsetDegrees;
   row.activeCapturePointer = observation.activeCapturePointer;
+  const auto slot = static_cast<std::size_t>(index);
+  row.cumulativeAcceptedScrollMetres = rayAcceptedMetres_[slot];
+  row.cumulativeAcceptedScrollPathMetres = rayAcceptedPathMetres_[slot];
+  row.scrollDirectionChanges = rayDirectionChanges_[slot];
+  row.capturedGeometryEpoch = result.Snapshot.SourceGeometryEpoch;
+  if (rayViewportResolved_[slot]) {
+    const ScrollViewportInfo& viewport = rayViewports_[slot];
+    row.scrollViewport = viewport.logicalKey;
+    row.scrollIdentity = viewport.identity;
+    row.scrollOverflowMetres = viewport.overflowMetres;
+    row.scrollOffsetMetres = viewport.offsetMetres;
+  }
+  if (rayProjected_[slot]) {
+    const OxuWorkspaceRayInput::ScrollProjection& projection = rayProjections_[slot];
+    row.scrollProjectionValid = projection.valid;
+    row.scrollProjectionWithinFinite = projection.withinFinite;
+    row.rawScrollProjectionValid = projection.rawProjectionValid;
+    row.scrollLocalMetres = projection.localPointMetres;
+    row.rawScrollLocalMetres = projection.rawLocalPointMetres;
+  }
+  const auto point = [](const std::optional<GesturePoint>& p) {
+    return p ? engine::Vector3(static_cast<float>(p->X), static_cast<float>(p->Y), static_cast<float>(p->Z))
+             : engine::Vector3::zero;
+  };
+  row.scrollStartLocalMetres = point(result.Snapshot.ScrollStartPointerLocalPosition);
+  row.scrollStartStableLocalMetres = point(result.Snapshot.ScrollStartStablePointerLocalPosition);
   if (!periodic) report_.AddRayTransition(row);
   report_.AddRayObservation(std::move(row));
 }

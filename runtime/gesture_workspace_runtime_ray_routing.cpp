@@ -27,6 +27,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A page body: its scroll moves with the page, so the recogniser discounts rigid page motion.
+bool IsBodyScrollKey(std::string_view key) { return StartsWith(key, "content:"); }
+
 }  // namespace
 
 bool OxuGestureWorkspaceRuntime::IsRayRecoveryButton(std::string_view key) {
@@ -51,14 +54,50 @@ bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int index, const Sample& sam
                                         snapshot.SourceGeometryEpoch);
 }
 
+bool OxuGestureWorkspaceRuntime::TryResolveRayScrollViewport(const RayPinchSnapshot& snapshot,
+                                                             const RayObservation& observation,
+                                                             ScrollViewportInfo& viewport) {
+  if (!view_) return false;
+  const bool fromSnapshot = snapshot.IsActive() && snapshot.ScrollViewportKey && !snapshot.ScrollViewportKey->empty();
+  std::string_view key;
+  if (fromSnapshot) {
+    key = *snapshot.ScrollViewportKey;
+  } else if (observation.hasTarget) {
+    key = observation.targetKey;
+  } else {
+    return false;
+  }
+  if (!view_->TryGetScrollViewport(key, viewport)) return false;
+  return !fromSnapshot || (viewport.logicalKey == *snapshot.ScrollViewportKey &&
+                           snapshot.ScrollInstanceIdentity && viewport.identity == *snapshot.ScrollInstanceIdentity);
+}
+
 void OxuGestureWorkspaceRuntime::ProcessRayObservation(int index, const Sample& sample, RayObservation& observation,
                                                        bool valid, double now) {
-  ProcessRayObservationCore(index, sample, observation, valid, now);
+  if (!view_ || !rayInput_ || index < 0 || index > 1) return;
+  const auto slot = static_cast<std::size_t>(index);
+  const RayPinchSnapshot snapshot = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+  ScrollViewportInfo& viewport = rayViewports_[slot];
+  OxuWorkspaceRayInput::ScrollProjection& projection = rayProjections_[slot];
+  const bool resolved = TryResolveRayScrollViewport(snapshot, observation, viewport);
+  const bool projected = resolved && rayInput_->TryProjectScrollViewport(index, viewport.logicalKey, viewport.identity,
+                                                                         view_->RaySurfaceRevision(), projection);
+  // A scroll that runs or may begin needs the raw ray on the viewport's plane too.
+  const RayPinchPhase phase = snapshot.Phase;
+  const bool needed = resolved && (phase == RayPinchPhase::Candidate || phase == RayPinchPhase::AwaitSecondPinch ||
+                                   phase == RayPinchPhase::Scrolling ||
+                                   (phase == RayPinchPhase::Idle && observation.pinchCurrent));
+  if (needed && !(projected && projection.rawProjectionValid)) {
+    observation.reason = "CAPTURE_PROJECTION_UNAVAILABLE";
+    valid = false;
+  }
+  ProcessRayObservationCore(index, sample, observation, valid, now, projected ? &projection : nullptr);
 }
 
 // `observation` is the hand's stored reading, edited in place.
 void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation,
-                                                           bool valid, double now) {
+                                                           bool valid, double now,
+                                                           const OxuWorkspaceRayInput::ScrollProjection* projection) {
   if (!view_ || index < 0 || index > 1) return;
   const auto slot = static_cast<std::size_t>(index);
   const auto hand = static_cast<GestureHand>(index);
@@ -108,7 +147,49 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   }
   const RaySurfaceInfoPtr& locked = rayLockedSurfaces_[slot];
 
-  const std::uint64_t geometryEpoch = manual ? epoch_ : settings ? settingsSession_ : epoch_;
+  // The scroll viewport and whether this frame's projection onto it is current.
+  ScrollViewportInfo& viewport = rayViewports_[slot];
+  const bool viewportResolved = TryResolveRayScrollViewport(before, observation, viewport);
+  rayViewportResolved_[slot] = viewportResolved;
+  rayProjected_[slot] = projection != nullptr;
+  bool projectionCurrent = viewportResolved && projection && projection->valid && projection->rawProjectionValid &&
+                           projection->sourceKey == viewport.logicalKey &&
+                           projection->sourceIdentity == viewport.identity &&
+                           projection->generation == view_->RaySurfaceRevision();
+  const bool captured = before.ScrollViewportKey && !before.ScrollViewportKey->empty();
+  const bool bodyViewport = viewportResolved && IsBodyScrollKey(viewport.logicalKey);
+  if (projectionCurrent && view_->demoActive && !captured && bodyViewport && !projection->withinFinite) {
+    projectionCurrent = false;  // in demo mode a page body starts a scroll only inside its text
+  }
+  std::optional<RayPinchScrollObservation> scrollObservation;
+  if (projectionCurrent) {
+    const auto frame = viewport.viewport->transform();
+    RayPinchScrollObservation::Fields o;
+    o.ViewportKey = viewport.logicalKey;
+    o.InstanceIdentity = viewport.identity;
+    o.SourceValid = true;
+    o.PointerLocalPosition = Point(projection->rawLocalPointMetres);
+    o.RawPointerDirection = Point(observation.rawPointerRay.direction());
+    if (sample.rawWristOrientationValid) {
+      o.RawWristForward = Point(sample.rawWristForward);
+      o.RawWristUp = Point(sample.rawWristUp);
+    }
+    o.SurfaceOrigin = Point(frame->position());
+    o.SurfaceRight = Point(frame->right());
+    o.SurfaceUp = Point(frame->up());
+    o.StablePointerLocalPosition = Point(projection->localPointMetres);
+    o.ActiveCapturePointer = projection->activeCapturePointer;
+    o.RawPointerOrigin = Point(observation.rawPointerRay.origin());
+    o.CompensateRigidSurfaceMotion = bodyViewport;
+    o.StablePointerOrigin = Point(observation.actualPointerRay.origin());
+    o.StablePointerDirection = Point(observation.actualPointerRay.direction());
+    scrollObservation.emplace(std::move(o));
+  }
+
+  const std::uint64_t geometryEpoch = manual                                ? epoch_
+                                      : settings                            ? settingsSession_
+                                      : !captured && !projectionCurrent ? epoch_
+                                                                            : view_->ScrollGeometryEpoch();
   bool resumed = false;
   if (valid && observation.pinchCurrent && before.Phase == RayPinchPhase::Frozen && before.FreezeDeadline &&
       *before.FreezeDeadline > now && before.Source && before.InstanceIdentity) {
@@ -143,6 +224,12 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     } else {
       rayScrollSources_[slot].clear();
     }
+  }
+  if (viewportResolved && (captured || projectionCurrent) && viewport.viewport) {
+    origin = viewport.viewport->transform()->position();
+    axis = viewport.axisWorld;
+    rayScrollSources_[slot] = viewport.logicalKey;
+    hasFrame = true;
   }
 
   // Proxy, held card and drop target.
@@ -216,7 +303,11 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     } else {
       if (current->clickable) capabilities = capabilities | RayPinchCapabilities::Click;
       if (current->grabbable && layoutGranted) capabilities = capabilities | RayPinchCapabilities::Grab;
-      if (!current->scrollLogical.empty()) capabilities = capabilities | RayPinchCapabilities::Scroll;
+      const bool demoBody = view_->demoActive && IsBodyScrollKey(rayScrollSources_[slot]) && !captured &&
+                            !projectionCurrent;
+      if (projectionCurrent || (!current->scrollLogical.empty() && !demoBody)) {
+        capabilities = capabilities | RayPinchCapabilities::Scroll;
+      }
     }
   }
 
@@ -249,7 +340,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.ProxyPosition = valid ? Point(proxy) : (before.IsActive() ? before.ProxyPosition : Point(sample.rawWrist));
   f.SelectionObservationValid = valid && (observation.rearmed || resumed);
   f.RayObservationValid = valid && sample.rawWristValid;
-  f.FrameStable = !before.IsActive() || (hasFrame && locked);
+  f.FrameStable = !before.IsActive() || (hasFrame && (captured ? viewportResolved : locked != nullptr));
   f.Blocked = blocked;
   f.TargetGranted = targetGranted;
   f.LayoutGranted = layoutGranted;
@@ -267,6 +358,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.WorkspaceRevision = revision_;
   f.CalibrationEpoch = settings && !manual ? settingsSession_ : epoch_;
   f.SourceGeometryEpoch = geometryEpoch;
+  f.ScrollObservation = std::move(scrollObservation);
   f.ModalContext = manual     ? notificationRecoveryInputGeneration_ + 100000
                    : settings ? settingsSession_
                    : picker   ? static_cast<std::uint64_t>(pickerRequestSequence_) + 1000
@@ -281,10 +373,22 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       notificationRecoveryRayGeneration_[slot] = notificationRecoveryInputGeneration_;
     }
     rayCanGrabSource_[slot] = HasCapability(capabilities, RayPinchCapabilities::Grab);
+    rayAcceptedMetres_[slot] = rayAcceptedPathMetres_[slot] = 0.0;
+    rayLastDirection_[slot] = rayDirectionChanges_[slot] = 0;
     if (current && current->scrollLogical == "background:list") {
       view_->BrakeBackgroundScroll(now);
       backgroundInputSide_ = index;
       backgroundInputOperation_ = result.OperationId();
+    }
+  }
+  if (result.Kind == RayPinchEventKind::ScrollStarted || result.Kind == RayPinchEventKind::ScrollDelta) {
+    const double delta = result.DeltaMetres;
+    if (std::isfinite(delta) && delta != 0.0) {
+      const int direction = delta > 0.0 ? 1 : -1;
+      if (rayLastDirection_[slot] != 0 && direction != rayLastDirection_[slot]) ++rayDirectionChanges_[slot];
+      rayLastDirection_[slot] = direction;
+      rayAcceptedMetres_[slot] += delta;
+      rayAcceptedPathMetres_[slot] += std::fabs(delta);
     }
   }
   HandleRay(result);

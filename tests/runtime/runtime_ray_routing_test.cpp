@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "apps/mock_workspace/workspace_target_resolver.h"
@@ -206,6 +207,84 @@ TEST_F(RuntimeRayRouting, AHeldCardCarriedByRayOntoTheEmptySlotCommitsThere) {
     dropRow = dropRow || (row["eventKind"] == "DropRequested" && row["target"] == "slot:empty");
   }
   EXPECT_TRUE(dropRow) << "the release is a transition row naming the slot";
+}
+
+}  // namespace
+}  // namespace oxu::testing
+
+namespace oxu::testing {
+namespace {
+
+// The right hand pinches on `key` with its ray aimed `from` below the key's point and sweeps
+// up to `to` above it (hand and aim together), releasing at `releaseAt` while still moving.
+std::string RaySweepSession(const std::string& key, double from, double to, double releaseAt, double end) {
+  const auto offset = [](double y) { return "[0, " + std::to_string(y) + ", 0]"; };
+  const auto palm = [](double y) { return "[0.17, " + std::to_string(1.2 + y) + ", 0.28]"; };
+  const double span = end - 0.3;
+  const double atRelease = from + (to - from) * (releaseAt - 0.3) / span;
+  return R"({"frameRate": 72, "duration": )" + std::to_string(end + 1.0) +
+         R"(, "head": [{"time": 0, "position": [0, 1.6, 0]}],
+      "hands": {
+        "left": [{"time": 0, "tracked": true, "pose": "point", "palm": [-0.17, 1.2, 0.28], "rotation": [-25, 10, 0]}],
+        "right": [{"time": 0, "tracked": true, "pose": "point", "palm": )" + palm(from) +
+         R"(, "rotation": [-25, -10, 0], "rayTarget": ")" + key + R"(", "rayOffset": )" + offset(from) + R"(},
+                  {"time": 0.3, "pinch": true},
+                  {"time": )" + std::to_string(releaseAt) + R"(, "pinch": false, "palm": )" + palm(atRelease) +
+         R"(, "rayOffset": )" + offset(atRelease) + R"(},
+                  {"time": )" + std::to_string(end) + R"(, "palm": )" + palm(to) + R"(, "rayOffset": )" + offset(to) +
+         "}]}}";
+}
+
+class RuntimeRayScroll : public RuntimeRayRouting {};
+
+TEST_F(RuntimeRayScroll, ASweptRayScrollsTheListWhichCoastsAfterTheRelease) {
+  LaunchCalibrated();
+  const auto view = Runtime()->View();
+  Play(RaySweepSession("background:list", -0.06, 0.09, 0.75, 0.9), 0);
+  player_->AddResolver(std::make_shared<WorkspaceTargetResolver>());
+  float atRelease = -1.0F;
+  bool wasScrolling = false;
+  while (PlayFrame()) {
+    const bool scrolling = Runtime()->RaySnapshot(1).Phase == RayPinchPhase::Scrolling;
+    if (wasScrolling && !scrolling) atRelease = view->BackgroundScrollOffsetMetres();
+    wasScrolling = scrolling;
+  }
+  EXPECT_EQ(Report().rayScrollStarted, 1);
+  EXPECT_GT(Report().rayScrollFrames, 10);
+  ASSERT_GT(atRelease, 0.05F) << "the list followed the ray";
+  EXPECT_GT(view->BackgroundScrollOffsetMetres(), atRelease + 0.01F) << "and coasted on after the release";
+  ASSERT_TRUE(Runtime()->FlushReport(2000));
+  const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
+  EXPECT_EQ(saved["rayScrollStarted"].get<int>(), 1);
+  std::set<std::string> kinds;
+  double accepted = 0;
+  for (const auto& row : saved["rayTransitions"]) {
+    if (row["scrollViewport"] != "background:list") continue;
+    kinds.insert(row["eventKind"].get<std::string>());
+    accepted = std::max(accepted, row["cumulativeAcceptedScrollMetres"].get<double>());
+  }
+  EXPECT_TRUE(kinds.count("ScrollStarted") && kinds.count("ScrollEnded"));
+  EXPECT_GT(accepted, 0.05);
+}
+
+TEST_F(RuntimeRayScroll, ASweptRayScrollsAPageBodyThroughTheSameViewports) {
+  LaunchCalibrated();
+  const auto view = Runtime()->View();
+  view->SetDrag("app:codex", view->transform()->position(), 1.0F);
+  ASSERT_TRUE(view->Commit("app:codex", "slot:empty"));
+  StepSeconds(0.5);
+  ASSERT_TRUE(view->UpperInstance());
+  PlayLive(RaySweepSession("slot:single", -0.05, 0.05, 1.0, 1.1));
+  EXPECT_EQ(Report().rayScrollStarted, 1);
+  EXPECT_GT(view->UpperInstance()->scrollPosition, 0.02F) << "the page's text moved along the ray";
+  ASSERT_TRUE(Runtime()->FlushReport(2000));
+  const auto saved = nlohmann::ordered_json::parse(ReadFile(ReportFile()));
+  bool started = false;
+  for (const auto& row : saved["rayTransitions"]) {
+    started = started || (row["eventKind"] == "ScrollStarted" &&
+                          row["scrollViewport"].get<std::string>().rfind("content:", 0) == 0);
+  }
+  EXPECT_TRUE(started);
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     keyframe.RequireKnownKeys({"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
                                "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
                                "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                               "pinch", "rayTarget"});
+                               "pinch", "rayTarget", "rayOffset"});
     HandKeyframe k = carried;
     k.index = i;
     k.time = KeyframeTime(keyframe, duration, previous);
@@ -298,6 +298,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
     if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
+    Optional(keyframe, "rayOffset", k.rayOffset, &Node::Position);
     keyframes.push_back(k);
     carried = k;
     previous = k.time;
