@@ -159,6 +159,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The last ray observation of each hand, as the runtime read it this frame.
   [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
   [[nodiscard]] RayPinchSnapshot RaySnapshot(int hand) const { return rayPinches_.SnapshotFor(static_cast<GestureHand>(hand)); }
+  // The bindings last published to the ray pointer.
+  [[nodiscard]] const std::vector<OxuWorkspaceRayInput::SurfaceBinding>& RayBindings() const noexcept {
+    return rayBindings_;
+  }
+  // Where the ray routing turns one hand's observation (edited in place: a stale target is dropped)
+  // into the recogniser's frame and acts on its result.
+  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
   void HandleRay(const std::optional<RayPinchResult>& result);
@@ -295,8 +302,6 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
                      std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
-  // Where the ray routing turns the observation into the recogniser's frame and its results.
-  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
   void RecordRayRead(int index, const RayObservation& observation, const RayPinchResult& result, bool phaseChanged,
                      double now);
@@ -337,6 +342,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void InterruptNaturalScroll(std::string_view reason);
   void CancelBackgroundMotion(std::string_view reason);
   [[nodiscard]] bool OwnsNaturalScroll(int index) const;
+  // The logical scroll key the natural scroll drives; empty while none runs.
+  [[nodiscard]] std::string_view NaturalScrollSource() const;
   void ProcessSettingsHand(int index, const Sample& sample, double now);
   void CancelSettingsInput(std::string_view status);
   SafariOutcome ProcessSafariOpening(int index, const Sample& sample, const GestureAttachSnapshot& attach,
@@ -354,7 +361,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
   void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
   // A picker key released by a tap (or a ray click): the selection, the close, or a refusal.
-  void ActivatePickerKey(int index, const std::string& key, double now);
+  enum class PickerKeyOutcome { Refused, Closed, Committed };
+  PickerKeyOutcome ActivatePickerKey(int index, const std::string& key, double now);
   // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
   [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
@@ -486,6 +494,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<int, 2> rayLastDirection_{};
   std::array<int, 2> rayDirectionChanges_{};
   std::string rayEventKind_;  // scratch of the event row kind
+  std::string rayIdentityScratch_;
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};

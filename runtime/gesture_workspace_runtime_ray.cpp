@@ -28,7 +28,9 @@ void OxuGestureWorkspaceRuntime::CreateRayInput() {
   rayReportSource_ = std::make_unique<OxuRayInputReportSource>(rayInput_);
 }
 
-std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const { return std::nullopt; }
+std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const {
+  return view_ ? view_->picker.OpenTransaction() : std::nullopt;
+}
 
 void OxuGestureWorkspaceRuntime::AddRayBinding(std::vector<Binding>& list, const RaySurfaceInfoPtr& info,
                                                std::uint32_t sideMask) {

@@ -215,8 +215,12 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
           engine::SaturatingIncrement(report_.rayClicks);
           if (recoveryClick) engine::SaturatingIncrement(notificationRecovery_.activated);
         }
+      } else if (view_->picker.IsOpen()) {
+        // The picker's own tap path: the page placed (a commit) or the picker closed.
+        const PickerKeyOutcome outcome = ActivatePickerKey(hand, source, frameNow_);
+        if (outcome == PickerKeyOutcome::Committed) engine::SaturatingIncrement(report_.rayCommitted);
+        if (outcome != PickerKeyOutcome::Refused) engine::SaturatingIncrement(report_.rayClicks);
       } else if (view_->ActivateRay(source)) {
-        // Picker slots are clicked through the picker feature once it lands (PickerTransactionId).
         engine::SaturatingIncrement(report_.localClicks);
         engine::SaturatingIncrement(report_.rayClicks);
       }

@@ -86,7 +86,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservation(int index, const Sample& 
   const RayPinchPhase phase = snapshot.Phase;
   const bool needed = resolved && (phase == RayPinchPhase::Candidate || phase == RayPinchPhase::AwaitSecondPinch ||
                                    phase == RayPinchPhase::Scrolling ||
-                                   (phase == RayPinchPhase::Idle && observation.pinchCurrent));
+                                   ((phase == RayPinchPhase::Idle || phase == RayPinchPhase::Hover) &&
+                                    observation.pinchCurrent));
   if (needed && !(projected && projection.rawProjectionValid)) {
     observation.reason = "CAPTURE_PROJECTION_UNAVAILABLE";
     valid = false;
@@ -136,6 +137,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     }
   }
   if (!observation.hasTarget) current.reset();
+  if (&observation != &rayReadings_[slot]) rayReadings_[slot] = observation;
   rayFrameValid_[slot] = valid;
 
   // The surface the hand's operation started on.
@@ -274,8 +276,25 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       before.Source ? before.Source
                     : (current ? std::optional<std::string>(current->sourceKey.empty() ? current->key : current->sourceKey)
                                : std::nullopt);
-  const bool palmConflict = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source && rayKey &&
-                            *attach.Source == *rayKey;
+  const bool otherPalm = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source;
+  bool palmConflict = otherPalm && rayKey && *attach.Source == *rayKey;
+  if (otherPalm && !palmConflict) {
+    // The same page or card reached by another key is still the same thing.
+    const std::optional<std::string>& rayIdentity =
+        before.InstanceIdentity ? before.InstanceIdentity
+                                : (current ? std::optional<std::string>(current->identity) : std::nullopt);
+    palmConflict = rayIdentity && !rayIdentity->empty() &&
+                   view_->TryGetRaySourceIdentity(*attach.Source, rayIdentityScratch_) &&
+                   rayIdentityScratch_ == *rayIdentity;
+  }
+  const SafariOpenGestureSnapshot safari = safariOpens_.Snapshot();
+  const bool safariConflict = safari.IsActive() && static_cast<int>(*safari.Owner) != index && rayKey &&
+                              safari.Source == *rayKey;
+  const std::string_view rayScrollSource =
+      before.IsActive() ? std::string_view(rayScrollSources_[slot])
+                        : (current ? std::string_view(current->scrollLogical) : std::string_view());
+  const bool scrollConflict = !rayScrollSource.empty() && OwnsNaturalScroll(1 - index) &&
+                              NaturalScrollSource() == rayScrollSource;
   const bool sliderConflict = current && current->slider && view_->settings.OwnerSide() >= 0 &&
                               view_->settings.OwnerSide() != index;
   const bool admitted =
@@ -283,7 +302,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                               current->scrollLogical == "picker:" + *picker));
   const bool layoutGranted = !attach.Owner && !RayOwnsLayoutCandidate(index) && !picker && !settings;
   bool targetGranted = false;
-  if (!holdsPalmCard && !palmConflict && !sliderConflict) {
+  if (!holdsPalmCard && !palmConflict && !safariConflict && !scrollConflict && !sliderConflict) {
     const std::optional<std::string> key = current ? std::optional<std::string>(current->key) : std::nullopt;
     if (!OtherRayOwnsTarget(index, key)) {
       targetGranted = admitted || (before.IsActive() && picker &&
@@ -419,7 +438,10 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (OwnsNaturalScroll(index)) InterruptNaturalScroll("RAY_SOURCE_OWNS_HAND");
     if (OwnsSafariOpen(index)) InterruptSafariOpen("RAY_SOURCE_OWNS_HAND");
   }
-  if (valid && current && observation.hasTarget) view_->SetContactFeedback(index, current->key, observation.worldHit);
+  if (valid && current && observation.hasTarget) {
+    view_->SetContactFeedback(index, current->key, observation.worldHit);
+    if (picker) view_->picker.Hover(current->key);
+  }
   RecordRayRead(index, observation, result, after.Phase != before.Phase, now);
 }
 

@@ -289,3 +289,131 @@ TEST_F(RuntimeRayScroll, ASweptRayScrollsAPageBodyThroughTheSameViewports) {
 
 }  // namespace
 }  // namespace oxu::testing
+
+namespace oxu::testing {
+namespace {
+
+TEST_F(RuntimeRayRouting, TargetsPublishedBeforeTheViewsLastChangeAreDroppedInTheFrame) {
+  LaunchCalibrated();
+  Step();
+  const auto view = Runtime()->View();
+  RaySurfaceInfoPtr button;
+  ASSERT_TRUE(view->TryGetRaySurface("button:follow", button));
+  const std::uint64_t revision = view->RaySurfaceRevision();
+  RaySurfaceInfoPtr card;
+  ASSERT_TRUE(view->TryGetRaySurface("app:codex", card));
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string identity;
+    std::uint64_t generation;
+    bool kept;
+    bool pinched = false;
+    std::string reason = {};
+  };
+  const Case cases[] = {
+      {"a current target stays", "button:follow", button->identity, revision, true},
+      {"a generation one behind the view is stale", "button:follow", button->identity, revision - 1, false},
+      {"another identity behind the key is stale", "button:follow", "control:other", revision, false},
+      {"a key the view no longer has is stale", "button:gone", "control:gone", revision, false},
+      {"a drop surface is left to the drop lease", "raydrop:slot:empty", "workspace:empty", revision - 1, true},
+      {"a pinch on the list without this frame's projection cannot scroll", "app:codex", card->identity, revision,
+       true, true, "CAPTURE_PROJECTION_UNAVAILABLE"},
+  };
+  OxuWorkspaceHandSample sample;
+  double now = 100.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RayObservation observation;
+    observation.valid = true;
+    observation.hasTarget = true;
+    observation.targetKey = c.key;
+    observation.targetIdentity = c.identity;
+    observation.surfaceGeneration = c.generation;
+    observation.worldHit = button->surface->transform()->position();
+    observation.reason = "current";
+    observation.pinchCurrent = c.pinched;
+    // The pointer's own read of this frame no longer stands, so nothing can be projected.
+    if (c.pinched) Runtime()->RayInput()->InterruptHand(1, "test");
+    Runtime()->ProcessRayObservation(1, sample, observation, true, now += 0.02);
+    EXPECT_EQ(observation.hasTarget, c.kept);
+    EXPECT_EQ(observation.reason, !c.reason.empty() ? c.reason : c.kept ? "current" : "STALE_VIEW_SURFACE");
+    EXPECT_EQ(Runtime()->RayReading(1).hasTarget, c.kept) << "the stored reading is the edited one";
+  }
+}
+
+TEST_F(RuntimeRayRouting, AHandHoldingACardSeesOnlyDropSurfacesRecoveryButtonsAndViewports) {
+  LaunchCalibrated();
+  const std::string session = R"({"frameRate": 72, "duration": 2.0,
+      "head": [{"time": 0, "position": [0, 1.6, 0]}],
+      "hands": {
+        "left": [{"time": 0, "tracked": true, "pose": "point", "palm": [-0.17, 1.2, 0.28], "rotation": [-25, 10, 0]}],
+        "right": [{"time": 0, "tracked": true, "pose": "point", "palm": [0.17, 1.2, 0.28], "rotation": [-25, -10, 0],
+                   "rayTarget": "app:codex"},
+                  {"time": 0.3, "pinch": true}]}})";
+  Play(session, 0);
+  player_->AddResolver(std::make_shared<WorkspaceTargetResolver>());
+  while (PlayFrame() && Runtime()->RaySnapshot(1).Phase != RayPinchPhase::Held) {
+  }
+  ASSERT_EQ(Runtime()->RaySnapshot(1).Phase, RayPinchPhase::Held);
+  Step(2);  // the held bindings are published in the next frame's preparation
+  enum class Kind { Drop, Recovery, Viewport, Other };
+  const auto kindOf = [](const OxuWorkspaceRayInput::SurfaceBinding& b) {
+    if (b.key.rfind("raydrop:", 0) == 0) return Kind::Drop;
+    if (b.scrollProjectionOnly) return Kind::Viewport;
+    if (b.key == "button:settings" || b.key == "button:recenter" || b.key == "button:recalibrate" ||
+        b.key == "button:end") {
+      return Kind::Recovery;
+    }
+    return Kind::Other;
+  };
+  struct Expect {
+    Kind kind;
+    const char* name;
+    std::int32_t mask;
+  };
+  const Expect expected[] = {{Kind::Drop, "drop surfaces: the holding (right) hand only", 2},
+                             {Kind::Recovery, "recovery buttons: both hands", 3},
+                             {Kind::Viewport, "scroll-only viewports: both hands", 3},
+                             {Kind::Other, "everything else: the other (left) hand only", 1}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    int seen = 0;
+    for (const auto& binding : Runtime()->RayBindings()) {
+      if (kindOf(binding) != e.kind) continue;
+      ++seen;
+      EXPECT_EQ(binding.sideMask, e.mask) << binding.key;
+    }
+    EXPECT_GT(seen, 0);
+  }
+  bool emptySlot = false;
+  for (const auto& binding : Runtime()->RayBindings()) emptySlot = emptySlot || binding.key == "raydrop:slot:empty";
+  EXPECT_TRUE(emptySlot) << "the empty workspace is offered to the held card";
+}
+
+TEST_F(RuntimeRayRouting, ARayOnTheCardTheOtherHandsPalmTimesIsNotGranted) {
+  LaunchCalibrated();
+  const auto view = Runtime()->View();
+  engine::Vector3 point;
+  engine::Vector3 normal;
+  ASSERT_TRUE(view->TryGetInteractionPoint("app:codex", point, normal));
+  // The left palm times the card while the right ray pinches on it.
+  const std::string session = R"({"frameRate": 72, "duration": 1.6,
+      "head": [{"time": 0, "position": [0, 1.6, 0]}],
+      "hands": {
+        "left": [{"time": 0, "tracked": true, "pose": "open", "target": "app:codex", "rotation": [-90, 30, 0]}],
+        "right": [{"time": 0, "tracked": true, "pose": "point", "palm": [0.17, 1.2, 0.28], "rotation": [-25, -10, 0],
+                   "rayTarget": "app:codex"},
+                  {"time": 1.0, "pinch": true}]}})";
+  PlayLive(session);
+  ASSERT_TRUE(Runtime()->PalmAttach()->Snapshot().Owner.has_value()) << "the palm times the card";
+  EXPECT_EQ(Report().rayHeld, 0);
+  bool refused = false;
+  for (const auto& row : Report().events) {
+    refused = refused || (row->kind == "ray-Rejected" && row->reason == "NO_GRANTED_FINITE_TARGET");
+  }
+  EXPECT_TRUE(refused);
+}
+
+}  // namespace
+}  // namespace oxu::testing
