@@ -195,6 +195,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void ResetSurfaceColors();
   [[nodiscard]] RayList RaySurfaces();
   [[nodiscard]] std::uint64_t RaySurfaceRevision();
+  // Whatever changes what the ray surfaces are made of says so here; the next ray query then
+  // rebuilds and compares them (objects shown or hidden directly are noticed on their own).
+  void MarkRaySurfacesChanged() noexcept { rayRefreshRows.dirty = true; }
   bool TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info);
   bool TryGetRaySourceIdentity(std::string_view key, std::string& identity);
 

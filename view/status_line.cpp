@@ -12,6 +12,7 @@ using Keys = InteractionKeys;
 }  // namespace
 
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
+  MarkRaySurfacesChanged();
   if (HasLabel(statusLabel)) SetLabelText(statusLabel, std::string(message));
   if (HasLabel(modeLabel)) SetLabelText(modeLabel, std::string(demoActive ? "演示模式" : mode.empty() ? ModeText : mode));
 }
@@ -33,6 +34,7 @@ void OxuMockWorkspaceView::SetLabelText(const TextRef& label, const std::string&
 bool OxuMockWorkspaceView::HasLabel(const TextRef& label) { return static_cast<bool>(label); }
 
 void OxuMockWorkspaceView::SetFollowing(bool value) {
+  MarkRaySurfacesChanged();
   if (value != following) {
     CloseSettingsPanel();
     CancelSafariPicker("模式改变 · 未提交选页已取消");
