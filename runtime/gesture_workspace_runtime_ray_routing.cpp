@@ -160,7 +160,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                            projection->generation == view_->RaySurfaceRevision();
   const bool captured = before.ScrollViewportKey && !before.ScrollViewportKey->empty();
   const bool bodyViewport = viewportResolved && IsBodyScrollKey(viewport.logicalKey);
-  if (projectionCurrent && view_->demoActive && !captured && bodyViewport && !projection->withinFinite) {
+  if (projectionCurrent && view_->DemoActive() && !captured && bodyViewport && !projection->withinFinite) {
     projectionCurrent = false;  // in demo mode a page body starts a scroll only inside its text
   }
   std::optional<RayPinchScrollObservation> scrollObservation;
@@ -322,7 +322,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     } else {
       if (current->clickable) capabilities = capabilities | RayPinchCapabilities::Click;
       if (current->grabbable && layoutGranted) capabilities = capabilities | RayPinchCapabilities::Grab;
-      const bool demoBody = view_->demoActive && IsBodyScrollKey(rayScrollSources_[slot]) && !captured &&
+      const bool demoBody = view_->DemoActive() && IsBodyScrollKey(rayScrollSources_[slot]) && !captured &&
                             !projectionCurrent;
       if (projectionCurrent || (!current->scrollLogical.empty() && !demoBody)) {
         capabilities = capabilities | RayPinchCapabilities::Scroll;

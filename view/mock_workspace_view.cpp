@@ -32,7 +32,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
     clockRefresh = 0.0F;
     SetLabelText(clockLabel, LocalClockText());
   }
-  if (demoActive && demoNotification && calibrated && !calibrationPreparing && drag.TrackingAvailable()) {
+  if (demo.Active() && demo.HasNotification() && calibrated && !calibrationPreparing && drag.TrackingAvailable()) {
     TickDemoNotification(dt);
   }
   drag.Advance(dt);
@@ -43,9 +43,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
 void OxuMockWorkspaceView::LateUpdate() { ApplyCalibrationPreparationVisibility(); }
 
 void OxuMockWorkspaceView::OnDestroy() {
-  normalWorkspaceBeforeDemo = nullptr;
-  demoActive = false;
-  demoTransitioning = false;
+  demo.Release();
   DestroyRuntimeSprites();
 }
 

@@ -67,8 +67,9 @@ class OxuDragAndDropFeature {
                             std::uint64_t expectedRaySurfaceRevision, std::optional<std::string>& targetKey);
   void SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
                          const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit);
-  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity, std::string_view hitSurfaceKey,
-                     const Vector3& sdkHitWorldPoint, std::uint64_t expectedRaySurfaceRevision, double now);
+  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity,
+                     std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                     std::uint64_t expectedRaySurfaceRevision, double now);
   // The drop surfaces the last request built.
   [[nodiscard]] const RayDropList& RayDropSurfaces() const { return rayDropSurfaces_; }
   // The ray surfaces changed: a ray lease taken on the old ones no longer holds.
