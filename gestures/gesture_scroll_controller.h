@@ -27,6 +27,14 @@ class GestureScrollController {
 
   [[nodiscard]] const GestureScrollOptions& Options() const noexcept { return options_; }
   [[nodiscard]] GestureScrollSnapshot Snapshot() const;
+  // The owning hand and its source, read without copying a snapshot (a per-frame query).
+  [[nodiscard]] std::optional<GestureHand> Owner() const noexcept {
+    return owner_ >= 0 ? std::optional<GestureHand>(static_cast<GestureHand>(owner_)) : std::nullopt;
+  }
+  [[nodiscard]] std::string_view OwnerSource() const noexcept {
+    return owner_ >= 0 && hands_[static_cast<std::size_t>(owner_)].Source ? std::string_view(*hands_[static_cast<std::size_t>(owner_)].Source)
+                                                                          : std::string_view();
+  }
 
   GestureScrollResult Update(const GestureScrollFrame& frame);
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.

@@ -7,6 +7,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "runtime/gesture_workspace_runtime.h"
+#include "runtime/runtime_math.h"
 #include "runtime/settings_slider_reach.h"
 #include "view/mock_workspace_view.h"
 
@@ -350,16 +351,6 @@ namespace {
 // unstable: the page would seem to move under a still hand.
 constexpr double kStableHeadTurnDegrees = 8.0;
 
-double HeadTurnDegrees(const engine::Quaternion& a, const engine::Quaternion& b) {
-  const double dot = std::min(std::fabs(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
-                                        static_cast<double>(a.z) * b.z + static_cast<double>(a.w) * b.w),
-                              1.0);
-  if (dot > 0.999999) return 0.0;
-  return 2.0 * std::acos(dot) * 57.29578;
-}
-
-GesturePoint World(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
-
 }  // namespace
 
 OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSafariOpening(
@@ -419,16 +410,16 @@ OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSaf
   fields.RequiredDirection = contactSource ? requiredDirection : 0;
   fields.CurrentSourceInstanceIdentity = currentIdentity;
   // The recogniser refuses non-finite points outright; an unusable wrist is reported by the flags.
-  fields.RawWrist = Finite(sample.rawWrist) ? World(sample.rawWrist) : GesturePoint{};
-  fields.HeadPosition = Finite(headPosition) ? World(headPosition) : GesturePoint{};
-  fields.SurfaceOrigin = World(surface ? surface->position() : engine::Vector3::zero);
-  fields.SurfaceUp = World(surface ? surface->up() : engine::Vector3::up);
+  fields.RawWrist = Finite(sample.rawWrist) ? ToPoint(sample.rawWrist) : GesturePoint{};
+  fields.HeadPosition = Finite(headPosition) ? ToPoint(headPosition) : GesturePoint{};
+  fields.SurfaceOrigin = ToPoint(surface ? surface->position() : engine::Vector3::zero);
+  fields.SurfaceUp = ToPoint(surface ? surface->up() : engine::Vector3::up);
   fields.OpenPalm = sample.open;
   fields.PoseObservationValid = PoseObservationValid(sample) && sample.rawWristValid;
   fields.ContactObservationValid = sample.reliable && sample.geometryComplete && sample.rawWristValid && calibrated;
   fields.Blocked = blocked;
   fields.IsHolding = holding;
-  fields.FrameStable = !source || HeadTurnDegrees(headRotation, safariHeadReference_.at(slot)) <= kStableHeadTurnDegrees;
+  fields.FrameStable = !source || runtime_math::HeadTurnDegrees(headRotation, safariHeadReference_.at(slot)) <= kStableHeadTurnDegrees;
   fields.Revision = revision_;
   fields.Epoch = epoch_;
   const SafariOpenGestureResult result = safariOpens_.Update(SafariOpenGestureFrame(fields), now);

@@ -20,6 +20,11 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.backgroundOffset = view.backgroundOffset;
   reading.backgroundOrderRevision = view.backgroundOrderRevision;
   reading.backgroundOrderSaveCount = view.backgroundOrderSaveCount;
+  reading.backgroundContinuousOffsetMetres = view.BackgroundScrollOffsetMetres();
+  reading.backgroundMotionPhase = view.BackgroundMotionPhase();
+  reading.backgroundMotionVelocityMetresPerSecond = view.BackgroundMotionVelocityMetresPerSecond();
+  reading.backgroundMotionActive = view.BackgroundMotionActive();
+  reading.backgroundEdgeScrolling = view.BackgroundEdgeScrolling();
   reading.pickerVisible = view.picker.IsOpen();
   reading.settingsOpen = view.settingsOpen;
   reading.settingsAdjustmentActive = view.settings.IsAdjusting();

@@ -2,56 +2,23 @@
 // drags a slider and pulls back to release it, the value is stored, and the next run of the
 // program starts with it; the Safari tab picker opens and a tapped tab becomes a page. Each run
 // shares the test's data folder, as two launches of the app do.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "apps/mock_workspace/mock_workspace_app.h"
-#include "platform/json/document.h"
+#include "tests/apps/mock_workspace/program_run.h"
 
 namespace oxu {
 namespace {
 
-const std::string kRoot = OXU_SOURCE_DIR;
-const std::string kSettingsSession = kRoot + "/sessions/settings-left-inset.json";
 constexpr std::string_view kKey = "OxuMockWorkspace.LayoutSettings.v1";
 
-class ModalSessions : public ::testing::Test {
+class ModalSessions : public testing::ProgramRun {
  protected:
-  ModalSessions()
-      : data_(std::filesystem::temp_directory_path() /
-              ("oxu-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(data_);
-    std::filesystem::create_directories(data_);
-  }
-  ~ModalSessions() override { std::filesystem::remove_all(data_); }
+  ModalSessions() : ProgramRun("oxu-settings-") {}
+  const std::string kSettingsSession = kRoot + "/sessions/settings-left-inset.json";
 
-  // One run of the program on a session; its report as the writer left it.
-  json::Document Run(const std::string& session) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunMockWorkspace({"--session", session, "--out", data_.string()},
-                                      {session, kRoot + "/assets", data_.string(), {}}, out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    std::ifstream in(data_ / "oxu-m2-gesture-mock.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    json::ParseLimits limits;
-    limits.maxBytes = std::size_t{64} << 20;
-    return json::ParseDocument(text.str(), limits);
-  }
   // The stored layout text, read from the preferences file itself.
   std::string StoredText() {
-    std::ifstream in(data_ / "oxu-preferences.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json::Document prefs = json::ParseDocument(text.str());
+    const json::Document prefs = json::ParseDocument(testing::ReadText(data_ / "oxu-preferences.json"));
     return prefs["entries"][std::string(kKey)]["value"].get<std::string>();
   }
   void StoreText(const std::string& value) {
@@ -67,8 +34,6 @@ class ModalSessions : public ::testing::Test {
     }
     return count;
   }
-
-  std::filesystem::path data_;
 };
 
 TEST_F(ModalSessions, TheGearOpensTheSettingsASliderMovesTheLeftInsetAndTheNextRunStartsWithIt) {
@@ -111,7 +76,7 @@ TEST_F(ModalSessions, APickerOpenedByTheSafariDropPlacesTheTappedTab) {
     const std::string reason = row["reason"].get<std::string>();
     if (row["kind"].get<std::string>() == "local-view" && reason.rfind("safari-selected:", 0) == 0) selected = reason;
   }
-  EXPECT_NE(selected.find("/picker/1:tab-codex:local-mock:"), std::string::npos) << selected;
+  EXPECT_NE(selected.find("/picker/1:tab-workspace:local-mock:"), std::string::npos) << selected;
   EXPECT_EQ(Views(report, "place:safari:slot:empty"), 1);
 }
 

@@ -1,0 +1,93 @@
+// Hand-sweep scrolling played through the whole program: a fingertip sweeps the background list and
+// then a page; the checks read the report the writer left on disk. The list coasts on after a
+// sweep that leaves its surface, and stops where it stands when the sweep is cancelled.
+#include <string>
+
+#include "tests/apps/mock_workspace/program_run.h"
+
+namespace oxu {
+namespace {
+
+using testing::ReadText;
+
+class NaturalScrollSessions : public testing::ProgramRun {
+ protected:
+  NaturalScrollSessions() : ProgramRun("oxu-scroll-") {}
+  const std::string kSession = kRoot + "/sessions/natural-scroll.json";
+
+  // The last transition row of the sweep on `source` whose reason is `reason`.
+  static json::Document Transition(const json::Document& report, const std::string& source, const std::string& reason) {
+    json::Document found;
+    for (const auto& row : report["scrollTransitions"]) {
+      if (row["capturedScrollViewport"].get<std::string>().rfind(source, 0) == 0 &&
+          row["reason"].get<std::string>() == reason) {
+        found = row;
+      }
+    }
+    return found;
+  }
+};
+
+TEST_F(NaturalScrollSessions, ASweepScrollsTheListWhichCoastsAfterTheHandLeavesThenAPage) {
+  const auto report = RunText(ReadText(kSession));
+  EXPECT_EQ(report["scrollStarted"].get<long>(), 2) << "one sweep on the list, one on the page";
+  EXPECT_EQ(report["scrollCancelled"].get<long>(), 0);
+  EXPECT_GT(report["scrollDeltaFrames"].get<long>(), 40);
+
+  // The list: the sweep moved it, and it moved further once the finger had left.
+  const auto left = Transition(report, "background:list", "CONTACT_LEFT_SURFACE");
+  ASSERT_FALSE(left.is_null());
+  EXPECT_EQ(left["phase"].get<std::string>(), "ReturnWait");
+  EXPECT_GT(left["cumulativeAcceptedMetres"].get<double>(), 0.05);
+  const double atExit = left["scrollOffsetAfterMetres"].get<double>();
+  EXPECT_GT(atExit, 0.05);
+  EXPECT_GT(report["backgroundContinuousOffsetMetres"].get<double>(), atExit + 0.01) << "the list coasts";
+  EXPECT_EQ(report["backgroundMotionActive"].get<bool>(), false) << "and comes to rest";
+
+  // The page: its text moved towards the end while the finger swept up over it.
+  const auto page = Transition(report, "content:", "CONTACT_LEFT_SURFACE");
+  ASSERT_FALSE(page.is_null());
+  EXPECT_EQ(page["operation"].get<long>(), 2);
+  EXPECT_GT(page["cumulativeAcceptedMetres"].get<double>(), 0.05);
+  long pageScrolls = 0;
+  for (const auto& row : report["events"]) {
+    pageScrolls += row["reason"].get<std::string>().rfind("local-scroll:", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(pageScrolls, 0);
+  bool movedPage = false;
+  for (const auto& row : report["scrollObservations"]) {
+    if (row["source"].get<std::string>().rfind("content:", 0) == 0 && row["appliedOffsetValid"].get<bool>() &&
+        row["scrollOffsetAfterMetres"].get<double>() > row["scrollOffsetMetres"].get<double>()) {
+      movedPage = true;
+    }
+  }
+  EXPECT_TRUE(movedPage);
+}
+
+// Tracking of the sweeping hand is lost in the middle of the sweep: the sweep is cancelled and the
+// list stops where it stands instead of coasting.
+TEST_F(NaturalScrollSessions, ASweepCancelledOnTheListStopsItAtOnce) {
+  std::string text = ReadText(kSession);
+  const std::string leave =
+      R"({"time": 6.0, "target": "background:list", "targetOffset": [0, 0.07], "targetDepth": -0.12},)";
+  const std::string lost =
+      R"({"time": 5.8, "tracked": false, "target": "background:list", "targetOffset": [0, 0.04], "targetDepth": -0.005},
+            {"time": 6.4, "tracked": true, "pose": "relaxed", "palm": [0.25, 1.05, 0.1], "rotation": [0, 0, -90]},)";
+  const auto at = text.find(leave);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, leave.size(), lost);
+  const auto sweepEnd = text.find(R"({"time": 5.9, "target": "background:list")");
+  ASSERT_NE(sweepEnd, std::string::npos);
+  text.erase(sweepEnd, text.find('\n', sweepEnd) - sweepEnd + 1);
+
+  const auto report = RunText(text);
+  const auto cancelled = Transition(report, "background:list", "TRACKING_UNRELIABLE");
+  ASSERT_FALSE(cancelled.is_null()) << "the lost hand cancels the sweep";
+  EXPECT_EQ(report["scrollCancelled"].get<long>(), 1);
+  const double atCancel = cancelled["scrollOffsetAfterMetres"].get<double>();
+  EXPECT_GT(atCancel, 0.02);
+  EXPECT_NEAR(report["backgroundContinuousOffsetMetres"].get<double>(), atCancel, 0.002) << "no coasting";
+}
+
+}  // namespace
+}  // namespace oxu
