@@ -601,6 +601,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::string, 2> safariReferenceSource_{};
   std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
   std::array<std::uint64_t, 2> pickerSequences_{};
+  std::array<std::string, 2> lastPickerReason_{};
+  std::array<double, 2> nextPickerObservation_{};
   std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;

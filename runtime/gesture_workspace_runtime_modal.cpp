@@ -305,6 +305,32 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   fields.Point = GesturePoint{local.x, local.y, local.z};
   fields.ContextToken = PickerContextToken();
   const PickerTouchResult result = pickerTouches_.Update(PickerTouchFrame(fields), now);
+
+  // The picker row: on every change of reason, otherwise at most every 0.1 s per hand.
+  if (result.Reason != lastPickerReason_.at(slot) || now >= nextPickerObservation_.at(slot)) {
+    lastPickerReason_.at(slot) = result.Reason;
+    nextPickerObservation_.at(slot) = now + kObservationInterval;
+    report::PickerStatus row;
+    row.seconds = now - started_;
+    row.hand = std::string(HandName(index));
+    row.transaction = open->transactionId;
+    row.target = open->targetKey;
+    row.contact = contact.value_or(std::string());
+    row.lockedKey = result.Snapshot.ContactKey.value_or(std::string());
+    row.reason = result.Reason;
+    row.context = fields.ContextToken.value_or(std::string());
+    row.finger = finger;
+    row.reliable = sample.fingerGeometryValid[static_cast<std::size_t>(finger)];
+    row.hasLocalFrame = frame != nullptr;
+    row.deep = deep;
+    row.suppressed = fields.Suppressed;
+    row.candidate = result.HasCandidate();
+    row.requiresExit = result.Snapshot.RequiresExit;
+    row.sliding = result.IsSliding();
+    row.rawTip = tip;
+    row.localPointMetres = local;
+    report_.AddPickerObservation(std::move(row));
+  }
   if (result.ReleasedKey) ActivatePickerKey(index, *result.ReleasedKey, now);
 }
 

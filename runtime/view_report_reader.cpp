@@ -26,6 +26,11 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.backgroundMotionActive = view.BackgroundMotionActive();
   reading.backgroundEdgeScrolling = view.BackgroundEdgeScrolling();
   reading.pickerVisible = view.picker.IsOpen();
+  if (const SafariPickerSnapshot* open = view.picker.Snapshot()) {
+    reading.pickerTransactionId = open->transactionId;
+    reading.pickerTarget = open->targetKey;
+    reading.pickerPreviewTab = open->previewTabId;
+  }
   reading.settingsOpen = view.settingsOpen;
   reading.settingsAdjustmentActive = view.settings.IsAdjusting();
   reading.settingsOwnerSide = view.settings.OwnerSide();

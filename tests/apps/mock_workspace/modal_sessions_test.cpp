@@ -78,6 +78,47 @@ TEST_F(ModalSessions, APickerOpenedByTheSafariDropPlacesTheTappedTab) {
   }
   EXPECT_NE(selected.find("/picker/1:tab-workspace:local-mock:"), std::string::npos) << selected;
   EXPECT_EQ(Views(report, "place:safari:slot:empty"), 1);
+
+  // The picker rows: the tapping finger locked on the tab card under the picker's context token.
+  bool locked = false;
+  for (const auto& row : report["pickerObservations"]) {
+    EXPECT_EQ(row["target"].get<std::string>(), "slot:empty");
+    const std::string transaction = row["transaction"].get<std::string>();
+    EXPECT_EQ(transaction.substr(transaction.find("/picker/")), "/picker/1");
+    EXPECT_EQ(row["context"].get<std::string>().rfind(transaction + "/", 0), 0U);
+    if (row["lockedKey"].get<std::string>() == "picker:" + transaction + ":tab:tab-workspace") {
+      locked = true;
+      EXPECT_EQ(row["hand"].get<std::string>(), "Right");
+      EXPECT_EQ(row["finger"].get<long>(), 1) << "the index finger comes first";
+      EXPECT_TRUE(row["hasLocalFrame"].get<bool>());
+      EXPECT_FALSE(row["deep"].get<bool>());
+    }
+  }
+  EXPECT_TRUE(locked);
+}
+
+// A session that ends while the picker is shown: the last report saved while it ran names the
+// picker's transaction, target and the tab it previews.
+TEST_F(ModalSessions, AReportSavedWhileThePickerIsShownNamesItsTransaction) {
+  constexpr double kEnd = 11.2;
+  json::Document session = json::ParseDocument(testing::ReadText(kRoot + "/sessions/safari-picker.json"));
+  session["duration"] = kEnd;
+  for (auto& [side, keyframes] : session["hands"].items()) {
+    json::Document kept = json::Document::array();
+    for (const auto& keyframe : keyframes) {
+      if (keyframe["time"].get<double>() <= kEnd) kept.push_back(keyframe);
+    }
+    keyframes = kept;
+  }
+  const auto closing = RunText(session.dump());
+  EXPECT_FALSE(closing["pickerVisible"].get<bool>()) << "the closing run cancels the picker";
+  const json::Document report = json::ParseDocument(testing::ReadText(data_ / "oxu-m2-gesture-mock.running.json"),
+                                                    json::ParseLimits{std::size_t{64} << 20});
+  EXPECT_TRUE(report["pickerVisible"].get<bool>());
+  const std::string transaction = report["pickerTransactionId"].get<std::string>();
+  EXPECT_EQ(transaction.substr(transaction.find("/picker/")), "/picker/1");
+  EXPECT_EQ(report["pickerTarget"].get<std::string>(), "slot:empty");
+  EXPECT_EQ(report["pickerPreviewTab"].get<std::string>().rfind("tab-", 0), 0U) << report["pickerPreviewTab"].dump();
 }
 
 }  // namespace
