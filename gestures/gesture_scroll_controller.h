@@ -39,7 +39,8 @@ class GestureScrollController {
   GestureScrollResult Update(const GestureScrollFrame& frame);
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
   GestureScrollResult Update(const GestureScrollFrame& frame, double now);
-  // Ends everything; an absent reason becomes "CONTEXT_CHANGED".
+  // Ends everything; an absent reason becomes "CONTEXT_CHANGED". The result's reason is the
+  // controller's copy of it, valid until the next interruption.
   GestureScrollResult Interrupt(std::optional<std::string_view> reason = std::nullopt);
 
  private:
@@ -116,6 +117,7 @@ class GestureScrollController {
   double peak_ = 0.0;
   double clock_ = 0.0;
   std::uint64_t revision_ = 0;
+  std::string interruptReason_;
 };
 
 }  // namespace oxu

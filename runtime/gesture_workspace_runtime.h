@@ -222,6 +222,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddHandSurfaceVisual();
   void BuildVisualBindings();
   void BindVisualSurfaces();
+  [[nodiscard]] bool SameVisualBindings() const;
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
@@ -461,6 +462,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
   std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
+  std::vector<OxuHandSurfaceBinding> boundVisualBindings_;  // the set the limiter holds
+  bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
   engine::Ref<OxuWorkspaceRayInput> rayInput_;
