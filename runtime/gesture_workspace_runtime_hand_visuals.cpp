@@ -29,8 +29,10 @@ void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
       if (kept == end) {
         if (count == visualBindings_.size()) visualBindings_.emplace_back();
         kept = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count++);
-      } else if (kept->surface->gameObject()->activeInHierarchy() || !info->surface->gameObject()->activeInHierarchy()) {
-        continue;  // a later entry of a key replaces the kept one only when its object is active and the kept one's is not
+      } else if (kept->surface->gameObject()->activeInHierarchy() ||
+                 !info->surface->gameObject()->activeInHierarchy()) {
+        // A later entry of a key replaces the kept one only when its object is active and the kept one's is not.
+        continue;
       }
       kept->key.assign(info->key);
       kept->surface = info->surface;
@@ -97,7 +99,8 @@ void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sa
   }
   handSurfaceVisual_->UpdateHand(index, &sample, contactKey, releaseForDrag, reason);
 
-  const bool blocked = releaseForDrag || OwnsNaturalScroll(index) || OwnsSafariOpen(index) || !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
+  const bool blocked = releaseForDrag || OwnsNaturalScroll(index) || OwnsSafariOpen(index) ||
+                       !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
                        !petHost_->isActiveAndEnabled() || originRecovery_.RequiresManualRecovery() ||
                        attach.Owner.has_value() || attach.SuppressesContentInput() || !view_ || view_->settingsOpen ||
                        view_->picker.IsOpen() || view_->IsAnimating() || !view_->dragSource.empty();

@@ -1,7 +1,10 @@
 // Hand-sweep scrolling played through the whole program: a fingertip sweeps the background list and
 // then a page; the checks read the report the writer left on disk. The list coasts on after a
 // sweep that leaves its surface, and stops where it stands when the sweep is cancelled.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/apps/mock_workspace/program_run.h"
 
@@ -87,6 +90,39 @@ TEST_F(NaturalScrollSessions, ASweepCancelledOnTheListStopsItAtOnce) {
   const double atCancel = cancelled["scrollOffsetAfterMetres"].get<double>();
   EXPECT_GT(atCancel, 0.02);
   EXPECT_NEAR(report["backgroundContinuousOffsetMetres"].get<double>(), atCancel, 0.002) << "no coasting";
+}
+
+// Turning the head in the middle of a sweep: over the list, more than 8 degrees away from where the
+// head was when the list was first touched makes the frames unstable and cancels the sweep; over a
+// page only an unusable head pose would, so the same turn leaves its sweep running.
+TEST_F(NaturalScrollSessions, AHeadTurnCancelsASweepOverTheListButNotOverAPage) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> turns;  // extra head keyframes: time, yaw in degrees
+    const char* source;                            // the sweep looked at
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"7 degrees over the list", {{5.4, 20}, {5.6, 27}}, "background:list", false},
+      {"10 degrees over the list", {{5.4, 20}, {5.6, 30}}, "background:list", true},
+      {"12 degrees over the page", {{15.2, 0}, {15.45, 12}}, "content:", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json::Document session = json::ParseDocument(ReadText(kSession));
+    json::Document& head = session["head"];
+    // Each extra keyframe goes before the first original one that comes later.
+    for (const auto& [at, yaw] : c.turns) {
+      const auto later = std::find_if(head.begin(), head.end(),
+                                      [at = at](const auto& k) { return k["time"].template get<double>() > at; });
+      head.insert(later, json::Document{{"time", at}, {"rotation", {0, yaw, 0}}});
+    }
+    const auto report = RunText(session.dump());
+    const bool unstable = !Transition(report, c.source, "REFERENCE_UNSTABLE").is_null();
+    EXPECT_EQ(unstable, c.cancelled);
+    EXPECT_EQ(Transition(report, c.source, "CONTACT_LEFT_SURFACE").is_null(), c.cancelled)
+        << "a sweep left running ends when the finger leaves";
+  }
 }
 
 }  // namespace
