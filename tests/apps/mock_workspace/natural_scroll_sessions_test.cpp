@@ -125,5 +125,32 @@ TEST_F(NaturalScrollSessions, AHeadTurnCancelsASweepOverTheListButNotOverAPage) 
   }
 }
 
+// Input focus lost in the middle of a sweep over the list: the input reset interrupts the sweep
+// and writes its transition from the hand's last row, with no contact sample of its own.
+TEST_F(NaturalScrollSessions, AnInterruptedSweepLeavesATransitionBuiltFromItsLastRow) {
+  json::Document session = json::ParseDocument(ReadText(kSession));
+  session["events"] = json::Document::array({{{"time", 5.6}, {"type", "input-focus-lost"}},
+                                             {{"time", 6.2}, {"type", "input-focus-acquired"}}});
+  const auto report = RunText(session.dump());
+  const auto row = Transition(report, "background:list", "INPUT_RELEASED");
+  ASSERT_FALSE(row.is_null());
+  EXPECT_EQ(row["hand"].get<std::string>(), "Right");
+  EXPECT_EQ(row["source"].get<std::string>(), "background:list");
+  EXPECT_EQ(row["operation"].get<long>(), 1);
+  EXPECT_FALSE(row["currentContactObservation"].get<bool>());
+  EXPECT_EQ(row["previousContactProbeReason"].get<std::string>(), "DIRECT_INTERRUPT_NO_CURRENT_CONTACT_SAMPLE");
+  EXPECT_EQ(row["contactPart"].get<std::string>(), "Index") << "taken from the last row";
+  EXPECT_GT(row["cumulativeAcceptedMetres"].get<double>(), 0.0);
+  EXPECT_EQ(report["scrollCancelled"].get<long>(), 1);
+  bool counted = false;
+  for (const auto& reason : report["scrollReasonCounts"]) {
+    if (reason["reason"].get<std::string>() == "INPUT_RELEASED") {
+      counted = true;
+      EXPECT_EQ(reason["ownedBackgroundFrames"].get<long>(), 1);
+    }
+  }
+  EXPECT_TRUE(counted);
+}
+
 }  // namespace
 }  // namespace oxu
