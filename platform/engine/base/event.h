@@ -1,6 +1,7 @@
 #pragma once
-// Multicast event: handlers run synchronously in subscription order. Raising copies the handler
-// list first, so a handler may subscribe or unsubscribe (itself or others) while the event runs.
+// Multicast event: handlers run synchronously in subscription order. Raising calls copies of the
+// handlers present when it starts, so a handler may subscribe or unsubscribe (itself or others)
+// while the event runs.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -32,6 +33,12 @@ class Event {
   }
 
   void Raise(Args... args) const {
+    if (handlers_.size() == 1) {
+      // The common single subscriber: a copy of its handler, without copying the list.
+      const Handler handler = handlers_.front().handler;
+      handler(args...);
+      return;
+    }
     const auto snapshot = handlers_;
     for (const auto& entry : snapshot) entry.handler(args...);
   }
