@@ -104,10 +104,10 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
   const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
   const bool timingAttach = ownsAttach && attach.Phase == GestureAttachPhase::AttachTiming;
   const bool holdsCard = attach.Owner && attach.Phase != GestureAttachPhase::AttachTiming;
+  const bool onButton = !timingAttach && tapContact && Keys::StartsWith(*tapContact, "button:");
   const bool blocked = (attach.Owner && !ownsAttach) || (ownsAttach && !timingAttach) || additionallyBlocked ||
                        (view_->IsDragging() && !view_->IsRayDragging() && !timingAttach) || view_->IsAnimating() ||
-                       !view_->IsCalibrated() ||
-                       (!timingAttach && tapContact && Keys::StartsWith(*tapContact, "button:"));
+                       !view_->IsCalibrated() || onButton;
   evidence.blocked = blocked;
 
   // 3. Ownership and whether a list card may keep its contact while the list moves.
@@ -128,7 +128,7 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
     OxuWorkspaceContactResolver::Query query;
     if (view_->picker.IsOpen()) query.requiredPrefix = "picker:";
     query.allowBackgroundContinuation = continuation;
-    query.requireBodyViewport = view_->demoActive && !owned;
+    query.requireBodyViewport = view_->DemoActive() && !owned;
     hit = resolver.Resolve(ContactSurfaces(), &contactHand_, now, query);
     if (hit) hasScrollKey = view_->TryGetScrollSurface(hit->key, scrollKeyScratch_, frame);
   } else {
@@ -325,7 +325,11 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
 
   outcome.DidStart = result.DidStart();
   outcome.SuppressAttach = result.SuppressAttach;
-  outcome.SuppressTap = result.SuppressTap;
+  // A button under the fingertip blocks the sweep so that the button can be tapped: the refusal's
+  // forced suppression must not then take the tap away from a hand that holds no scroll.
+  const bool buttonOnlyRefusal =
+      onButton && !owned && result.Reason == "INPUT_BLOCKED" && !result.Snapshot.IsActive();
+  outcome.SuppressTap = result.SuppressTap && !buttonOnlyRefusal;
   return outcome;
 }
 

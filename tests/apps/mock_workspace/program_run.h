@@ -12,6 +12,7 @@
 
 #include "apps/mock_workspace/mock_workspace_app.h"
 #include "platform/json/document.h"
+#include "tests/apps/mock_workspace/session_report_file.h"
 
 namespace oxu::testing {
 
@@ -43,9 +44,7 @@ class ProgramRun : public ::testing::Test {
     const int code = RunMockWorkspace({"--session", session, "--out", data_.string()},
                                       {session, kRoot + "/assets", data_.string(), {}}, out, err);
     EXPECT_EQ(code, 0) << err.str();
-    json::ParseLimits limits;
-    limits.maxBytes = std::size_t{64} << 20;
-    return json::ParseDocument(ReadText(data_ / "oxu-m2-gesture-mock.json"), limits);
+    return ReadSessionReport(data_);
   }
   json::Document RunText(const std::string& sessionText) {
     const auto session = data_ / "session.json";
