@@ -210,8 +210,10 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     }
 
     std::optional<WorkspaceRunReport> workspace;
+    std::optional<FeatureTable> features;
     if (runtime) {
       workspace = PublishWorkspaceRun(*runtime, *folder);
+      features = ReachedFeatures(*runtime);
       if (!workspace->runningCopyProblem.empty()) {
         problems.Add("the running copy " + folder->FilePath(kRunningReportFile), workspace->runningCopyProblem);
       }
@@ -249,6 +251,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     }
     if (!endSnapshot.empty()) out << "  snapshot: " << endSnapshot << "\n";
     for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
+    if (features) features->Print(out);
     if (!problems.Empty()) {
       problems.Print(err);
       err << "oxu-mock-workspace: the session played but its outputs are incomplete (exit status "
