@@ -196,6 +196,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     std::vector<std::string> snapshots;
     std::sort(options.snapshotTimes.begin(), options.snapshotTimes.end());
     std::size_t nextSnapshot = 0;
+    if (options.beforeFirstFrame) options.beforeFirstFrame();
     while (player.StepFrame()) {
       // The frame just played shows session time (frames played - 1) / rate.
       const double shown = static_cast<double>(player.framesPlayed() - 1) / session.frameRate;

@@ -1,6 +1,7 @@
 #pragma once
 // The mock workspace program: loads the workspace scene, runs the start-up hooks and plays a
 // session file headless into a persistent data folder, then writes the session summary there.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct MockWorkspaceOptions {
   // The generated pet model folder (pet definition, expression library and model files); empty:
   // the one this build generated.
   std::string petModel{};
+  // Called once the workspace runs, just before the session's first frame (a benchmark adds its
+  // frame probes there).
+  std::function<void()> beforeFirstFrame{};
 };
 
 // Exit statuses of the program.
