@@ -80,7 +80,7 @@ void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sa
   const bool blocked = releaseForDrag || !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
                        !petHost_->isActiveAndEnabled() || originRecovery_.RequiresManualRecovery() ||
                        attach.Owner.has_value() || attach.SuppressesContentInput() || !view_ || view_->settingsOpen ||
-                       view_->picker.IsOpen() || view_->IsAnimating() || !view_->dragSource.empty();
+                       view_->picker.IsOpen() || view_->IsAnimating() || view_->IsDragging();
   const bool granted = !blocked && !touch_[side].held.has_value();
   handSurfaceVisual_->UpdatePetHand(index, &sample, granted, reason.value_or("pet-input-priority"));
   if (releaseForDrag && view_) view_->ClearContactFeedback(index);

@@ -47,7 +47,7 @@ void OxuGestureWorkspaceRuntime::ProcessPetFrame(const Sample& left, const Sampl
   std::array<bool, 2> contactGranted{};
   const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
   const bool blocked = attach.Owner.has_value() || attach.SuppressesContentInput() || view_->settingsOpen ||
-                       view_->picker.IsOpen() || view_->IsAnimating() || !view_->dragSource.empty();
+                       view_->picker.IsOpen() || view_->IsAnimating() || view_->IsDragging();
   if (!blocked) {
     const std::array<const Sample*, 2> samples{&left, &right};
     for (std::size_t hand = 0; hand < 2; ++hand) {

@@ -16,10 +16,10 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.singlePageTilted = view.IsSingleTilted();
   reading.demoActive = view.demoActive;
   reading.demoTransitionGeneration = view.demoTransitionGeneration;
-  reading.backgroundOrder = view.backgroundOrder;
-  reading.backgroundOffset = view.backgroundOffset;
-  reading.backgroundOrderRevision = view.backgroundOrderRevision;
-  reading.backgroundOrderSaveCount = view.backgroundOrderSaveCount;
+  reading.backgroundOrder = view.BackgroundAppOrder();
+  reading.backgroundOffset = view.BackgroundViewportOffset();
+  reading.backgroundOrderRevision = view.BackgroundOrderRevision();
+  reading.backgroundOrderSaveCount = view.BackgroundOrderSaveCount();
   reading.pickerVisible = view.picker.IsOpen();
   reading.settingsOpen = view.settingsOpen;
   reading.settingsAdjustmentActive = view.settings.IsAdjusting();

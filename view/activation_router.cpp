@@ -53,7 +53,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
     CloseSettingsPanel();
     CancelSafariPicker("恢复操作 · 选页已取消");
     CancelDrag(key == Keys::End ? "检查已结束 · 未提交交互已取消" : "恢复操作 · 未提交交互已取消");
-  } else if (!calibrated || layoutAnimating || (!dragSource.empty() && !exempt)) {
+  } else if (!calibrated || layoutAnimating || (IsDragging() && !exempt)) {
     return false;
   }
 

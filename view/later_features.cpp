@@ -10,7 +10,7 @@ bool OxuMockWorkspaceView::ActivateDemoMusic(std::string_view /*key*/) { return 
 void OxuMockWorkspaceView::TickDemoNotification(float /*dt*/) {}
 const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuMockWorkspaceView::GetRayDropSurfaces(
     std::string_view /*sourceKey*/, const std::optional<std::string>& /*identity*/) const {
-  return rayDropSurfaces;
+  return drag.RayDropSurfaces();
 }
 void OxuMockWorkspaceView::BuildDemoEntry(const Vector3& /*centre*/, const Quaternion& /*rotation*/) {}
 

@@ -30,13 +30,10 @@ void OxuMockWorkspaceView::Tick(float dt) {
     clockRefresh = 0.0F;
     SetLabelText(clockLabel, LocalClockText());
   }
-  if (demoActive && demoNotification && calibrated && !calibrationPreparing && dragTrackingAvailable) {
+  if (demoActive && demoNotification && calibrated && !calibrationPreparing && drag.TrackingAvailable()) {
     TickDemoNotification(dt);
   }
-  if (!dragSource.empty() && dragTrackingAvailable && dragPanel && dragPanel->rect) {
-    attachElapsed += dt;
-    RenderAttach(dt);
-  }
+  drag.Advance(dt);
 }
 
 // Panels other features showed during the frame are hidden again before rendering while

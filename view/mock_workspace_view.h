@@ -44,7 +44,8 @@
 #include "view/safari_picker_feature.h"
 #include "view/settings_feature.h"
 #include "view/demo_feature.h"
-#include "view/drop_target_region.h"
+#include "view/background/background_list_feature.h"
+#include "view/drag/drag_and_drop_feature.h"
 #include "view/ray_surface_info.h"
 #include "view/scroll_surface_info.h"
 #include "view/scroll_viewport_info.h"
@@ -55,14 +56,12 @@
 
 namespace oxu {
 
-class BackgroundScrollMotionController;
 class OxuDemoNotificationView;
 class OxuCalibrationBoundsGraphic;
 class OxuAttachmentProgressRing;
 struct DemoWorkspaceSnapshot;
 struct DemoThumbnailState;
 struct DemoNotificationSavedChild;
-struct DropTargetRegion;
 
 class OxuMockWorkspaceView : public engine::MonoBehaviour {
  public:
@@ -121,7 +120,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool HasCompletedCalibration() const { return initialCalibrationCompleted; }
   [[nodiscard]] bool IsSingleTilted() const { return tiltedSingle; }
   [[nodiscard]] bool IsAnimating() const { return layoutAnimating || safariAnimating; }
-  [[nodiscard]] bool IsDragging() const { return !dragSource.empty(); }
+  [[nodiscard]] bool IsDragging() const { return drag.IsDragging(); }
   [[nodiscard]] std::uint64_t ScrollGeometryEpoch() const { return scrollGeometryEpoch; }
   [[nodiscard]] std::string LayoutState() const;
   [[nodiscard]] bool IsInitialized() const { return initialized; }
@@ -278,14 +277,14 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;
   [[nodiscard]] bool OtherScrollContentDuringDrag(std::string_view logicalSource) const;
   [[nodiscard]] bool OtherRayContent(std::string_view key) const;
-  [[nodiscard]] bool IsRayDragging() const { return IsDragging() && rayDragActive; }
-  [[nodiscard]] const std::optional<std::string>& HighlightTarget() const { return highlighted; }
-  [[nodiscard]] bool DropTargetInReleaseBand() const { return cachedDropInReleaseBand; }
-  [[nodiscard]] bool DragTrackingAvailable() const { return dragTrackingAvailable; }
+  [[nodiscard]] bool IsRayDragging() const { return drag.IsRayDragging(); }
+  [[nodiscard]] const std::optional<std::string>& HighlightTarget() const { return drag.HighlightTarget(); }
+  [[nodiscard]] bool DropTargetInReleaseBand() const { return drag.DropTargetInReleaseBand(); }
+  [[nodiscard]] bool DragTrackingAvailable() const { return drag.TrackingAvailable(); }
   [[nodiscard]] const std::vector<InstancePtr>& RetainedInstances() const { return retainedInstances; }
-  // The targets of a source, in the order the target search walks them (rebuilt into `targets`).
+  // The targets of a source, in the order the target search walks them.
   std::span<const DropTargetRegion> BuildTargetsFor(std::string_view sourceKey);
-  [[nodiscard]] std::span<const DropTargetRegion> Targets() const { return {targets.data(), targetCount}; }
+  [[nodiscard]] std::span<const DropTargetRegion> Targets() const { return drag.Targets(); }
   // The point a user would touch on the surface or drop target a key names (the centre of its
   // visible region) and the surface's normal towards the user. For scripted sessions and probes.
   bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
@@ -301,13 +300,13 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
                          const SurfacePtr& outgoingSource);
   [[nodiscard]] std::string DisplayName(std::string_view key) const;
   [[nodiscard]] Vector3 SourceScale(const SurfacePtr& source) const;
-  [[nodiscard]] Vector3 RawDropWorldPoint() const { return attachTarget; }
+  [[nodiscard]] Vector3 RawDropWorldPoint() const { return drag.RawDropWorldPoint(); }
   [[nodiscard]] Vector3 HeldCardWorldPoint() const;
   [[nodiscard]] bool HeldDropCueVisible() const;
   [[nodiscard]] bool HeldCardVisible() const;
-  [[nodiscard]] float HeldCardSide() const { return heldSide; }
-  [[nodiscard]] bool HasReturnProxyTarget() const { return returnProxyTargetValid; }
-  [[nodiscard]] Vector3 LastReturnProxyWorldPoint() const { return returnProxyTarget; }
+  [[nodiscard]] float HeldCardSide() const { return drag.HeldCardSide(); }
+  [[nodiscard]] bool HasReturnProxyTarget() const { return drag.HasReturnProxyTarget(); }
+  [[nodiscard]] Vector3 LastReturnProxyWorldPoint() const { return drag.LastReturnProxyWorldPoint(); }
 
   // ---- Background application list --------------------------------------------------------------
   void ConfigureBackgroundOrderPersistence(std::string_view preferenceKey);
@@ -335,16 +334,16 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] Vector3 FutureBackgroundEntryPosition(const SurfacePtr& entry) const;
   [[nodiscard]] Vector3 BackgroundPoint(const Vector2& pixels) const;
   void UpdateBackground();
-  [[nodiscard]] const std::vector<std::string>& BackgroundAppOrder() const { return backgroundOrder; }
-  [[nodiscard]] std::int32_t BackgroundViewportOffset() const { return backgroundOffset; }
-  [[nodiscard]] float BackgroundScrollOffsetMetres() const { return backgroundPixelOffset * 0.001F; }
-  [[nodiscard]] std::int32_t BackgroundOrderRevision() const { return backgroundOrderRevision; }
-  [[nodiscard]] std::int32_t BackgroundOrderSaveCount() const { return backgroundOrderSaveCount; }
-  [[nodiscard]] bool LastBackgroundCommitChanged() const { return lastBackgroundCommitChanged; }
-  [[nodiscard]] const std::optional<std::string>& BackgroundOrderLoadFailure() const { return backgroundOrderLoadFailure; }
+  [[nodiscard]] const std::vector<std::string>& BackgroundAppOrder() const { return background.Order(); }
+  [[nodiscard]] std::int32_t BackgroundViewportOffset() const { return background.ViewportOffset(); }
+  [[nodiscard]] float BackgroundScrollOffsetMetres() const { return background.PixelOffset() * 0.001F; }
+  [[nodiscard]] std::int32_t BackgroundOrderRevision() const { return background.OrderRevision(); }
+  [[nodiscard]] std::int32_t BackgroundOrderSaveCount() const { return background.SaveCount(); }
+  [[nodiscard]] bool LastBackgroundCommitChanged() const { return background.LastCommitChanged(); }
+  [[nodiscard]] const std::optional<std::string>& BackgroundOrderLoadFailure() const { return background.LoadFailure(); }
   [[nodiscard]] bool BackgroundEdgeScrolling() const;
-  [[nodiscard]] float BackgroundEdgeDirection() const { return edgeDirection; }
-  [[nodiscard]] const std::optional<std::string>& BackgroundReturnHighlightApp() const { return returnHighlightApp; }
+  [[nodiscard]] float BackgroundEdgeDirection() const { return drag.EdgeDirection(); }
+  [[nodiscard]] const std::optional<std::string>& BackgroundReturnHighlightApp() const { return background.ReturnHighlightApp(); }
   [[nodiscard]] float BackgroundMotionVelocityMetresPerSecond() const;
   [[nodiscard]] std::string BackgroundMotionPhase() const;
   [[nodiscard]] bool BackgroundMotionActive() const;
@@ -402,17 +401,12 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   bool demoNotificationPresentation = false;
   GeometryParameters geometry;
   std::vector<App> apps;
-  std::vector<std::string> backgroundOrder;
   std::vector<SurfacePtr> surfaceInfoSources;
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
   RayList raySurfaces;
   std::vector<RayGeometryState> rayGeometryStates;
   OxuRayRefreshRows rayRefreshRows;
-  std::vector<std::shared_ptr<const RayDropSurfaceInfo>> rayDropSurfaces;
   std::uint64_t raySurfaceRevision = 1;
-  std::uint64_t rayDropLeaseRevision = 0;
-  bool rayDragActive = false;
-  bool rayHasCurrentHit = false;
   std::array<std::string, 2> contactFeedbackKeys;  // per hand, 0 left, 1 right; empty = none
   std::array<SurfacePtr, 2> contactMarkers;
   std::vector<SurfacePtr> sourceSurfaces;  // the two page panels, then the background cards
@@ -441,11 +435,6 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   RectRef calibrationGuideRoot;
   engine::Ref<OxuCalibrationBoundsGraphic> calibrationGuideGraphic;
   float movementLayoutAmount = 0.0F;
-  // The current target list is the first targetCount entries; later ones keep their texts'
-  // capacity for the next rebuild, so per-frame target queries allocate nothing.
-  std::vector<DropTargetRegion> targets;
-  std::size_t targetCount = 0;
-  std::string dropIdentityScratch;
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
   std::vector<InstancePtr> retainedInstances;
@@ -473,23 +462,6 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::shared_ptr<Flight> incomingFlight;
   std::shared_ptr<Flight> outgoingFlight;
   std::vector<std::shared_ptr<Pose>> currentLayoutPoses;
-  Vector3 attachStart;
-  Vector3 attachTarget;
-  Quaternion attachRotation{0.0F, 0.0F, 0.0F, 0.0F};
-  Vector2 attachStartSize;
-  float attachElapsed = 0.0F;
-  float heldSide = 1.0F;
-  bool heldVisualSettled = false;
-  bool dragTrackingAvailable = true;
-  Vector3 returnProxyTarget;
-  bool returnProxyTargetValid = false;
-  SurfacePtr attachSource;
-  std::optional<std::string> cachedDropSource;
-  std::optional<std::string> cachedDropIdentity;
-  std::optional<std::string> cachedDropKey;
-  bool cachedDropInReleaseBand = false;
-  RectRef cachedDropSurface;
-  Rect cachedDropRegion;
   RectRef backgroundRoot;
   SurfacePtr backgroundDropPlane;
   TextRef statusLabel;
@@ -504,42 +476,23 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::shared_ptr<engine::Sprite> proxyRingSprite;
   InstancePtr upper;
   InstancePtr lower;  // never set while upper is none
-  std::string dragSource;  // empty = no drag
-  std::optional<std::string> highlighted;
   bool calibrated = false;
   bool initialized = false;
   bool initialCalibrationCompleted = false;
   bool following = false;
   bool tiltedSingle = false;
   bool layoutAnimating = false;
-  std::int32_t backgroundOffset = 0;
-  float backgroundPixelOffset = 0.0F;
-  float backgroundButtonStart = 0.0F;
-  float backgroundButtonTarget = 0.0F;
-  float backgroundButtonElapsed = 0.0F;
-  std::shared_ptr<BackgroundScrollMotionController> backgroundMotion;
-  bool backgroundButtonAnimating = false;
   std::uint64_t scrollGeometryEpoch = 1;
-  double edgeEnteredAt = 0.0;
-  double edgeObservedAt = 0.0;
-  float edgeDirection = 0.0F;
-  std::optional<std::string> edgeSource;
-  std::optional<std::string> returnHighlightApp;
-  std::string backgroundOrderPreferenceKey = "Oxu.Mock.BackgroundOrder.v1";
-  std::int32_t backgroundOrderRevision = 0;
-  std::int32_t backgroundOrderSaveCount = 0;
-  bool lastBackgroundCommitChanged = false;
-  std::optional<std::string> backgroundOrderLoadFailure;
-  std::optional<std::string> backgroundOrderSaveFailure;  // why the last save did not reach the store
   float clockRefresh = 0.0F;
   engine::Coroutine layoutRoutine;
-  engine::Coroutine feedbackRoutine;
   engine::Bounds petActivityBoundsMetres;
   bool petActivityRegistered = false;
   // Features built separately, each answering its own queries ("none" until it lands).
   OxuSafariPickerFeature picker{*this};
   OxuSettingsFeature settings{*this};
   OxuDemoFeature demo;
+  OxuDragAndDropFeature drag{*this};
+  OxuBackgroundListFeature background{*this};
   // A "button:" key whose effect lies outside the view.
   engine::Event<const std::string&> ButtonRequested;
   // One text per accepted local action.
@@ -554,22 +507,6 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void BuildSurfaceInfoCache();
   void MakeRuntimeSprites();
   void DestroyRuntimeSprites();
-  void BuildBackground();
-  void BuildSlotTargets();
-  void BuildBackgroundInsertionTargets();
-  void AddInsertion(std::string_view prefix, std::string_view appId, const Rect& region);
-  void ClearTargets() { targetCount = 0; }
-  void AddTarget(std::string_view prefix, std::string_view suffix, const SurfacePtr& surface, const Rect& region,
-                 float depth);
-  void ClearDragState();
-  // Shared by the palm and the ray grab: the source's tint, hiding while timing, taking the card.
-  void TintGrabSource(const std::string& sourceKey, float progress);
-  void HideGrabPresentation();
-  void TakeHeldCard(const std::string& sourceKey, const Vector3& point);
-  void ShowHeldTargets(std::string_view sourceKey);
-  void TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath);
-  void EnsureBackgroundMotion();
-  engine::Routine ReturnProxy(Vector3 endpoint);
   void AlignStatusLabel(bool right);
   static void SetLabelText(const TextRef& label, const std::string& text);
   [[nodiscard]] static bool HasLabel(const TextRef& label);

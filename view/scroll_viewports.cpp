@@ -79,7 +79,7 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
     if (!view_.backgroundRoot) return false;
     viewport = view_.backgroundRoot;
     contentExtent = viewport->rect().height() + BackgroundMaximumOffset();
-    offset = view_.backgroundPixelOffset;
+    offset = view_.background.PixelOffset();
     info.logicalKey = std::string(kBackgroundList);
     info.identity = std::string(kBackgroundList);
   } else if (const auto row = view_.picker.TabRowViewport(key)) {
@@ -137,7 +137,7 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   frame = nullptr;
   const std::string key(sourceKey);
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
-  if (QueriesBlocked() || (!view_.dragSource.empty() && !exempt) || key.empty()) return false;
+  if (QueriesBlocked() || (view_.IsDragging() && !exempt) || key.empty()) return false;
   if (const auto transaction = view_.picker.OpenTransaction()) {
     const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
     const bool tab = Keys::StartsWith(key, picker + ":tab:") && view_.picker.IsKnownTab(key);
@@ -220,12 +220,12 @@ bool OxuScrollViewports::ApplyDelta(std::string_view logicalSource, float deltaM
   // Another page than the dragged one may scroll: by ray during any drag, by touch only while the
   // drag itself is a ray drag.
   bool exempt = false;
-  if (!view_.dragSource.empty() && (ray || view_.rayDragActive)) {
+  if (view_.IsDragging() && (ray || view_.IsRayDragging())) {
     const auto page = PageOfLogical(key);
-    const auto dragged = view_.InstanceForSource(view_.dragSource);
+    const auto dragged = view_.InstanceForSource(view_.drag.Source());
     exempt = page && page != dragged;
   }
-  if (QueriesBlocked() || (!view_.dragSource.empty() && !exempt) || (!view_.dragTrackingAvailable && !exempt) ||
+  if (QueriesBlocked() || (view_.IsDragging() && !exempt) || (!view_.DragTrackingAvailable() && !exempt) ||
       !std::isfinite(deltaMetres) || key.empty()) {
     return false;
   }
@@ -251,7 +251,7 @@ void OxuScrollViewports::ScrollContent(std::string_view sourceKey, float normali
   const std::string key(sourceKey);
   const auto page = view_.InstanceForSource(key);
   if (view_.settingsOpen || !page || view_.layoutAnimating || !view_.calibrated ||
-      (!view_.dragSource.empty() && !view_.OtherRayContent(key)) || !std::isfinite(normalizedDelta)) {
+      (view_.IsDragging() && !view_.OtherRayContent(key)) || !std::isfinite(normalizedDelta)) {
     return;
   }
   const float next = engine::Mathf::Clamp01(page->scrollPosition + normalizedDelta);

@@ -1,5 +1,6 @@
 // Slot layout: where the page panels, the empty-workspace and calibration panels and the two wings
 // go for the current slots, and the 0.32 s layout animation with its commit flights.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/base/errors.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/math/mathf.h"
+#include "platform/engine/services/guid.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "view/mock_workspace_view.h"
@@ -121,7 +123,7 @@ engine::Routine OxuMockWorkspaceView::AnimateLayout(std::vector<std::shared_ptr<
 
 void OxuMockWorkspaceView::ApplyLayout(bool animated) {
   CancelBackgroundScroll("layout-applied", true);
-  backgroundButtonAnimating = false;
+  background.StopButtonAnimation();
   scrollGeometryEpoch += 1;
 
   ClearDropCache();
@@ -269,6 +271,95 @@ void OxuMockWorkspaceView::FinishCommitFlights() {
   visualOutgoing = nullptr;
   incomingFlight = nullptr;
   outgoingFlight = nullptr;
+}
+
+// ---- Placing a page into a slot (a drop or a picked tab) -----------------------------------------
+
+namespace {
+
+constexpr std::string_view kSlotEmpty = "slot:empty";
+constexpr std::string_view kSlotReplace = "slot:replace";
+constexpr std::string_view kSlotAddUpper = "slot:add-upper";
+constexpr std::string_view kSlotAddLower = "slot:add-lower";
+using Keys = InteractionKeys;
+
+}  // namespace
+
+bool OxuMockWorkspaceView::ValidPlacementTarget(std::string_view key) const {
+  if (!upper) return key == kSlotEmpty;
+  if (!lower) return key == kSlotReplace || key == kSlotAddUpper || key == kSlotAddLower;
+  return key == Keys::SlotUpper || key == Keys::SlotLower;
+}
+
+void OxuMockWorkspaceView::PlacePreparedInstance(const std::string& sourceKey, const std::string& targetKey,
+                                                 const InstancePtr& next) {
+  InstancePtr outgoing;
+  SurfacePtr outgoingSurface;
+  if (targetKey == kSlotReplace || targetKey == Keys::SlotUpper) {
+    outgoing = upper;
+    outgoingSurface = upperPanel;
+  } else if (targetKey == Keys::SlotLower) {
+    outgoing = lower;
+    outgoingSurface = lowerPanel;
+  }
+  drag.BeginCommitVisual(sourceKey, next, outgoing, outgoingSurface);
+  if (!upper) {
+    upper = next;
+  } else if (!lower) {
+    if (targetKey == kSlotReplace) {
+      Retain(upper);
+      upper = next;
+    } else if (targetKey == kSlotAddUpper) {
+      CopyPose(upperPanel, lowerPanel);
+      lower = upper;
+      upper = next;
+    } else {
+      lower = next;
+    }
+  } else if (targetKey == Keys::SlotUpper) {
+    Retain(upper);
+    upper = next;
+  } else {
+    Retain(lower);
+    lower = next;
+  }
+  ClearDrag(true);
+  UpdateContent();
+  ApplyLayout(true);
+  const App* app = FindApp(next->appId);
+  UpdateStatus("已放入 " + (app ? app->name : next->appId) + " · 仅本地状态", ModeText);
+  Emit("place:" + next->appId + ":" + targetKey);
+}
+
+void OxuMockWorkspaceView::Retain(const InstancePtr& page) {
+  if (!page || std::find(retainedInstances.begin(), retainedInstances.end(), page) != retainedInstances.end()) return;
+  retainedInstances.push_back(page);
+}
+
+OxuMockWorkspaceView::InstancePtr OxuMockWorkspaceView::TakeRetained(std::string_view appId) {
+  for (auto it = retainedInstances.rbegin(); it != retainedInstances.rend(); ++it) {
+    if ((*it)->appId != appId) continue;
+    InstancePtr page = *it;
+    retainedInstances.erase(std::next(it).base());
+    return page;
+  }
+  return nullptr;
+}
+
+OxuMockWorkspaceView::InstancePtr OxuMockWorkspaceView::NewInstance(std::string_view appId) const {
+  auto page = std::make_shared<MockInstance>();
+  page->appId = std::string(appId);
+  page->identity = std::string(demoActive ? Keys::DemoPagePrefix : Keys::LocalPagePrefix) +
+                   engine::Guid::NewGuid().ToString();
+  return page;
+}
+
+void OxuMockWorkspaceView::CopyPose(const SurfacePtr& source, const SurfacePtr& destination) {
+  if (!source || !destination || !source->rect || !destination->rect) return;
+  destination->rect->transform()->set_localPosition(source->rect->localPosition());
+  destination->rect->transform()->set_localRotation(source->rect->transform()->localRotation());
+  destination->rect->set_localScale(source->rect->localScale());
+  destination->rect->set_sizeDelta(source->rect->sizeDelta());
 }
 
 }  // namespace oxu

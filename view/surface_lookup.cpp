@@ -62,7 +62,7 @@ std::optional<std::string> OxuSurfaceLookup::ContactSource(const Vector3& worldP
     }
     return std::nullopt;
   }
-  if (!view_.initialized || !view_.calibrated || !Interactive() || !view_.dragSource.empty()) return std::nullopt;
+  if (!view_.initialized || !view_.calibrated || !Interactive() || view_.IsDragging()) return std::nullopt;
   for (auto it = view_.buttonSurfaces.rbegin(); it != view_.buttonSurfaces.rend(); ++it) {
     const std::string& key = (*it)->key;
     if (key.empty() || Keys::IsRecoveryKey(key) || Keys::IsSettingsControlKey(key) ||

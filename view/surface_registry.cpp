@@ -195,9 +195,9 @@ void OxuSurfaceRegistry::ResetSurfaceColors() {
       reset(card);
     }
   }
-  if (view_.returnHighlightApp) {
+  if (const auto& returning = view_.background.ReturnHighlightApp()) {
     for (const auto& card : view_.backgroundCards) {
-      if (card->key == InteractionKeys::AppKey(*view_.returnHighlightApp) && IsShown(card)) {
+      if (card->key == InteractionKeys::AppKey(*returning) && IsShown(card)) {
         paint(card, engine::Color(0.12F, 0.52F, 0.45F, 0.95F), 0.65F);
       }
     }
@@ -445,12 +445,7 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     ++view_.raySurfaceRevision;
     states.resize(count);
     for (std::size_t i = 0; i < count; ++i) AssignState(states[i], rows.items[i], matrices[i]);
-    if (view_.rayDropLeaseRevision != 0 || view_.rayDragActive) {
-      view_.ClearDropCache();
-      view_.rayHasCurrentHit = false;
-      view_.highlighted.reset();
-      view_.HideHeldCue();
-    }
+    view_.drag.RaySurfacesChanged();
   }
 
   // Published records are never modified: the list is kept only when every record already reads

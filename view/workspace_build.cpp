@@ -52,7 +52,7 @@ void OxuMockWorkspaceView::Initialize(std::shared_ptr<engine::Font> value) {
   LoadBackgroundOrder();
   BuildLeft();
   BuildWorkspace();
-  BuildBackground();
+  background.Build();
   BuildFeedback();
   BuildSafariPicker();
   BuildSettingsPanel();

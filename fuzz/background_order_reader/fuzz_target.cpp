@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/json/read_error.h"
-#include "view/background_order_record.h"
+#include "view/background/background_order_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -70,7 +70,7 @@ class ActivationRouterTableTest : public ActivationRouterTest, public ::testing:
       case Given::PalmDragOverPage:
         Calibrate();
         Place("notes");
-        v.dragSource = "app:codex";  // a card held by the palm, not by a ray
+        v.SetDrag("app:codex", v.transform()->position(), 1.0F);  // held by the palm, not by a ray
         break;
     }
     TakeEvents();

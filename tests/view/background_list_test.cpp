@@ -148,14 +148,14 @@ TEST_F(BackgroundListTest, AFailingSaveKeepsTheOrderAndRecordsWhy) {
   EXPECT_TRUE(view().TryConfigureBackgroundOrder({"tasks"}, true));
   EXPECT_EQ(view().BackgroundAppOrder().front(), "tasks");
   EXPECT_EQ(view().BackgroundOrderSaveCount(), 0);
-  ASSERT_TRUE(view().backgroundOrderSaveFailure);
-  EXPECT_EQ(*view().backgroundOrderSaveFailure, "PREFERENCE_WRITE_FAILED:IOException");
+  ASSERT_TRUE(view().background.SaveFailure());
+  EXPECT_EQ(*view().background.SaveFailure(), "PREFERENCE_WRITE_FAILED:IOException");
 }
 
 TEST_F(BackgroundListTest, PagingStopsAtTheEndsAndTwoQuickPressesMoveTwoRows) {
   Start();
   view().ScrollBackground(-1);
-  EXPECT_EQ(view().backgroundPixelOffset, 0.0F) << "nothing above the first page";
+  EXPECT_EQ(view().background.PixelOffset(), 0.0F) << "nothing above the first page";
   view().ScrollBackground(1);
   view().ScrollBackground(1);
   for (int i = 0; i < 20; ++i) view().Tick(0.02F);

@@ -235,12 +235,12 @@ TEST_F(DragAndDropTest, EdgeDwellStartsTheListAfterADwellAndAGapRestartsIt) {
   EXPECT_EQ(view().BackgroundScrollOffsetMetres(), 0.0F) << "still dwelling";
   view().UpdateHeldDrag(bottom, "app:notes", 10.45);
   // 0.1 s past the dwell end at 1.2 + 1.8 x (0.1 / 1.2) rows per second.
-  EXPECT_NEAR(view().backgroundPixelOffset, 250.0F * 0.1F * (1.2F + 1.8F * 0.1F / 1.2F), 0.01F);
+  EXPECT_NEAR(view().background.PixelOffset(), 250.0F * 0.1F * (1.2F + 1.8F * 0.1F / 1.2F), 0.01F);
   EXPECT_TRUE(view().BackgroundEdgeScrolling());
-  const float moved = view().backgroundPixelOffset;
+  const float moved = view().background.PixelOffset();
   view().UpdateHeldDrag(bottom, "app:notes", 10.65);  // a gap of 0.2 s
   EXPECT_FALSE(view().BackgroundEdgeScrolling());
-  EXPECT_EQ(view().backgroundPixelOffset, moved);
+  EXPECT_EQ(view().background.PixelOffset(), moved);
 }
 
 // A ray drop commits only on the lease its hit took at the current ray surface revision.

@@ -141,9 +141,9 @@ TEST_F(SurfaceRegistryTest, ContactSourcePrefersAButtonOverItsPagePanel) {
   EXPECT_EQ(registry().ContactSource(On(recenter_, 0.0F, 0.0F), 0.025F), std::nullopt);
   EXPECT_EQ(registry().RecoveryContactSource(On(recenter_, 0.0F, 0.0F), 0.025F), "button:recenter");
 
-  view().dragSource = "app:codex";
+  view().SetDrag("app:codex", onButton, 1.0F);
   EXPECT_EQ(registry().ContactSource(onButton, 0.025F), std::nullopt);
-  view().dragSource.clear();
+  view().ClearDrag(false);
   view().layoutAnimating = true;
   EXPECT_EQ(registry().ContactSource(onButton, 0.025F), std::nullopt);
 }

@@ -1,4 +1,4 @@
-#include "view/background_order_record.h"
+#include "view/background/background_order_record.h"
 
 #include "platform/json/record_io.h"
 

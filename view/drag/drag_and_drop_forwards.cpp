@@ -1,0 +1,134 @@
+// The view's pass-through to its drag and drop feature, for the runtime and the view's other seams.
+#include "view/drag/drag_and_drop_feature.h"
+#include "view/mock_workspace_view.h"
+
+namespace oxu {
+
+using engine::Vector3;
+using InstancePtr = OxuMockWorkspaceView::InstancePtr;
+
+bool OxuMockWorkspaceView::CanGrab(std::string_view sourceKey) const { return drag.CanGrab(sourceKey); }
+
+std::optional<std::string> OxuMockWorkspaceView::GrabContactSource(const Vector3& worldPoint,
+                                                                   float depthTolerance) const {
+  return drag.GrabContactSource(worldPoint, depthTolerance);
+}
+
+void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
+  drag.SetDrag(sourceKey, worldProxy, progress);
+}
+
+void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) { drag.SetTrackingAvailable(available); }
+
+std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& worldProxy, const std::string& sourceKey) {
+  return drag.DropTarget(worldProxy, sourceKey);
+}
+
+void OxuMockWorkspaceView::UpdateHeldDrag(const Vector3& rawProxy, const std::string& sourceKey, double now) {
+  drag.UpdateHeldDrag(rawProxy, sourceKey, now);
+}
+
+void OxuMockWorkspaceView::StopEdgeScroll() { drag.StopEdgeScroll(); }
+
+bool OxuMockWorkspaceView::RayDropSourceValid(std::string_view sourceKey, std::string_view identity) {
+  return drag.RayDropSourceValid(sourceKey, identity);
+}
+
+const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuMockWorkspaceView::GetRayDropSurfaces(
+    std::string_view sourceKey, std::string_view expectedSourceIdentity) {
+  return drag.GetRayDropSurfaces(sourceKey, expectedSourceIdentity);
+}
+
+bool OxuMockWorkspaceView::ResolveRayDropTarget(std::string_view sourceKey, std::string_view expectedSourceIdentity,
+                                                std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                                                std::uint64_t expectedRaySurfaceRevision,
+                                                std::optional<std::string>& targetKey) {
+  return drag.ResolveRayDropTarget(sourceKey, expectedSourceIdentity, hitSurfaceKey, sdkHitWorldPoint,
+                                   expectedRaySurfaceRevision, targetKey);
+}
+
+void OxuMockWorkspaceView::SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
+                                             const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit) {
+  drag.SetRayDragDisplay(sourceKey, displayPoint, progress, validatedTargetKey, hasCurrentHit);
+}
+
+void OxuMockWorkspaceView::UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity,
+                                         std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                                         std::uint64_t expectedRaySurfaceRevision, double now) {
+  drag.UpdateHeldRay(sourceKey, expectedSourceIdentity, hitSurfaceKey, sdkHitWorldPoint, expectedRaySurfaceRevision,
+                     now);
+}
+
+void OxuMockWorkspaceView::UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
+                                         const std::optional<std::string>& hitKey, const Vector3& worldHit,
+                                         std::uint64_t generation) {
+  drag.UpdateHeldRay(sourceKey, identity, hitKey, worldHit, generation);
+}
+
+bool OxuMockWorkspaceView::ResolveRayDropTarget(const std::string& sourceKey,
+                                                const std::optional<std::string>& identity,
+                                                const std::optional<std::string>& hitKey, const Vector3& worldHit,
+                                                std::uint64_t generation, std::string& target) {
+  return drag.ResolveRayDropTarget(sourceKey, identity, hitKey, worldHit, generation, target);
+}
+
+bool OxuMockWorkspaceView::Commit(const std::string& sourceKey, const std::string& targetKey) {
+  return drag.Commit(sourceKey, targetKey);
+}
+
+void OxuMockWorkspaceView::CancelDrag(std::string_view reason) { drag.CancelDrag(reason); }
+
+void OxuMockWorkspaceView::ClearDrag(bool preserveProxy) { drag.ClearDrag(preserveProxy); }
+
+void OxuMockWorkspaceView::ClearDropCache() { drag.ClearDropCache(); }
+
+bool OxuMockWorkspaceView::OtherContentDuringDrag(std::string_view key) const {
+  return drag.OtherContentDuringDrag(key);
+}
+
+bool OxuMockWorkspaceView::OtherScrollContentDuringDrag(std::string_view logicalSource) const {
+  return drag.OtherScrollContentDuringDrag(logicalSource);
+}
+
+bool OxuMockWorkspaceView::OtherRayContent(std::string_view key) const { return drag.OtherRayContent(key); }
+
+std::span<const DropTargetRegion> OxuMockWorkspaceView::BuildTargetsFor(std::string_view sourceKey) {
+  return drag.BuildTargetsFor(sourceKey);
+}
+
+bool OxuMockWorkspaceView::TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal) {
+  return drag.TryGetInteractionPoint(key, point, normal);
+}
+
+void OxuMockWorkspaceView::RenderAttach(float deltaSeconds) { drag.RenderAttach(deltaSeconds); }
+
+void OxuMockWorkspaceView::RenderHeldCue() { drag.RenderHeldCue(); }
+
+void OxuMockWorkspaceView::HideHeldCue() { drag.HideHeldCue(); }
+
+void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetKey, std::string_view sourceKey) {
+  drag.ShowTargets(targetKey, sourceKey);
+}
+
+void OxuMockWorkspaceView::HideSingleZones() { drag.HideSingleZones(); }
+
+void OxuMockWorkspaceView::ShowEdgePreparation(float progress) { drag.ShowEdgePreparation(progress); }
+
+void OxuMockWorkspaceView::BeginCommitVisual(std::string_view sourceKey, const InstancePtr& incoming,
+                                             const InstancePtr& outgoing, const SurfacePtr& outgoingSource) {
+  drag.BeginCommitVisual(sourceKey, incoming, outgoing, outgoingSource);
+}
+
+std::string OxuMockWorkspaceView::DisplayName(std::string_view key) const { return drag.DisplayName(key); }
+
+Vector3 OxuMockWorkspaceView::SourceScale(const SurfacePtr& source) const { return drag.SourceScale(source); }
+
+Vector3 OxuMockWorkspaceView::HeldCardWorldPoint() const { return drag.HeldCardWorldPoint(); }
+
+bool OxuMockWorkspaceView::HeldDropCueVisible() const { return drag.HeldDropCueVisible(); }
+
+bool OxuMockWorkspaceView::HeldCardVisible() const { return drag.HeldCardVisible(); }
+
+bool OxuMockWorkspaceView::BackgroundEdgeScrolling() const { return drag.EdgeScrolling(); }
+
+}  // namespace oxu
