@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "apps/mock_workspace/mock_conversation.h"
 #include "apps/mock_workspace/output_folder.h"
 #include "apps/mock_workspace/session_summary.h"
 #include "apps/mock_workspace/workspace_run.h"
@@ -58,9 +59,13 @@ class OutputProblems {
 constexpr const char* kUsage =
     "usage: oxu-mock-workspace [--session FILE] [--assets DIR] [--out DIR] [--snapshot PNG]\n"
     "                          [--snapshot-at SECONDS]... [--pet-model DIR]\n"
+    "                          [--conversation-gateway ws://127.0.0.1:PORT [--conversation-capture PCM]]\n"
     "  plays a scripted headset session in the mock workspace and writes its outputs into DIR;\n"
     "  --snapshot also renders what the user sees at the end of the session, and each\n"
-    "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png\n"
+    "  --snapshot-at renders it at that session time into DIR/snapshot-<SECONDS>.png;\n"
+    "  --conversation-gateway lets the pet talk to the loopback speech gateway (oxu-realtime-gateway)\n"
+    "  at that address, the session then playing in real time; the microphone hears the raw\n"
+    "  16000 Hz PCM16 recording --conversation-capture names, or silence. Without it the pet is silent\n"
     "exit status: 0 all outputs written, 1 playing failed, 2 bad arguments, session or scene file\n"
     "  or an unusable DIR (nothing played), 3 the session played but an output could not be written\n";
 
@@ -102,6 +107,8 @@ bool ParseArgs(const std::vector<std::string>& args, MockWorkspaceOptions& optio
                           : arg == "--out"    ? &options.out
                           : arg == "--snapshot" ? &options.snapshot
                           : arg == "--pet-model" ? &options.petModel
+                          : arg == "--conversation-gateway" ? &options.conversationGateway
+                          : arg == "--conversation-capture" ? &options.conversationCapture
                                               : nullptr;
     if (target == nullptr) {
       err << "oxu-mock-workspace: unknown argument '" << arg << "'\n" << kUsage;
@@ -141,6 +148,15 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
   } catch (const std::exception& error) {
     // The scene's refusals name its own file.
     err << "oxu-mock-workspace: " << error.what() << "\n";
+    return kStatusBadInput;
+  }
+
+  std::optional<MockConversation> conversation;
+  if (!options.conversationGateway.empty()) {
+    conversation = MockConversation::Create(options.conversationGateway, options.conversationCapture, err);
+    if (!conversation) return kStatusBadInput;
+  } else if (!options.conversationCapture.empty()) {
+    err << "oxu-mock-workspace: --conversation-capture needs --conversation-gateway\n" << kUsage;
     return kStatusBadInput;
   }
 
@@ -200,6 +216,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     while (player.StepFrame()) {
       // The frame just played shows session time (frames played - 1) / rate.
       const double shown = static_cast<double>(player.framesPlayed() - 1) / session.frameRate;
+      if (conversation) conversation->AfterFrame(shown);
       while (nextSnapshot < options.snapshotTimes.size() &&
              (options.snapshotTimes[nextSnapshot] <= shown + 1e-9 || player.finished())) {
         const auto path = folder->FilePath("snapshot-" + TimeText(options.snapshotTimes[nextSnapshot]) + ".png");
@@ -210,6 +227,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
       }
     }
 
+    const std::string conversationState = conversation ? conversation->Describe() : std::string();
     std::optional<WorkspaceRunReport> workspace;
     std::optional<FeatureTable> features;
     if (runtime) {
@@ -250,6 +268,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
       out << "  running report: " << workspace->runningCopyPath << " (state " << workspace->state
           << (workspace->calibrated ? ", calibrated" : ", not calibrated") << ")\n";
     }
+    if (conversation) out << "  pet conversation: " << conversationState << "\n";
     if (!endSnapshot.empty()) out << "  snapshot: " << endSnapshot << "\n";
     for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
     if (features) features->Print(out);

@@ -29,6 +29,11 @@ struct MockWorkspaceOptions {
   // The generated pet model folder (pet definition, expression library and model files); empty:
   // the one this build generated.
   std::string petModel{};
+  // The loopback speech gateway the pet may talk to ("ws://127.0.0.1:PORT"); empty: the pet stays
+  // silent. Only this option starts a conversation.
+  std::string conversationGateway{};
+  // The microphone's recording for that conversation (raw 16000 Hz mono PCM16); empty: silence.
+  std::string conversationCapture{};
   // Called once the workspace runs, just before the session's first frame (a benchmark adds its
   // frame probes there).
   std::function<void()> beforeFirstFrame{};
@@ -40,7 +45,8 @@ inline constexpr int kStatusBadInput = 2;           // bad arguments, session or
 inline constexpr int kStatusOutputsIncomplete = 3;  // the session played, but an output could not be written
 
 // The program's main: `--session FILE --assets DIR --out DIR` (each defaulting to `defaults`),
-// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--pet-model DIR`, `--help`. Prints the outputs it wrote to
+// `--snapshot PNG`, `--snapshot-at SECONDS` (repeatable), `--pet-model DIR`, `--conversation-gateway URL`,
+// `--conversation-capture FILE`, `--help`. Prints the outputs it wrote to
 // `out` (a report only when it holds the run's last state) and every problem to `err`, naming the
 // file. Returns 0 when everything was written, else one of the statuses above; an unusable --out
 // folder is refused before anything plays.

@@ -13,8 +13,10 @@
 
 #include "apps/mock_workspace/mock_workspace_app.h"
 #include "apps/mock_workspace/session_summary.h"
+#include "apps/mock_workspace/workspace_run.h"
 #include "apps/mock_workspace/workspace_target_resolver.h"
 #include "platform/json/record_io.h"
+#include "platform/realtime_loopback/loopback_speech_gateway.h"
 
 namespace oxu {
 namespace {
@@ -90,6 +92,11 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
       {{"--session", broken}, "session.head[1].time: must increase"},
       {{"--session", (folder_ / "none.json").string()}, "session: cannot open"},
       {{"--assets", folder_.string()}, "SCENE_DESCRIPTION_MISSING"},
+      {{"--conversation-gateway", "wss://gateway.example/jevo-loopback-v1"}, "must name the loopback gateway"},
+      {{"--conversation-gateway", "ws://10.0.0.1:9000"}, "must name the loopback gateway"},
+      {{"--conversation-capture", broken}, "--conversation-capture needs --conversation-gateway"},
+      {{"--conversation-gateway", "ws://127.0.0.1:9000", "--conversation-capture", (folder_ / "none.pcm").string()},
+       "not a readable 16000 Hz PCM16 recording"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -97,6 +104,26 @@ TEST_F(MockWorkspaceApp, RefusesBadArgumentsAndBadFilesWithoutWritingOutputs) {
     EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.message));
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "default-out"));
+}
+
+TEST_F(MockWorkspaceApp, TheConversationOptionLetsThePetTalkToTheLoopbackGateway) {
+  loopback::GatewayOptions options;
+  options.ReplyPcm = loopback::SynthesizeReply(1000);
+  loopback::LoopbackSpeechGateway gateway(options);
+  gateway.Start();
+  const auto out = folder_ / "out";
+  ASSERT_EQ(Run({"--out", out.string(), "--conversation-gateway", "ws://127.0.0.1:" + std::to_string(gateway.Port())}), 0)
+      << err_.str();
+  EXPECT_THAT(out_.str(), ::testing::HasSubstr("pet conversation: SESSION_STARTING"));
+  const auto stats = gateway.Stats();
+  EXPECT_EQ(stats.SessionUpdates, 1);
+  EXPECT_GE(stats.AppendedBytes, options.TurnMilliseconds * 32) << "the microphone's silence went up";
+  EXPECT_EQ(stats.RepliesSent, 1);
+  // While it ran the report said so; the runtime's closing interrupt stopped the session.
+  std::ifstream running(out / kRunningReportFile);
+  std::ifstream closed(out / OxuSessionReportSaver::FileName);
+  EXPECT_EQ(nlohmann::json::parse(running)["characterConversationDiagnostic"], "SESSION_STARTING");
+  EXPECT_EQ(nlohmann::json::parse(closed)["characterConversationDiagnostic"], "CONFIGURED_STOPPED");
 }
 
 TEST_F(MockWorkspaceApp, ABadSceneDescriptionIsReportedUnderItsOwnName) {
