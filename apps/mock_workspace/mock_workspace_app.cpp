@@ -272,6 +272,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     if (!endSnapshot.empty()) out << "  snapshot: " << endSnapshot << "\n";
     for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
     if (features) features->Print(out);
+    if (!snapshots.empty()) out << "  pictures: " << snapshots.size() << " snapshots in " << outFolder << "\n";
     if (!problems.Empty()) {
       problems.Print(err);
       err << "oxu-mock-workspace: the session played but its outputs are incomplete (exit status "

@@ -133,6 +133,7 @@ void Tour::WritesEveryOutputAndNamesThePictures() const {
                                  " (state running, calibrated)"));
   EXPECT_THAT(stdout_, HasSubstr("session summary: " + (Out() / "oxu-mock-session-summary.json").string()));
   ASSERT_GE(snapshotTimes_.size(), 10U) << "a picture at each moment worth seeing";
+  EXPECT_THAT(stdout_, HasSubstr("pictures: " + std::to_string(snapshotTimes_.size()) + " snapshots in " + Out().string()));
   for (const auto& time : snapshotTimes_) {
     const fs::path png = Out() / ("snapshot-" + time + ".png");
     EXPECT_THAT(stdout_, HasSubstr("snapshot: " + png.string()));
