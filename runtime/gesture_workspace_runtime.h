@@ -160,6 +160,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
   void HandleRay(const std::optional<RayPinchResult>& result);
+  // Acts on one result of the palm-attach recogniser (the near-field routing calls it every frame):
+  // feedback, event rows, counts, drag cancellation and the layout commit; a commit stamped with an
+  // older revision or epoch, or arriving while origin recovery is pending, is dropped unrecorded.
+  void Handle(const GestureAttachEvent& result);
   [[nodiscard]] engine::Ref<OxuMockWorkspaceView> View() const noexcept { return view_; }
   [[nodiscard]] engine::Ref<engine::Transform> Workspace() const noexcept { return workspace_; }
   [[nodiscard]] engine::Ref<OxuWorkspacePetHost> PetHost() const noexcept { return petHost_; }
@@ -209,8 +213,6 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // ---- Input resets and later call sites ------------------------------------------------------
   // Resets both hands' trackers; `requireExit` (or an open picker) blocks them until release.
   void ResetTouches(bool requireExit);
-  // Result of the palm-attach recogniser: routed to the view by the near-field routing.
-  void Handle(const GestureAttachEvent& result);
   void InterruptPalmAttach(GestureCancellationReason reason, double now);
   // Advances the epoch (and the revision when asked) and hands the pair to the palm attach.
   void AdvanceContext(bool revision, double now);
@@ -288,6 +290,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
     bool DidOpen = false;
     bool SuppressScroll = false;
     bool SuppressAttach = false;
+    // The swipe was refused only because the fingertip rests on a button: that keeps scroll and
+    // the swipe off the hand but must not cost the button its tap.
+    bool ButtonContactOnly = false;
   };
   void PrepareRayInput();
   void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,

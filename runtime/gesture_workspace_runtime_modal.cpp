@@ -404,8 +404,9 @@ OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSaf
   // 4, 5. Blocks and validity.
   const bool holding = attach.Owner && attach.Phase != GestureAttachPhase::AttachTiming;
   const bool otherAttach = attach.Owner && static_cast<int>(*attach.Owner) != index;
-  const bool blocked = holding || otherAttach || !view_->IsCalibrated() || view_->IsAnimating() ||
-                       (tapContact && StartsWith(*tapContact, "button:"));
+  const bool otherBlock = holding || otherAttach || !view_->IsCalibrated() || view_->IsAnimating();
+  const bool buttonContact = tapContact && StartsWith(*tapContact, "button:");
+  const bool blocked = otherBlock || buttonContact;
   const bool calibrated = view_->IsCalibrated();
   const engine::Ref<engine::Transform> surface = frame ? frame->transform() : workspace_;
 
@@ -434,6 +435,7 @@ OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSaf
   const SafariOpenGestureResult result = safariOpens_.Update(SafariOpenGestureFrame(fields), now);
   outcome.SuppressScroll = result.SuppressScroll;
   outcome.SuppressAttach = result.SuppressAttach;
+  outcome.ButtonContactOnly = buttonContact && !otherBlock && result.Reason == "INPUT_BLOCKED";
   report_.safariGesturePhase = std::string(result.Snapshot.Phase == SafariOpenGesturePhase::Moving ? "Moving"
                                            : result.Snapshot.Phase == SafariOpenGesturePhase::ContactCandidate
                                                ? "ContactCandidate"

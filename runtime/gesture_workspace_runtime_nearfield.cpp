@@ -219,7 +219,7 @@ void OxuGestureWorkspaceRuntime::ProcessHand(int index, const Sample& sample, do
   // 18. The tap, unless the palm attach or the pose speaks against it.
   const bool suppressed = gestures_->Snapshot().SuppressesContentInput() || fresh.SuppressesContentInput() ||
                           sample.open || sample.fist || view_->IsAnimating() || scroll.SuppressTap ||
-                          safari.SuppressScroll;
+                          (safari.SuppressScroll && !safari.ButtonContactOnly);
   TouchContent(index, sample, tapContact, suppressed, now);
 }
 

@@ -14,8 +14,8 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   if (const auto upper = view.UpperInstance()) reading.upperIdentity = upper->identity;
   if (const auto lower = view.LowerInstance()) reading.lowerIdentity = lower->identity;
   reading.singlePageTilted = view.IsSingleTilted();
-  reading.demoActive = view.demoActive;
-  reading.demoTransitionGeneration = view.demoTransitionGeneration;
+  reading.demoActive = view.DemoActive();
+  reading.demoTransitionGeneration = view.DemoTransitionGeneration();
   reading.backgroundOrder = view.BackgroundAppOrder();
   reading.backgroundOffset = view.BackgroundViewportOffset();
   reading.backgroundOrderRevision = view.BackgroundOrderRevision();

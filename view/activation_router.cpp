@@ -35,7 +35,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
     return false;
   }
 
-  if (key == Keys::Demo) return demoActive ? ExitDemoMode("用户退出演示") : EnterDemoMode();
+  if (key == Keys::Demo) return demo.Active() ? ExitDemoMode(OxuDemoFeature::UserExitStatus) : EnterDemoMode();
   if (key == Keys::Settings) return OpenSettingsPanel();
   if (key == Keys::SettingsClose) {
     if (!settingsOpen) return false;
@@ -59,7 +59,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
 
   if (Keys::StartsWith(key, Keys::ButtonPrefix)) {
     if (Keys::StartsWith(key, Keys::DemoMusicPrefix)) {
-      return demoActive && demoNotification ? ActivateDemoMusic(key) : false;
+      return demo.Active() && demo.HasNotification() ? ActivateDemoMusic(key) : false;
     }
     if (key == Keys::BackgroundNext || key == Keys::BackgroundPrevious) {
       ScrollBackground(key == Keys::BackgroundNext ? 1 : -1);
@@ -102,7 +102,7 @@ bool OxuMockWorkspaceView::Route(const std::string& key, bool ray) {
 
   // A local click on a page.
   const InstancePtr page = InstanceForSource(key);
-  if (!page || demoActive) return false;
+  if (!page || demo.Active()) return false;
   page->clickCount += 1;
   page->pageRevision += 1;
   page->taskDone = !page->taskDone;
@@ -138,9 +138,9 @@ bool OxuMockWorkspaceView::AssignSourceIdentity(std::string& identity, std::stri
     return false;
   }
   const std::string_view id = sourceKey.substr(Keys::AppPrefix.size());
-  if (demoActive) {
+  if (demo.Active()) {
     char generation[24];
-    const auto written = std::to_chars(std::begin(generation), std::end(generation), demoTransitionGeneration);
+    const auto written = std::to_chars(std::begin(generation), std::end(generation), demo.TransitionGeneration());
     identity.assign(Keys::DemoEntryPrefix).append(generation, written.ptr).append(":").append(id);
   } else {
     identity.assign(Keys::LocalEntryPrefix).append(id);

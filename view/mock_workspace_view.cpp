@@ -30,7 +30,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
     clockRefresh = 0.0F;
     SetLabelText(clockLabel, LocalClockText());
   }
-  if (demoActive && demoNotification && calibrated && !calibrationPreparing && drag.TrackingAvailable()) {
+  if (demo.Active() && demo.HasNotification() && calibrated && !calibrationPreparing && drag.TrackingAvailable()) {
     TickDemoNotification(dt);
   }
   drag.Advance(dt);
@@ -41,9 +41,7 @@ void OxuMockWorkspaceView::Tick(float dt) {
 void OxuMockWorkspaceView::LateUpdate() { ApplyCalibrationPreparationVisibility(); }
 
 void OxuMockWorkspaceView::OnDestroy() {
-  normalWorkspaceBeforeDemo = nullptr;
-  demoActive = false;
-  demoTransitioning = false;
+  demo.Release();
   DestroyRuntimeSprites();
 }
 

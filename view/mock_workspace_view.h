@@ -59,9 +59,6 @@ namespace oxu {
 class OxuDemoNotificationView;
 class OxuCalibrationBoundsGraphic;
 class OxuAttachmentProgressRing;
-struct DemoWorkspaceSnapshot;
-struct DemoThumbnailState;
-struct DemoNotificationSavedChild;
 
 class OxuMockWorkspaceView : public engine::MonoBehaviour {
  public:
@@ -348,19 +345,29 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] std::string BackgroundMotionPhase() const;
   [[nodiscard]] bool BackgroundMotionActive() const;
 
+  // ---- Demo mode (the feature object `demo`) ----------------------------------------------------
+  // The "button:demo" entry: true when demo mode is on afterwards; a refusal leaves its code
+  // ("DEMO_NOT_READY", "DEMO_TRANSITION_IN_PROGRESS") in `failure` and changes nothing.
+  bool EnterDemoMode(std::string* failure = nullptr);
+  // Restores the saved workspace; `reason` is the status shown afterwards (none: the default).
+  bool ExitDemoMode(std::optional<std::string_view> reason = std::nullopt);
+  // Drops the saved workspace without restoring it.
+  void ReleaseDemoState();
+  [[nodiscard]] bool DemoActive() const { return demo.Active(); }
+  [[nodiscard]] std::uint64_t DemoTransitionGeneration() const { return demo.TransitionGeneration(); }
+  bool ActivateDemoMusic(std::string_view key);
+  // The notification panel's frame with the local time.
+  void TickDemoNotification(float dt);
+  void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
+
   // ---- Operations of later view features (named places; they do nothing yet) ------------------
-  bool EnterDemoMode();
-  bool ExitDemoMode(std::string_view status);
   bool OpenSettingsPanel();
   void CloseSettingsPanel();
   bool RestoreDefaultSettings();
   void CancelSafariPicker(std::string_view status);
-  bool ActivateDemoMusic(std::string_view key);
-  void TickDemoNotification(float dt);
   void LoadLayoutSettings();
   void BuildSafariPicker();
   void BuildSettingsPanel();
-  void BuildDemoEntry(const Vector3& centre, const Quaternion& rotation);
 
   // ---- Attach-progress ring (each does nothing, or answers false, without the ring) -----------
   bool PresentAttachmentProgress(const AttachmentProgressRingFrame& frame, const engine::Pose& headPose, double now);
@@ -388,17 +395,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   static constexpr std::string_view ModeText = "本地 Mock 内容";
 
   // ---- Fields, in declared order --------------------------------------------------------------
-  std::shared_ptr<DemoWorkspaceSnapshot> normalWorkspaceBeforeDemo;
+  // Demo mode's state (the saved workspace, the generation, the notification panel) lives in `demo`.
   TextRef emptyModeNotice;
-  bool demoActive = false;
-  bool demoTransitioning = false;
-  std::uint64_t demoTransitionGeneration = 0;
-  SurfacePtr demoEntry;
-  std::map<const Surface*, std::shared_ptr<DemoThumbnailState>> demoThumbnails;
-  std::map<const Surface*, engine::Ref<engine::RectMask2D>> demoShellMasks;
-  std::vector<std::shared_ptr<DemoNotificationSavedChild>> demoNotificationSavedChildren;
-  std::shared_ptr<OxuDemoNotificationView> demoNotification;
-  bool demoNotificationPresentation = false;
   GeometryParameters geometry;
   std::vector<App> apps;
   std::vector<SurfacePtr> surfaceInfoSources;
@@ -490,7 +488,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   // Features built separately, each answering its own queries ("none" until it lands).
   OxuSafariPickerFeature picker{*this};
   OxuSettingsFeature settings{*this};
-  OxuDemoFeature demo;
+  OxuDemoFeature demo{*this};
   OxuDragAndDropFeature drag{*this};
   OxuBackgroundListFeature background{*this};
   // A "button:" key whose effect lies outside the view.

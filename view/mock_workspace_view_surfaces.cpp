@@ -1,6 +1,6 @@
 // The view's surface-registry, scroll and calibration operations, forwarded to the collaborators
 // that hold their behaviour over the view's fields.
-#include "view/calibration_presentation.h"
+#include "view/calibration/calibration_presentation.h"
 #include "view/mock_workspace_view.h"
 #include "view/scroll_viewports.h"
 #include "view/surface_lookup.h"

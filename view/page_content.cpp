@@ -12,7 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "view/mock_apps.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/scroll_viewports.h"
 
 namespace oxu {
@@ -49,7 +49,7 @@ void OxuMockWorkspaceView::RefreshInstance(const SurfacePtr& panel, const Instan
   const bool safari = IsSafari(page.get());
   const std::string pageTitle = page->pageTitle.value_or(std::string());
   const bool dual = panel == lowerPanel || lower != nullptr;
-  if (demoActive) {
+  if (demo.Active()) {
     if (panel->title) panel->title->set_text(symbol + "  " + (safari && !pageTitle.empty() ? pageTitle : name));
     if (panel->footer) panel->footer->set_text({});
     SetContentRects(panel, dual, page);
@@ -73,7 +73,7 @@ void OxuMockWorkspaceView::SetContentRects(const SurfacePtr& panel, bool dual, c
   const float W = panel->rect->sizeDelta().x;
   const float H = panel->rect->sizeDelta().y;
   const bool safari = IsSafari(page.get());
-  const bool normal = !page || !demoActive;
+  const bool normal = !page || !demo.Active();
 
   SetShown(panel->title, normal);
   SetShown(panel->footer, normal);
@@ -95,9 +95,7 @@ void OxuMockWorkspaceView::SetContentRects(const SurfacePtr& panel, bool dual, c
                                                             W - 86.0F, H - inset)
                                                      : Rect(-W / 2.0F, -H / 2.0F, W, H));
   }
-  if (const auto mask = demoShellMasks.find(panel.get()); mask != demoShellMasks.end() && mask->second) {
-    mask->second->set_enabled(!normal);
-  }
+  demo.SetShellMask(panel, !normal);
   if (panel->footer) {
     OxuPanelFactory::SetRect(panel->footer->rectTransform(), Rect(36.0F - W / 2.0F, (dual ? 8.0F : 11.0F) - H / 2.0F, W - 72.0F, 26.0F));
   }
@@ -120,10 +118,14 @@ void OxuMockWorkspaceView::SetContentRects(const SurfacePtr& panel, bool dual, c
   }
 }
 
-void OxuMockWorkspaceView::ApplyContentScroll(const SurfacePtr& panel, const InstancePtr& page, bool /*dual*/) {
+void OxuMockWorkspaceView::ApplyContentScroll(const SurfacePtr& panel, const InstancePtr& page, bool dual) {
   if (!panel || !panel->detail || !panel->viewport) return;
   // A demo page draws its own document.
-  if (page && demoActive) return;
+  if (page && demo.Active()) {
+    demo.RenderContent(panel, *page, dual);
+    return;
+  }
+  demo.HideContent(panel);
   const Rect viewport = panel->viewport->rect();
   const float w = viewport.width();
   const float vh = viewport.height();

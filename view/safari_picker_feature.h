@@ -52,6 +52,9 @@ class OxuSafariPickerFeature {
   void Cancel(std::string_view reason);
   // Stops any slide and hides the panel at once (the settings panel takes the space).
   void HideAtOnce();
+  // Cancel, then no slide-out: hidden at once with the browse position back at the start (the
+  // workspace under the picker is about to change).
+  void CancelAtOnce(std::string_view reason);
   // A tab key: the tab's page placed in the snapshot's target (committed true), the close key
   // (committed false), or a refusal code.
   bool Activate(const std::string& key, std::uint64_t revision, std::uint64_t epoch, bool& committed,

@@ -8,7 +8,7 @@
 #include "platform/engine/math/mathf.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_text.h"
 #include "view/scroll_steps.h"
 #include "view/surface_geometry.h"
 #include "view/surface_registry.h"
@@ -193,7 +193,7 @@ bool OxuScrollViewports::TryScrollSurface(std::string_view key, const Vector3& w
     return false;
   }
   if (!Keys::StartsWith(logicalKey, Keys::PickerPrefix) && view_.picker.Occludes(worldPoint)) return false;
-  if (view_.demoActive && Keys::StartsWith(logicalKey, kContentPrefix) &&
+  if (view_.demo.Active() && Keys::StartsWith(logicalKey, kContentPrefix) &&
       !OxuSurfaceGeometry::Contains(frame, worldPoint, TouchPlaneMetres)) {
     return false;
   }
@@ -269,7 +269,7 @@ std::string OxuScrollViewports::FooterText(const MockInstance& page, bool demo) 
 
 void OxuScrollViewports::RefreshScrollPresentation(const SurfacePtr& panel, const View::InstancePtr& page) {
   if (!panel || !page) return;
-  if (panel->footer) panel->footer->set_text(FooterText(*page, view_.demoActive));
+  if (panel->footer) panel->footer->set_text(FooterText(*page, view_.demo.Active()));
   view_.ApplyContentScroll(panel, page, panel == view_.lowerPanel || view_.lower != nullptr);
 }
 

@@ -349,7 +349,7 @@ OxuMockWorkspaceView::InstancePtr OxuMockWorkspaceView::TakeRetained(std::string
 OxuMockWorkspaceView::InstancePtr OxuMockWorkspaceView::NewInstance(std::string_view appId) const {
   auto page = std::make_shared<MockInstance>();
   page->appId = std::string(appId);
-  page->identity = std::string(demoActive ? Keys::DemoPagePrefix : Keys::LocalPagePrefix) +
+  page->identity = std::string(demo.Active() ? Keys::DemoPagePrefix : Keys::LocalPagePrefix) +
                    engine::Guid::NewGuid().ToString();
   return page;
 }

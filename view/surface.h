@@ -10,13 +10,10 @@
 
 namespace oxu {
 
-class OxuDemoContentView;
-
 class Surface {
  public:
   std::string key;  // interaction key; empty for panels that only show
   engine::Ref<engine::RectTransform> rect;
-  std::shared_ptr<OxuDemoContentView> demoContent;
   engine::Ref<engine::RectTransform> viewport;  // the clipped text area of a page panel
   engine::Ref<engine::Image> image;
   engine::Ref<engine::Text> title;

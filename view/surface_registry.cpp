@@ -348,7 +348,7 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
       scrollFrame = OxuScrollViewports(view_).ContentViewport(source);
     }
     row.grabbable = interactive && view_.CanGrab(key);
-    row.clickable = interactive && !view_.demoActive && page != nullptr;
+    row.clickable = interactive && !view_.demo.Active() && page != nullptr;
     row.priority = 10;
     row.active = interactive;
     AddRaySurface(rows, source, scrollFrame);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/base/errors.h"
+#include "platform/engine/render/texture_folder.h"
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/built_in_resources.h"
@@ -16,6 +17,7 @@
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
+#include "view/demo/demo_visual_assets.h"
 #include "view/settings/layout_settings_store.h"
 
 namespace oxu {
@@ -59,6 +61,17 @@ void PreparePet(OxuGestureWorkspaceRuntime& runtime, const std::string& petModel
   runtime.UsePetHost([](engine::GameObject& object) { return engine::Ref<OxuWorkspacePetHost>(object.AddComponent<pet::OxuRuntimePetHost>()); });
 }
 
+void PrepareDemoTextures(std::ostream& err) {
+  // The demo pictures ship with the headset app; here the build draws them into its own folder.
+  const std::filesystem::path folder(OXU_BUILD_DEMO_TEXTURE_DIR);
+  if (!std::filesystem::exists(folder / std::string(engine::TextureFolder::TableFileName))) {
+    err << "oxu-mock-workspace: demo textures: " << folder.string() << " holds no "
+        << engine::TextureFolder::TableFileName << "\n";
+  }
+  OxuDemoVisualAssets::UnloadAll();
+  engine::TextureFolder::Install(std::make_shared<engine::TextureFolder>(folder));
+}
+
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,
                                                                 const OutputFolder& folder,
                                                                 const std::string& petModel, std::ostream& err) {
@@ -72,6 +85,7 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
     err << "oxu-mock-workspace: workspace font: " << engine::kKeyboardFontFamily << " is not installed\n";
   }
   if (OxuContentMode::IsRuntimePetEnabled) PreparePet(*runtime, petModel, err);
+  PrepareDemoTextures(err);
   return runtime;
 }
 
@@ -107,6 +121,8 @@ void ReleaseWorkspaceResources() {
   engine::Resources::Unregister(pet::kDefinitionResource);
   engine::Resources::Unregister(pet::kExpressionsResource);
   engine::Resources::Unregister(OxuGestureWorkspaceRuntime::FontPath);
+  OxuDemoVisualAssets::UnloadAll();
+  engine::TextureFolder::Uninstall();
 }
 
 }  // namespace oxu

@@ -23,7 +23,8 @@ struct WorkspaceRunReport {
 
 // The runtime the start-up hook created, after registering the workspace font and the hand
 // sampler's resources for it, giving its report writer the folder's write fault and, when the
-// build runs the pet, registering the pet's resources from `petModel` and its host; an empty
+// build runs the pet, registering the pet's resources from `petModel` and its host, and installing
+// the build's generated demo textures ("OxuDemo080/") as the texture loader; an empty
 // handle when the hook made none. A font or pet model that cannot be found is reported on `err`
 // (the runtime then fails its start with its own code).
 engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceSceneDescription& scene,

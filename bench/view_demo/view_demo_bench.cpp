@@ -1,7 +1,8 @@
 // What demo mode costs: building the demo pages of every application (cold, with the textures
 // loaded from the generated folder, and warm, from the cache), drawing a document as text rows,
-// the memory estimate of all demo textures, and one steady frame of the notification panel with
-// its heap allocations (the design goal is none).
+// the memory estimate of all demo textures, one steady frame of the notification panel with
+// its heap allocations (the design goal is none), and the workspace view entering and leaving demo
+// mode with two pages and a retained one, and its steady frame while demo mode is on.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "view/demo/demo_content_catalog.h"
 #include "view/demo/demo_presentation.h"
 #include "view/demo/demo_visual_assets.h"
+#include "view/mock_workspace_view.h"
 
 namespace {
 
@@ -141,6 +143,84 @@ void NotificationFrame(benchmark::State& state) {
       frames > 0 ? static_cast<double>(oxu::bench::ThreadAllocationCount() - before) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(NotificationFrame);
+
+// A calibrated workspace view with two pages and a page retained from an earlier layout.
+struct Workspace {
+  Workspace() {
+    auto root = engine::GameObject::Create("WorkspaceRoot");
+    view = root->AddComponent<OxuMockWorkspaceView>();
+    view->Initialize(scene.font);
+    view->SetCalibration(true, true, true, 1.0F);
+    const char* ids[3] = {"codex", "notes", "wechat"};
+    for (int i = 0; i < 3; ++i) {
+      auto page = std::make_shared<MockInstance>();
+      page->appId = ids[i];
+      page->identity = "local-mock:00000000-0000-0000-0000-00000000000" + std::to_string(i);
+      page->scrollPosition = 0.25F * static_cast<float>(i);
+      (i == 0 ? view->upper : i == 1 ? view->lower : view->retainedInstances.emplace_back()) = page;
+    }
+    view->UpdateContent();
+    view->ApplyLayout(false);
+  }
+  Scene scene;
+  engine::Ref<OxuMockWorkspaceView> view;
+};
+
+// Entering: settling the input, saving the workspace, the demo copies, the demo documents on both
+// pages, the thumbnails, the notification layout, the registries. Cold: the textures are loaded
+// (the first entry of a process); warm: from the cache. The panels are made on the first entry
+// only, so one entry runs before the timed ones.
+void EnterDemo(benchmark::State& state, bool cold) {
+  Workspace workspace;
+  auto& view = *workspace.view;
+  std::string failure;
+  view.EnterDemoMode(&failure);
+  view.ExitDemoMode();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (cold) OxuDemoVisualAssets::UnloadAll();
+    state.ResumeTiming();
+    if (!view.EnterDemoMode(&failure)) state.SkipWithError(failure.c_str());
+    state.PauseTiming();
+    view.ExitDemoMode();
+    state.ResumeTiming();
+  }
+}
+void EnterDemoModeCold(benchmark::State& state) { EnterDemo(state, true); }
+void EnterDemoModeWarm(benchmark::State& state) { EnterDemo(state, false); }
+BENCHMARK(EnterDemoModeCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnterDemoModeWarm)->Unit(benchmark::kMillisecond);
+
+// Leaving: the saved workspace back, the plain pages measured again, the status panel restored.
+void ExitDemoMode(benchmark::State& state) {
+  Workspace workspace;
+  auto& view = *workspace.view;
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.EnterDemoMode();
+    state.ResumeTiming();
+    if (!view.ExitDemoMode()) state.SkipWithError("exit refused");
+  }
+}
+BENCHMARK(ExitDemoMode)->Unit(benchmark::kMillisecond);
+
+// One frame of the view while demo mode is on and music plays; counts heap allocations per frame.
+void DemoViewFrame(benchmark::State& state) {
+  Workspace workspace;
+  auto& view = *workspace.view;
+  view.EnterDemoMode();
+  view.Activate("button:demo-music-play");
+  for (int k = 0; k < 72; ++k) view.Tick(1.0F / 72.0F);
+  const auto before = oxu::bench::ThreadAllocationCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    view.Tick(1.0F / 72.0F);
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      frames > 0 ? static_cast<double>(oxu::bench::ThreadAllocationCount() - before) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(DemoViewFrame);
 
 }  // namespace
 

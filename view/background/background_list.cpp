@@ -21,8 +21,9 @@
 #include "platform/json/record_io.h"
 #include "view/background/background_list_feature.h"
 #include "view/background/background_order_record.h"
+#include "view/demo/demo_content_catalog.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/surface_geometry.h"
 
 namespace oxu {
@@ -61,7 +62,8 @@ OxuBackgroundListFeature::~OxuBackgroundListFeature() = default;
 
 Vector3 OxuBackgroundListFeature::Point(const Vector2& pixels) const {
   return view_.WingCenter(true, view_.geometry.singleWindowSize.x) +
-         Quaternion::Euler(0.0F, view_.geometry.rightYawDegrees, 0.0F) * Vector3(pixels.x * 0.001F, pixels.y * 0.001F, 0.0F);
+         Quaternion::Euler(0.0F, view_.geometry.rightYawDegrees, 0.0F) *
+             Vector3(pixels.x * 0.001F, pixels.y * 0.001F, 0.0F);
 }
 
 void OxuBackgroundListFeature::Build() {
@@ -89,7 +91,8 @@ void OxuBackgroundListFeature::Build() {
 
   for (std::size_t index = 0; index < view_.apps.size(); ++index) {
     const App& app = view_.apps[index];
-    auto surface = make.Panel("BackgroundCard" + std::to_string(index), card, Vector3::zero, Quaternion::identity, kCardColor);
+    auto surface =
+        make.Panel("BackgroundCard" + std::to_string(index), card, Vector3::zero, Quaternion::identity, kCardColor);
     surface->rect->transform()->SetParent(root->transform(), false);
     surface->rect->set_localScale(Vector3::one);
     surface->rect->transform()->set_localRotation(Quaternion::identity);
@@ -142,14 +145,18 @@ void OxuBackgroundListFeature::Update() {
       card->title->set_text(app.symbol + "  " + app.name);
       card->title->set_color(app.accent);
     }
-    if (card->detail) card->detail->set_text(app.subtitle);
+    if (card->detail) {
+      card->detail->set_text(view_.demo.Active() ? OxuDemoContentCatalog::Preview(app.id, 0) : app.subtitle);
+    }
     if (card->footer) {
-      const bool placed = (view_.upper && view_.upper->appId == app.id) || (view_.lower && view_.lower->appId == app.id);
+      const bool placed =
+          (view_.upper && view_.upper->appId == app.id) || (view_.lower && view_.lower->appId == app.id);
       card->footer->set_text(app.id == "safari" ? "张手 3 秒 · 握拳展开选页 · 可重复拖出"
                              : placed           ? "已在工作区 · 不复制实例"
                                                 : "真实张手保持 3 秒吸附");
     }
     card->baseColor = kCardColor;
+    view_.demo.RefreshThumbnail(card, app.id, false, 0);
   }
   view_.ResetSurfaceColors();
   if (view_.listLabel) {
@@ -185,7 +192,8 @@ Vector3 OxuBackgroundListFeature::FutureEntryPosition(const SurfacePtr& entry) c
   } else if (const auto found = view_.wingOffsets.find(entry->rect.get()); found != view_.wingOffsets.end()) {
     offset = found->second;
   }
-  return view_.transform()->TransformPoint(view_.MovementWingCenter(true, width) + view_.MovementWingRotation(true) * offset);
+  return view_.transform()->TransformPoint(view_.MovementWingCenter(true, width) +
+                                           view_.MovementWingRotation(true) * offset);
 }
 
 // ---- Offsets ----------------------------------------------------------------------------------
@@ -196,7 +204,8 @@ float OxuBackgroundListFeature::MaximumOffset() const {
 }
 
 bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool allowElastic, bool synchronizeMotion) {
-  const float scale = view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 0.000001F) : 0.001F;
+  const float scale =
+      view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 0.000001F) : 0.001F;
   const float overshoot = allowElastic ? view_.geometry.backgroundOvershootMetres / scale : 0.0F;
   const float maximum = MaximumOffset();
   const float value = Mathf::Clamp(pixels, -overshoot, maximum + overshoot);
@@ -205,7 +214,8 @@ bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool al
   }
   if (SameOffset(value, pixelOffset_)) return false;
   pixelOffset_ = value;
-  const auto rows = static_cast<std::int32_t>(std::floor(value / std::max(view_.geometry.backgroundRowSpacing, 1.0F) + 0.00001F));
+  const auto rows =
+      static_cast<std::int32_t>(std::floor(value / std::max(view_.geometry.backgroundRowSpacing, 1.0F) + 0.00001F));
   offset_ = std::clamp(rows, 0, std::max(0, static_cast<std::int32_t>(order_.size()) - 3));
   Update();
   if (emit) view_.Emit("background-scroll:" + TwoDecimals(value));
@@ -253,6 +263,20 @@ void OxuBackgroundListFeature::AdvanceButtonAnimation(float deltaSeconds) {
 
 // ---- Direct manipulation and inertia ------------------------------------------------------------------
 
+void OxuBackgroundListFeature::RestoreSaved(const std::vector<std::string>& order, float pixelOffset, std::int32_t rows) {
+  order_ = order;
+  pixelOffset_ = pixelOffset;
+  offset_ = rows;
+}
+
+void OxuBackgroundListFeature::RestartForDemoTransition() {
+  buttonAnimating_ = false;
+  ++orderRevision_;
+  if (!motion_ || !view_.backgroundRoot) return;
+  const double scale = std::max(std::fabs(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y), 1e-6F);
+  motion_->Reset(static_cast<double>(pixelOffset_) * scale, 0.0, static_cast<double>(MaximumOffset()) * scale);
+}
+
 void OxuBackgroundListFeature::EnsureMotion() {
   if (!view_.backgroundRoot || motion_) return;
   const GeometryParameters& g = view_.geometry;
@@ -265,8 +289,9 @@ void OxuBackgroundListFeature::EnsureMotion() {
 }
 
 bool OxuBackgroundListFeature::ApplyScrollDelta(float deltaMetres, double now) {
-  const bool allowed = view_.initialized && view_.calibrated && !view_.settingsOpen && !view_.picker.OpenTransaction() && !view_.IsAnimating() &&
-                       !view_.IsDragging() && view_.drag.TrackingAvailable() && std::isfinite(deltaMetres) && std::isfinite(now);
+  const bool allowed = view_.initialized && view_.calibrated && !view_.settingsOpen &&
+                       !view_.picker.OpenTransaction() && !view_.IsAnimating() && !view_.IsDragging() &&
+                       view_.drag.TrackingAvailable() && std::isfinite(deltaMetres) && std::isfinite(now);
   if (!allowed) {
     CancelScroll("delta-refused", true);
     return false;
@@ -283,8 +308,8 @@ bool OxuBackgroundListFeature::ApplyScrollDelta(float deltaMetres, double now) {
 }
 
 void OxuBackgroundListFeature::ReleaseScroll(double now) {
-  const bool allowed = view_.calibrated && !view_.settingsOpen && !view_.picker.OpenTransaction() && !view_.IsAnimating() && !view_.IsDragging() &&
-                       view_.drag.TrackingAvailable();
+  const bool allowed = view_.calibrated && !view_.settingsOpen && !view_.picker.OpenTransaction() &&
+                       !view_.IsAnimating() && !view_.IsDragging() && view_.drag.TrackingAvailable();
   if (!allowed || !motion_) {
     CancelScroll("release-refused", true);
     return;
@@ -294,7 +319,8 @@ void OxuBackgroundListFeature::ReleaseScroll(double now) {
 
 bool OxuBackgroundListFeature::AdvanceMotion(float deltaSeconds) {
   if (!motion_ || !view_.backgroundRoot) return false;
-  if (!view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() || view_.IsAnimating() || view_.IsDragging() || !view_.drag.TrackingAvailable()) {
+  if (!view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() || view_.IsAnimating() ||
+      view_.IsDragging() || !view_.drag.TrackingAvailable()) {
     CancelScroll("advance-refused", true);
     return false;
   }
@@ -322,7 +348,8 @@ void OxuBackgroundListFeature::CancelScroll(std::string_view /*reason*/, bool se
 bool OxuBackgroundListFeature::ApplyListDelta(float deltaMetres) {
   returnHighlightApp_.reset();
   buttonAnimating_ = false;
-  const float scale = view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 1e-6F) : 0.001F;
+  const float scale =
+      view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 1e-6F) : 0.001F;
   return SetPixelOffset(pixelOffset_ + deltaMetres / scale * view_.geometry.backgroundScrollSensitivity, true);
 }
 
@@ -381,7 +408,9 @@ bool OxuBackgroundListFeature::TryConfigureOrder(const std::vector<std::string>&
   if (view_.settingsOpen || view_.IsDragging() || view_.layoutAnimating) return false;
   std::vector<std::string> next;
   for (const std::string& id : appIds) {
-    if (id.empty() || view_.FindApp(id) == nullptr || std::find(next.begin(), next.end(), id) != next.end()) return false;
+    if (id.empty() || view_.FindApp(id) == nullptr || std::find(next.begin(), next.end(), id) != next.end()) {
+      return false;
+    }
     next.push_back(id);
   }
   for (const App& app : view_.apps) {
@@ -403,7 +432,7 @@ bool OxuBackgroundListFeature::TryConfigureOrder(const std::vector<std::string>&
 }
 
 void OxuBackgroundListFeature::SaveOrder() {
-  if (view_.demoActive || preferenceKey_.empty()) return;
+  if (view_.demo.Active() || preferenceKey_.empty()) return;
   SavedBackgroundOrder saved;
   saved.appIds = order_;
   // A failing store keeps the order in memory; the failure is kept for the report.
@@ -420,7 +449,8 @@ void OxuBackgroundListFeature::SaveOrder() {
 
 bool OxuBackgroundListFeature::CommitOrder(const std::string& sourceKey, const std::string& targetKey) {
   lastCommitChanged_ = false;
-  if (!view_.IsDragging() || view_.drag.Source() != sourceKey || !view_.drag.TrackingAvailable() || !Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
+  if (!view_.IsDragging() || view_.drag.Source() != sourceKey || !view_.drag.TrackingAvailable() ||
+      !Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
     view_.CancelDrag("排序来源已失效 · 顺序保留");
     return false;
   }

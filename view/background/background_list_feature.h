@@ -69,6 +69,14 @@ class OxuBackgroundListFeature {
   bool AdvanceMotion(float deltaSeconds);
   bool ApplyListDelta(float deltaMetres);
 
+  // ---- Demo mode ----------------------------------------------------------------------------------
+  // Puts back an order and offsets saved earlier exactly: nothing is saved, raised or re-laid out
+  // (the caller refreshes).
+  void RestoreSaved(const std::vector<std::string>& order, float pixelOffset, std::int32_t rows);
+  // A demo transition: the paging animation stops, the order counts as changed and the motion
+  // model restarts at the current offset.
+  void RestartForDemoTransition();
+
   // ---- Queries ------------------------------------------------------------------------------------
   [[nodiscard]] const std::vector<std::string>& Order() const { return order_; }
   [[nodiscard]] std::int32_t ViewportOffset() const { return offset_; }  // whole rows

@@ -58,7 +58,9 @@ void OxuMockWorkspaceView::AdvanceBackgroundScrollAnimation(float deltaSeconds) 
   background.AdvanceButtonAnimation(deltaSeconds);
 }
 
-bool OxuMockWorkspaceView::ApplyBackgroundListDelta(float deltaMetres) { return background.ApplyListDelta(deltaMetres); }
+bool OxuMockWorkspaceView::ApplyBackgroundListDelta(float deltaMetres) {
+  return background.ApplyListDelta(deltaMetres);
+}
 
 float OxuMockWorkspaceView::BackgroundMaximumOffset() const { return background.MaximumOffset(); }
 

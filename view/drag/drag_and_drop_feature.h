@@ -67,8 +67,9 @@ class OxuDragAndDropFeature {
                             std::uint64_t expectedRaySurfaceRevision, std::optional<std::string>& targetKey);
   void SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
                          const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit);
-  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity, std::string_view hitSurfaceKey,
-                     const Vector3& sdkHitWorldPoint, std::uint64_t expectedRaySurfaceRevision, double now);
+  void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity,
+                     std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
+                     std::uint64_t expectedRaySurfaceRevision, double now);
   void UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
                      const std::optional<std::string>& hitKey, const Vector3& worldHit, std::uint64_t generation);
   bool ResolveRayDropTarget(const std::string& sourceKey, const std::optional<std::string>& identity,

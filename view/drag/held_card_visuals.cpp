@@ -11,7 +11,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_text.h"
 #include "view/drag/drag_and_drop_feature.h"
 #include "view/mock_workspace_view.h"
 #include "view/surface_geometry.h"
@@ -53,7 +53,8 @@ void Cover(const SurfacePtr& overlay, const engine::RectTransform& surface, cons
 }  // namespace
 
 Vector3 OxuDragAndDropFeature::SourceScale(const SurfacePtr& source) const {
-  if (source && source->rect && view_.backgroundRoot && source->rect->transform()->parent() == view_.backgroundRoot->transform()) {
+  if (source && source->rect && view_.backgroundRoot &&
+      source->rect->transform()->parent() == view_.backgroundRoot->transform()) {
     return Vector3::one;
   }
   return Vector3(0.001F, 0.001F, 0.001F);
@@ -99,7 +100,8 @@ void OxuDragAndDropFeature::RenderAttach(float deltaSeconds) {
     rect->set_position(Vector3::LerpUnclamped(attachStart_, goal, s));
     if (t >= 1.0F) heldVisualSettled_ = true;
   } else if (deltaSeconds > 0.0F) {
-    const float follow = Mathf::Clamp01(1.0F - std::exp(-deltaSeconds / std::max(view_.geometry.heldFollowSeconds, 0.001F)));
+    const float follow =
+        Mathf::Clamp01(1.0F - std::exp(-deltaSeconds / std::max(view_.geometry.heldFollowSeconds, 0.001F)));
     rect->set_position(Vector3::LerpUnclamped(rect->position(), goal, follow));
   }
   rect->set_rotation(Quaternion::Slerp(attachRotation_, viewRotation, s));
@@ -165,7 +167,8 @@ void OxuDragAndDropFeature::HideSingleZones() {
 
 void OxuDragAndDropFeature::ShowTargets(const std::optional<std::string>& targetKey, std::string_view sourceKey) {
   SetShown(view_.insertionLine, false);
-  const bool zones = view_.upper && !view_.lower && Keys::StartsWith(sourceKey, Keys::AppPrefix) && view_.upperPanel && view_.upperPanel->rect;
+  const bool zones = view_.upper && !view_.lower && Keys::StartsWith(sourceKey, Keys::AppPrefix) && view_.upperPanel &&
+                     view_.upperPanel->rect;
   if (zones) {
     ClearTargets();
     BuildSlotTargets();
@@ -191,7 +194,8 @@ void OxuDragAndDropFeature::ShowTargets(const std::optional<std::string>& target
     BuildBackgroundInsertionTargets();
     for (const auto& target : Targets()) {
       if (target.key != key) continue;
-      view_.insertionLine->rect->set_position(view_.backgroundRoot->TransformPoint(Vector3(0.0F, target.region.center().y, -4.0F)));
+      view_.insertionLine->rect->set_position(
+          view_.backgroundRoot->TransformPoint(Vector3(0.0F, target.region.center().y, -4.0F)));
       view_.insertionLine->rect->set_rotation(view_.backgroundRoot->rotation());
       view_.insertionLine->rect->set_sizeDelta(Vector2(view_.geometry.backgroundCardSize.x - 20.0F, 3.0F));
       view_.insertionLine->rect->set_localScale(view_.backgroundRoot->lossyScale());
@@ -229,7 +233,8 @@ void OxuDragAndDropFeature::ShowTargets(const std::optional<std::string>& target
 void OxuDragAndDropFeature::ShowEdgePreparation(float progress) {
   if (!view_.dragPanel || !view_.dragPanel->detail) return;
   if (progress < 1.0F) {
-    view_.AssignText(view_.dragPanel->detail, "边缘停留 " + std::to_string(OxuCalibrationText::Percent(progress)) + "%\n准备滚动");
+    view_.AssignText(view_.dragPanel->detail,
+                     "边缘停留 " + std::to_string(OxuCalibrationText::Percent(progress)) + "%\n准备滚动");
   } else {
     view_.AssignText(view_.dragPanel->detail, "边缘滚动中\n移出边缘即停");
   }
@@ -268,7 +273,9 @@ void OxuDragAndDropFeature::BeginCommitVisual(std::string_view sourceKey, const 
     }
     const App* app = view_.FindApp(incoming->appId);
     const std::string name = app ? app->name : incoming->appId;
-    if (view_.dragPanel->title) view_.AssignText(view_.dragPanel->title, view_.demoActive ? name : name + " · 本地 Mock");
+    if (view_.dragPanel->title) {
+      view_.AssignText(view_.dragPanel->title, view_.demo.Active() ? name : name + " · 本地 Mock");
+    }
     if (view_.dragPanel->detail) view_.AssignText(view_.dragPanel->detail, "放入工作区");
     SetShown(view_.dragPanel, true);
   }
@@ -278,9 +285,15 @@ void OxuDragAndDropFeature::BeginCommitVisual(std::string_view sourceKey, const 
     view_.outgoingPanel->rect->set_rotation(from->rotation());
     view_.outgoingPanel->rect->set_localScale(from->localScale());
     view_.outgoingPanel->rect->set_sizeDelta(from->sizeDelta());
-    if (view_.outgoingPanel->title && outgoingSource->title) view_.AssignText(view_.outgoingPanel->title, outgoingSource->title->text());
-    if (view_.outgoingPanel->detail && outgoingSource->detail) view_.AssignText(view_.outgoingPanel->detail, outgoingSource->detail->text());
-    if (view_.outgoingPanel->footer && outgoingSource->footer) view_.AssignText(view_.outgoingPanel->footer, outgoingSource->footer->text());
+    if (view_.outgoingPanel->title && outgoingSource->title) {
+      view_.AssignText(view_.outgoingPanel->title, outgoingSource->title->text());
+    }
+    if (view_.outgoingPanel->detail && outgoingSource->detail) {
+      view_.AssignText(view_.outgoingPanel->detail, outgoingSource->detail->text());
+    }
+    if (view_.outgoingPanel->footer && outgoingSource->footer) {
+      view_.AssignText(view_.outgoingPanel->footer, outgoingSource->footer->text());
+    }
     const bool dual = std::fabs(from->sizeDelta().y - view_.geometry.dualWindowSize.y) <= 0.01F;
     view_.SetContentRects(view_.outgoingPanel, dual, outgoing);
     SetShown(view_.outgoingPanel, true);

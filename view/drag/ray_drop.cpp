@@ -26,8 +26,8 @@ bool Shown(const SurfacePtr& surface) { return surface && OxuSurfaceGeometry::Is
 }  // namespace
 
 bool OxuDragAndDropFeature::RayDropSourceValid(std::string_view sourceKey, std::string_view identity) {
-  if (!view_.initialized || !view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() || view_.IsAnimating() ||
-      !trackingAvailable_ || !CanGrab(sourceKey) || identity.empty()) {
+  if (!view_.initialized || !view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() ||
+      view_.IsAnimating() || !trackingAvailable_ || !CanGrab(sourceKey) || identity.empty()) {
     return false;
   }
   if (!view_.AssignSourceIdentity(dropIdentityScratch_, sourceKey) || dropIdentityScratch_ != identity) return false;
@@ -44,9 +44,11 @@ const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuDragAndDropFeat
     auto info = std::make_shared<RayDropSurfaceInfo>();
     info->key.assign(key).append(targetKey.empty() ? std::string_view() : targetKey);
     info->identity = targetKey.rfind("background:", 0) == 0 || targetKey.empty() ? "background:list"
-                     : surface == (view_.upperPanel ? view_.upperPanel->rect : RectRef{})    ? (view_.upper ? view_.upper->identity : "")
-                     : surface == (view_.lowerPanel ? view_.lowerPanel->rect : RectRef{})    ? (view_.lower ? view_.lower->identity : "")
-                                                                                 : "workspace:empty";
+                     : surface == (view_.upperPanel ? view_.upperPanel->rect : RectRef{})
+                         ? (view_.upper ? view_.upper->identity : "")
+                     : surface == (view_.lowerPanel ? view_.lowerPanel->rect : RectRef{})
+                         ? (view_.lower ? view_.lower->identity : "")
+                         : "workspace:empty";
     info->sourceKey = std::string(sourceKey);
     info->surface = surface;
     info->region = region;
@@ -76,7 +78,9 @@ bool OxuDragAndDropFeature::ResolveRayDropTarget(std::string_view sourceKey, std
   GetRayDropSurfaces(sourceKey, expectedSourceIdentity);
   ClearDropCache();
   rayHasCurrentHit_ = false;
-  if (expectedRaySurfaceRevision != view_.raySurfaceRevision || !OxuSurfaceGeometry::Finite(sdkHitWorldPoint)) return false;
+  if (expectedRaySurfaceRevision != view_.raySurfaceRevision || !OxuSurfaceGeometry::Finite(sdkHitWorldPoint)) {
+    return false;
+  }
   for (const auto& surface : rayDropSurfaces_) {
     if (surface->key != hitSurfaceKey || !surface->active ||
         !OxuSurfaceGeometry::ExactPlaneHit(surface->surface, surface->region, sdkHitWorldPoint)) {
@@ -99,7 +103,9 @@ bool OxuDragAndDropFeature::ResolveRayDropTarget(std::string_view sourceKey, std
 
 void OxuDragAndDropFeature::SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
                                              const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit) {
-  if (!view_.initialized || !trackingAvailable_ || !CanGrab(sourceKey) || !OxuSurfaceGeometry::Finite(displayPoint)) return;
+  if (!view_.initialized || !trackingAvailable_ || !CanGrab(sourceKey) || !OxuSurfaceGeometry::Finite(displayPoint)) {
+    return;
+  }
   TintGrabSource(sourceKey, progress);
   if (progress < 1.0F) {
     rayDragActive_ = false;
@@ -110,7 +116,8 @@ void OxuDragAndDropFeature::SetRayDragDisplay(const std::string& sourceKey, cons
   const bool newDrag = source_ != sourceKey || !rayDragActive_;
   // The validated target stands only while its lease holds at the current revision.
   std::optional<std::string> kept;
-  const bool sameIdentity = view_.AssignSourceIdentity(dropIdentityScratch_, sourceKey) && cachedDropIdentity_ == dropIdentityScratch_;
+  const bool sameIdentity =
+      view_.AssignSourceIdentity(dropIdentityScratch_, sourceKey) && cachedDropIdentity_ == dropIdentityScratch_;
   if (hasCurrentHit && validatedTargetKey && !validatedTargetKey->empty() && rayDropLeaseRevision_ != 0 &&
       view_.RaySurfaceRevision() == rayDropLeaseRevision_ && cachedDropSource_ == sourceKey && sameIdentity &&
       cachedDropKey_ == validatedTargetKey) {
@@ -127,11 +134,13 @@ void OxuDragAndDropFeature::SetRayDragDisplay(const std::string& sourceKey, cons
   if (newDrag) {
     TakeHeldCard(sourceKey, displayPoint);
     view_.Emit("ray-attach:" + sourceKey);
-    view_.UpdateStatus("已吸附 " + DisplayName(sourceKey) + " · 对准有限目标，可靠松捏放下", OxuMockWorkspaceView::ModeText);
+    view_.UpdateStatus("已吸附 " + DisplayName(sourceKey) + " · 对准有限目标，可靠松捏放下",
+                       OxuMockWorkspaceView::ModeText);
   }
   highlighted_ = kept;
   if (view_.dragPanel && view_.dragPanel->detail) {
-    view_.AssignText(view_.dragPanel->detail, highlighted_ ? "当前射线命中\n可靠松捏放下" : "对准实际目标\n松捏回源或取消");
+    view_.AssignText(view_.dragPanel->detail,
+                     highlighted_ ? "当前射线命中\n可靠松捏放下" : "对准实际目标\n松捏回源或取消");
   }
   RenderAttach(0.0F);
   ShowHeldTargets(sourceKey);
@@ -141,9 +150,10 @@ void OxuDragAndDropFeature::UpdateHeldRay(const std::string& sourceKey, std::str
                                          std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
                                          std::uint64_t expectedRaySurfaceRevision, double now) {
   GetRayDropSurfaces(sourceKey, expectedSourceIdentity);
-  bool proceed = IsRayDragging() && source_ == sourceKey && RayDropSourceValid(sourceKey, expectedSourceIdentity) &&
-                 expectedRaySurfaceRevision == view_.raySurfaceRevision && std::isfinite(now) && view_.backgroundRoot &&
-                 OxuSurfaceGeometry::ExactPlaneHit(view_.backgroundRoot, view_.backgroundRoot->rect(), sdkHitWorldPoint);
+  bool proceed =
+      IsRayDragging() && source_ == sourceKey && RayDropSourceValid(sourceKey, expectedSourceIdentity) &&
+      expectedRaySurfaceRevision == view_.raySurfaceRevision && std::isfinite(now) && view_.backgroundRoot &&
+      OxuSurfaceGeometry::ExactPlaneHit(view_.backgroundRoot, view_.backgroundRoot->rect(), sdkHitWorldPoint);
   if (proceed) {
     bool onList = false;
     for (const auto& surface : rayDropSurfaces_) {

@@ -11,8 +11,10 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "view/demo/demo_content_catalog.h"
+#include "view/demo/demo_presentation.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/safari_picker_feature.h"
 
 namespace oxu {
@@ -26,6 +28,11 @@ using Keys = InteractionKeys;
 
 constexpr std::string_view kNoPreviewCard = "暂无缓存预览\n标题与图标仍可选择";
 constexpr std::string_view kNoPreviewStrip = "暂无缓存预览：选择后打开新的独立本地页面";
+
+// In demo mode a tab shows its title over the demo guide's preview line.
+std::string DemoTabText(const MockTab& tab) { return tab.title + "\n" + OxuDemoContentCatalog::Preview("safari", 0); }
+// The reading tab's pictures are the chapter index.
+int DemoVariant(const MockTab& tab) { return tab.id == OxuDemoPresentation::ReadingTab ? 1 : 0; }
 // Browsing below this step would turn hand tremor into tab changes.
 constexpr float kMinimumBrowseStepMetres = 0.025F;
 
@@ -133,13 +140,16 @@ void OxuSafariPickerFeature::RefreshCards() {
     const MockTab& tab = tabs_[index];
     card->key = prefix + tab.id;
     card->title->set_text(tab.symbol + "  " + tab.title);
-    card->detail->set_text(tab.preview ? *tab.preview : std::string(kNoPreviewCard));
-    card->footer->set_text(tab.preview ? "缓存预览 · 本地测试数据" : "无预览 · 本地测试数据");
+    const bool demo = view_.demo.Active();
+    card->detail->set_text(demo ? DemoTabText(tab) : tab.preview ? *tab.preview : std::string(kNoPreviewCard));
+    card->footer->set_text(demo ? "选中后打开独立页面" : tab.preview ? "缓存预览 · 本地测试数据" : "无预览 · 本地测试数据");
+    view_.demo.RefreshThumbnail(card, "safari", false, DemoVariant(tab));
   }
   const SurfacePtr& panel = view_.safariPickerPanel;
   panel->title->set_text("Safari 选页 · " + std::string(TargetName(snapshot_->targetKey)));
   panel->footer->set_text(std::to_string(offset_ + 1) + "–" + std::to_string(offset_ + CardCount) + " / " +
-                          std::to_string(tabs_.size()) + " · 横向浏览，触击才替换 · 本地 Mock");
+                          std::to_string(tabs_.size()) +
+                          (view_.demo.Active() ? " · 横向浏览，触击才替换" : " · 横向浏览，触击才替换 · 本地 Mock"));
   view_.ResetSurfaceColors();
 }
 
@@ -147,7 +157,10 @@ void OxuSafariPickerFeature::SetPreview(const MockTab& tab) {
   if (!snapshot_) return;
   snapshot_->previewTabId = tab.id;
   view_.safariPreview->title->set_text(tab.symbol + "  " + tab.title + " · 仅预览");
-  view_.safariPreview->detail->set_text(tab.preview ? *tab.preview : std::string(kNoPreviewStrip));
+  view_.safariPreview->detail->set_text(view_.demo.Active() ? DemoTabText(tab)
+                                        : tab.preview       ? *tab.preview
+                                                            : std::string(kNoPreviewStrip));
+  view_.demo.RefreshThumbnail(view_.safariPreview, "safari", true, DemoVariant(tab));
   view_.ResetSurfaceColors();
 }
 
@@ -197,6 +210,13 @@ void OxuSafariPickerFeature::HideAtOnce() {
   StopSlide();
   view_.safariAnimating = false;
   if (view_.safariPickerPanel) view_.safariPickerPanel->rect->gameObject()->SetActive(false);
+}
+
+void OxuSafariPickerFeature::CancelAtOnce(std::string_view reason) {
+  Cancel(reason);
+  HideAtOnce();
+  offset_ = 0;
+  scrollRemainder_ = 0.0F;
 }
 
 // ---- Browsing ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "apps/mock_workspace/mock_workspace_app.h"
+#include "tests/apps/mock_workspace/session_report_file.h"
 #include "platform/json/document.h"
 
 namespace oxu {
@@ -39,12 +40,7 @@ class ModalSessions : public ::testing::Test {
     const int code = RunMockWorkspace({"--session", session, "--out", data_.string()},
                                       {session, kRoot + "/assets", data_.string(), {}}, out, err);
     EXPECT_EQ(code, 0) << err.str();
-    std::ifstream in(data_ / "oxu-m2-gesture-mock.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    json::ParseLimits limits;
-    limits.maxBytes = std::size_t{64} << 20;
-    return json::ParseDocument(text.str(), limits);
+    return testing::ReadSessionReport(data_);
   }
   // The stored layout text, read from the preferences file itself.
   std::string StoredText() {

@@ -9,7 +9,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/settings/layout_settings.h"
 #include "view/settings_feature.h"
 #include "view/surface_geometry.h"

@@ -1,4 +1,4 @@
-#include "view/calibration_presentation.h"
+#include "view/calibration/calibration_presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/view/view_test_support.h"
-#include "view/calibration_bounds_graphic.h"
+#include "view/calibration/calibration_bounds_graphic.h"
 
 namespace oxu {
 namespace {

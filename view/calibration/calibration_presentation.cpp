@@ -1,4 +1,4 @@
-#include "view/calibration_presentation.h"
+#include "view/calibration/calibration_presentation.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/calibration_bounds_graphic.h"
-#include "view/calibration_prompt.h"
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_bounds_graphic.h"
+#include "view/calibration/calibration_prompt.h"
+#include "view/calibration/calibration_text.h"
 #include "view/surface_registry.h"
 
 namespace oxu {

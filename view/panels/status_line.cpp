@@ -13,7 +13,7 @@ using Keys = InteractionKeys;
 
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
   if (HasLabel(statusLabel)) SetLabelText(statusLabel, std::string(message));
-  if (HasLabel(modeLabel)) SetLabelText(modeLabel, std::string(demoActive ? "演示模式" : mode.empty() ? ModeText : mode));
+  if (HasLabel(modeLabel)) SetLabelText(modeLabel, std::string(demo.Active() ? "演示模式" : mode.empty() ? ModeText : mode));
 }
 
 void OxuMockWorkspaceView::AlignStatusLabel(bool right) {

@@ -1,4 +1,4 @@
-#include "view/calibration_text.h"
+#include "view/calibration/calibration_text.h"
 
 #include <gtest/gtest.h>
 

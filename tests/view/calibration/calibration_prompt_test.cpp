@@ -1,4 +1,4 @@
-#include "view/calibration_prompt.h"
+#include "view/calibration/calibration_prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "view/calibration_bounds_graphic.h"
+#include "view/calibration/calibration_bounds_graphic.h"
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector4.h"

@@ -160,7 +160,7 @@ TEST_F(WorkspaceBuildTest, SurfaceListsFollowCreationOrder) {
   const std::vector<std::string> buttons = {
       "button:end",      "button:fixed",          "button:follow",          "button:recenter",
       "button:recalibrate", "button:voice-disabled", "button:keyboard-disabled", "button:settings",
-      "button:upright",  "button:tilted",         "button:safari-tabs:single", "button:upright",
+      "button:demo",     "button:upright",  "button:tilted",         "button:safari-tabs:single", "button:upright",
       "button:tilted",   "button:safari-tabs:lower", "button:background-previous", "button:background-next",
       "picker:inactive:close", "button:settings-close", "button:settings-defaults",
   };

@@ -1,4 +1,4 @@
-#include "view/runtime_sprites.h"
+#include "view/panels/runtime_sprites.h"
 
 #include <algorithm>
 #include <cmath>

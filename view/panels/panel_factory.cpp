@@ -1,4 +1,4 @@
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/ui/canvas.h"

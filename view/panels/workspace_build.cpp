@@ -13,9 +13,9 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "view/mock_workspace_view.h"
-#include "view/panel_factory.h"
+#include "view/panels/panel_factory.h"
 #include "view/feedback/attachment_progress_ring.h"
-#include "view/runtime_sprites.h"
+#include "view/panels/runtime_sprites.h"
 
 namespace oxu {
 
