@@ -10,7 +10,7 @@
 #include <rapidjson/document.h>
 
 #include "bench/ratio_report/ratio_report.h"
-#include "platform/json/document.h"
+#include "platform/json/tree.h"
 #include "platform/xr/scripted/session_reader.h"
 
 namespace oxu {
@@ -122,11 +122,11 @@ void BM_ReadSession(benchmark::State& state, const Shape& shape) {
   CountBytes(state, text);
 }
 
-// The JSON layer alone: the document the session reader walks.
-void BM_ParseDocument(benchmark::State& state, const Shape& shape) {
+// The JSON layer alone: the tree the session reader walks.
+void BM_ParseTree(benchmark::State& state, const Shape& shape) {
   const std::string text = shape.make();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(json::ParseDocument(text, {.maxBytes = kLimit, .maxDepth = kSessionDepth}));
+    benchmark::DoNotOptimize(json::ParseTree(text, {.maxBytes = kLimit, .maxDepth = kSessionDepth}));
   }
   CountBytes(state, text);
 }
@@ -147,7 +147,7 @@ void RegisterAll() {
   for (const Shape& shape : kShapes) {
     const std::string name = shape.name;
     benchmark::RegisterBenchmark(("BM_ReadSession/" + name).c_str(), BM_ReadSession, shape)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_ParseDocument/" + name).c_str(), BM_ParseDocument, shape)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_ParseTree/" + name).c_str(), BM_ParseTree, shape)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_RapidJsonRead/" + name).c_str(), BM_RapidJsonRead, shape)->Unit(benchmark::kMillisecond);
   }
 }

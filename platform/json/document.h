@@ -1,6 +1,7 @@
 #pragma once
-// Parsed JSON text. Objects keep their keys in text order so that readers report the first
-// offending key as it stands in the text.
+// Parsed JSON text as the library's values, for code that edits or compares documents (the readers
+// walk the lighter Tree of tree.h). Objects keep their keys in text order so that readers report
+// the first offending key as it stands in the text.
 #include <cstddef>
 #include <string_view>
 

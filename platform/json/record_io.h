@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json/document.h"
 #include "platform/json/read_context.h"
 #include "platform/json/read_error.h"
+#include "platform/json/tree.h"
 #include "platform/json/value_codec.h"
 #include "platform/json/writer.h"
 
@@ -39,10 +39,10 @@ std::string ToIndentedJson(const T& value, WriteOptions options = {}) {
 template <JsonRecord T>
 void FromJsonOverwrite(std::string_view text, T& record, ParseLimits limits = {}) {
   limits.refuseDuplicateKeys = false;
-  const Document document = ParseDocument(text, limits);
-  if (!document.is_object()) throw ReadError(ReadErrorKind::NotAnObject, {});
+  const Tree tree = ParseTree(text, limits);
+  if (!tree.Root().IsObject()) throw ReadError(ReadErrorKind::NotAnObject, {});
   ReadContext context(ReadMode::Lenient);
-  ReadRecord(document, record, context);
+  ReadRecord(tree.Root(), record, context);
 }
 
 // A default-constructed record overwritten from the text.
@@ -58,11 +58,11 @@ T FromJson(std::string_view text, const ParseLimits& limits = {}) {
 // missing keys in declared order).
 template <JsonRecord T>
 T ReadStrict(std::string_view text, const ParseLimits& limits = {}) {
-  const Document document = ParseDocument(text, limits);
-  if (!document.is_object()) throw ReadError(ReadErrorKind::NotAnObject, {});
+  const Tree tree = ParseTree(text, limits);
+  if (!tree.Root().IsObject()) throw ReadError(ReadErrorKind::NotAnObject, {});
   T record{};
   ReadContext context(ReadMode::Strict);
-  ReadRecord(document, record, context);
+  ReadRecord(tree.Root(), record, context);
   return record;
 }
 

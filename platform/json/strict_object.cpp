@@ -6,14 +6,14 @@ namespace oxu::json {
 
 StrictObject StrictObject::Parse(std::string_view text, ParseLimits limits) {
   limits.refuseDuplicateKeys = true;
-  auto document = std::make_shared<const Document>(ParseDocument(text, limits));
-  if (!document->is_object()) throw ReadError(ReadErrorKind::NotAnObject, {});
-  const Document* object = document.get();
-  return StrictObject(std::move(document), object, {});
+  auto tree = std::make_shared<const Tree>(ParseTree(text, limits));
+  if (!tree->Root().IsObject()) throw ReadError(ReadErrorKind::NotAnObject, {});
+  const json::Value* object = &tree->Root();
+  return StrictObject(std::move(tree), object, {});
 }
 
-StrictObject::StrictObject(std::shared_ptr<const Document> document, const Document* object, std::string path)
-    : document_(std::move(document)), object_(object), path_(std::move(path)) {}
+StrictObject::StrictObject(std::shared_ptr<const Tree> tree, const json::Value* object, std::string path)
+    : tree_(std::move(tree)), object_(object), path_(std::move(path)) {}
 
 std::string StrictObject::PathOf(std::string_view key) const {
   std::string path = path_;
@@ -23,9 +23,9 @@ std::string StrictObject::PathOf(std::string_view key) const {
 }
 
 void StrictObject::RefuseUnknownKeys(std::initializer_list<std::string_view> keys) const {
-  for (const auto& member : object_->items()) {
-    if (std::find(keys.begin(), keys.end(), member.key()) == keys.end()) {
-      throw ReadError(ReadErrorKind::UnexpectedKey, PathOf(member.key()));
+  for (const Member& member : object_->Members()) {
+    if (std::find(keys.begin(), keys.end(), member.key) == keys.end()) {
+      throw ReadError(ReadErrorKind::UnexpectedKey, PathOf(member.key));
     }
   }
 }
@@ -39,18 +39,18 @@ void StrictObject::RequireExactKeys(std::initializer_list<std::string_view> keys
 
 void StrictObject::RequireKnownKeys(std::initializer_list<std::string_view> keys) const { RefuseUnknownKeys(keys); }
 
-bool StrictObject::Has(std::string_view key) const { return object_->contains(key); }
+bool StrictObject::Has(std::string_view key) const { return object_->Has(key); }
 
-const Document& StrictObject::Value(std::string_view key) const {
-  const auto found = object_->find(key);
-  if (found == object_->end()) throw ReadError(ReadErrorKind::MissingKey, PathOf(key));
+const json::Value& StrictObject::Value(std::string_view key) const {
+  const json::Value* found = object_->Find(key);
+  if (found == nullptr) throw ReadError(ReadErrorKind::MissingKey, PathOf(key));
   return *found;
 }
 
 StrictObject StrictObject::Object(std::string_view key) const {
-  const Document& value = Value(key);
-  if (!value.is_object()) throw ReadError(ReadErrorKind::WrongType, PathOf(key));
-  return StrictObject(document_, &value, PathOf(key));
+  const json::Value& value = Value(key);
+  if (!value.IsObject()) throw ReadError(ReadErrorKind::WrongType, PathOf(key));
+  return StrictObject(tree_, &value, PathOf(key));
 }
 
 }  // namespace oxu::json

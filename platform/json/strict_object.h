@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json/document.h"
 #include "platform/json/read_context.h"
 #include "platform/json/read_error.h"
+#include "platform/json/tree.h"
 #include "platform/json/value_codec.h"
 
 namespace oxu::json {
@@ -24,7 +24,7 @@ class StrictObject {
   [[nodiscard]] static StrictObject Parse(std::string_view text, ParseLimits limits = {});
 
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
-  [[nodiscard]] const Document& Json() const noexcept { return *object_; }
+  [[nodiscard]] const json::Value& Json() const noexcept { return *object_; }
 
   // UnexpectedKey for the first key (in text order) outside `keys`, then MissingKey for the first
   // of `keys` (in the order given) that is absent.
@@ -34,13 +34,13 @@ class StrictObject {
 
   [[nodiscard]] bool Has(std::string_view key) const;
   // The raw value; MissingKey when absent.
-  [[nodiscard]] const Document& Value(std::string_view key) const;
+  [[nodiscard]] const json::Value& Value(std::string_view key) const;
 
   // The value converted as the record reader does, strictly: MissingKey, WrongType (a string where
   // a number belongs, 1.0 for an integer) or OutOfRange (-1 for an unsigned field, 1e39 for a float).
   template <class T>
   [[nodiscard]] T Get(std::string_view key) const {
-    const Document& json = Value(key);
+    const json::Value& json = Value(key);
     ReadContext context(ReadMode::Strict, path_);
     ReadContext::Scope scope(context, key);
     T value{};
@@ -54,16 +54,16 @@ class StrictObject {
     return Has(key) ? Get<T>(key) : fallback;
   }
 
-  // A nested object (WrongType when the value is not one); it shares this object's document.
+  // A nested object (WrongType when the value is not one); it shares this object's tree.
   [[nodiscard]] StrictObject Object(std::string_view key) const;
 
  private:
-  StrictObject(std::shared_ptr<const Document> document, const Document* object, std::string path);
+  StrictObject(std::shared_ptr<const Tree> tree, const json::Value* object, std::string path);
   [[nodiscard]] std::string PathOf(std::string_view key) const;
   void RefuseUnknownKeys(std::initializer_list<std::string_view> keys) const;
 
-  std::shared_ptr<const Document> document_;
-  const Document* object_;
+  std::shared_ptr<const Tree> tree_;
+  const json::Value* object_;
   std::string path_;
 };
 

@@ -14,7 +14,7 @@
 //
 // Other types join by specialising ValueCodec<T> with
 //   static void Write(Writer&, const T&);
-//   static bool Read(const Document&, T&, ReadContext&);   // false: the value was kept
+//   static bool Read(const Value&, T&, ReadContext&);   // false: the value was kept
 #include <array>
 #include <cmath>
 #include <concepts>
@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "platform/engine/base/errors.h"
-#include "platform/json/document.h"
 #include "platform/json/field.h"
 #include "platform/json/read_context.h"
+#include "platform/json/tree.h"
 #include "platform/json/writer.h"
 
 namespace oxu::json {
@@ -43,7 +43,7 @@ template <class T>
 struct ValueCodec;
 
 template <class T>
-concept HasValueCodec = requires(Writer& writer, const T& value, const Document& json, T& out,
+concept HasValueCodec = requires(Writer& writer, const T& value, const Value& json, T& out,
                                  ReadContext& context) {
   ValueCodec<T>::Write(writer, value);
   { ValueCodec<T>::Read(json, out, context) } -> std::same_as<bool>;
@@ -78,20 +78,18 @@ template <class>
 inline constexpr bool kUnsupported = false;
 
 template <class T>
-bool ReadInteger(const Document& json, T& value, ReadContext& context) {
-  if (!json.is_number_integer()) return context.Fail(ReadErrorKind::WrongType);
-  const bool fits = json.is_number_unsigned() ? std::in_range<T>(json.get<std::uint64_t>())
-                                              : std::in_range<T>(json.get<std::int64_t>());
+bool ReadInteger(const Value& json, T& value, ReadContext& context) {
+  if (!json.IsInteger()) return context.Fail(ReadErrorKind::WrongType);
+  const bool fits = json.IsUnsigned() ? std::in_range<T>(json.UInt64()) : std::in_range<T>(json.Int64());
   if (!fits) return context.Fail(ReadErrorKind::OutOfRange);
-  value = json.is_number_unsigned() ? static_cast<T>(json.get<std::uint64_t>())
-                                    : static_cast<T>(json.get<std::int64_t>());
+  value = json.IsUnsigned() ? static_cast<T>(json.UInt64()) : static_cast<T>(json.Int64());
   return true;
 }
 
 template <class T>
-bool ReadFloating(const Document& json, T& value, ReadContext& context) {
-  if (!json.is_number()) return context.Fail(ReadErrorKind::WrongType);
-  const auto converted = static_cast<T>(json.get<double>());
+bool ReadFloating(const Value& json, T& value, ReadContext& context) {
+  if (!json.IsNumber()) return context.Fail(ReadErrorKind::WrongType);
+  const auto converted = static_cast<T>(json.Double());
   if (!std::isfinite(converted)) return context.Fail(ReadErrorKind::OutOfRange);
   value = converted;
   return true;
@@ -102,7 +100,7 @@ bool ReadFloating(const Document& json, T& value, ReadContext& context) {
 template <class T>
 void WriteValue(Writer& writer, const T& value);
 template <class T>
-bool ReadValue(const Document& json, T& value, ReadContext& context);
+bool ReadValue(const Value& json, T& value, ReadContext& context);
 
 namespace detail {
 
@@ -144,9 +142,9 @@ void WriteField(Writer& writer, const Spec& field, const Record& record) {
 }
 
 template <class Spec, class Record>
-void ReadField(const Document& object, const Spec& field, Record& record, ReadContext& context) {
-  const auto found = object.find(field.key);
-  if (found == object.end()) return;
+void ReadField(const Value& object, const Spec& field, Record& record, ReadContext& context) {
+  const Value* found = object.Find(field.key);
+  if (found == nullptr) return;
   ReadContext::Scope scope(context, field.key);
   if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field.codec)>, DefaultCodec>) {
     ReadValue(*found, record.*(field.member), context);
@@ -156,19 +154,19 @@ void ReadField(const Document& object, const Spec& field, Record& record, ReadCo
 }
 
 template <JsonRecord T>
-void RequireExactKeys(const Document& object, ReadContext& context) {
+void RequireExactKeys(const Value& object, ReadContext& context) {
   const auto& fields = FieldTable<T>();
   const auto declared = [&](std::string_view key) {
     return std::apply([&](const auto&... field) { return ((field.key == key) || ...); }, fields);
   };
-  for (const auto& member : object.items()) {
-    if (!declared(member.key())) context.ThrowAtKey(ReadErrorKind::UnexpectedKey, member.key());
+  for (const Member& member : object.Members()) {
+    if (!declared(member.key)) context.ThrowAtKey(ReadErrorKind::UnexpectedKey, member.key);
   }
   std::apply(
       [&](const auto&... field) {
         (
             [&] {
-              if (!object.contains(field.key)) context.ThrowAtKey(ReadErrorKind::MissingKey, field.key);
+              if (!object.Has(field.key)) context.ThrowAtKey(ReadErrorKind::MissingKey, field.key);
             }(),
             ...);
       },
@@ -188,8 +186,8 @@ void WriteRecord(Writer& writer, const T& record) {
 // Lenient: keys missing from `object` keep the record's values, unknown keys are ignored, values
 // that do not fit keep the field's value. Strict: exactly the declared keys, every value fitting.
 template <JsonRecord T>
-bool ReadRecord(const Document& object, T& record, ReadContext& context) {
-  if (!object.is_object()) return context.Fail(ReadErrorKind::WrongType);
+bool ReadRecord(const Value& object, T& record, ReadContext& context) {
+  if (!object.IsObject()) return context.Fail(ReadErrorKind::WrongType);
   if (context.Strict()) detail::RequireExactKeys<T>(object, context);
   std::apply([&](const auto&... field) { (detail::ReadField(object, field, record, context), ...); },
              detail::FieldTable<T>());
@@ -241,14 +239,14 @@ void WriteValue(Writer& writer, const T& value) {
 }
 
 template <class T>
-bool ReadValue(const Document& json, T& value, ReadContext& context) {
+bool ReadValue(const Value& json, T& value, ReadContext& context) {
   if constexpr (HasValueCodec<T>) {
     return ValueCodec<T>::Read(json, value, context);
   } else if constexpr (JsonRecord<T>) {
     return ReadRecord(json, value, context);
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (!json.is_boolean()) return context.Fail(ReadErrorKind::WrongType);
-    value = json.get<bool>();
+    if (!json.IsBool()) return context.Fail(ReadErrorKind::WrongType);
+    value = json.Bool();
     return true;
   } else if constexpr (std::is_enum_v<T>) {
     std::underlying_type_t<T> raw{};
@@ -262,11 +260,11 @@ bool ReadValue(const Document& json, T& value, ReadContext& context) {
   } else if constexpr (std::is_floating_point_v<T>) {
     return detail::ReadFloating(json, value, context);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!json.is_string()) return context.Fail(ReadErrorKind::WrongType);
-    value = json.get<std::string>();
+    if (!json.IsString()) return context.Fail(ReadErrorKind::WrongType);
+    value = json.String();
     return true;
   } else if constexpr (detail::IsOptional<T>::value) {
-    if (json.is_null()) {
+    if (json.IsNull()) {
       value.reset();
       return true;
     }
@@ -276,7 +274,7 @@ bool ReadValue(const Document& json, T& value, ReadContext& context) {
     return true;
   } else if constexpr (detail::IsSmartPointer<T>::value) {
     using Inner = std::remove_cv_t<typename T::element_type>;
-    if (json.is_null()) {
+    if (json.IsNull()) {
       value.reset();
       return true;
     }
@@ -285,10 +283,10 @@ bool ReadValue(const Document& json, T& value, ReadContext& context) {
     value = std::move(fresh);
     return true;
   } else if constexpr (detail::IsGrowableSequence<T>::value) {
-    if (!json.is_array()) return context.Fail(ReadErrorKind::WrongType);
+    if (!json.IsArray()) return context.Fail(ReadErrorKind::WrongType);
     T elements;
     std::size_t index = 0;
-    for (const auto& element : json) {
+    for (const Value& element : json.Elements()) {
       ReadContext::Scope scope(context, index++);
       typename T::value_type item{};
       ReadValue(element, item, context);  // lenient: an element that does not fit stays default
@@ -297,11 +295,12 @@ bool ReadValue(const Document& json, T& value, ReadContext& context) {
     value = std::move(elements);
     return true;
   } else if constexpr (detail::IsStdArray<T>::value) {
-    if (!json.is_array()) return context.Fail(ReadErrorKind::WrongType);
-    if (context.Strict() && json.size() != value.size()) context.Throw(ReadErrorKind::WrongType);
-    for (std::size_t index = 0; index < value.size() && index < json.size(); ++index) {
+    if (!json.IsArray()) return context.Fail(ReadErrorKind::WrongType);
+    const auto elements = json.Elements();
+    if (context.Strict() && elements.size() != value.size()) context.Throw(ReadErrorKind::WrongType);
+    for (std::size_t index = 0; index < value.size() && index < elements.size(); ++index) {
       ReadContext::Scope scope(context, index);
-      ReadValue(json[index], value[index], context);
+      ReadValue(elements[index], value[index], context);
     }
     return true;
   } else {
@@ -324,9 +323,9 @@ struct EnumNameCodec {
     writer.String(std::to_string(static_cast<std::underlying_type_t<E>>(value)));
   }
 
-  bool Read(const Document& json, E& value, ReadContext& context) const {
-    if (!json.is_string()) return context.Fail(ReadErrorKind::WrongType);
-    const auto& text = json.get_ref<const std::string&>();
+  bool Read(const Value& json, E& value, ReadContext& context) const {
+    if (!json.IsString()) return context.Fail(ReadErrorKind::WrongType);
+    const std::string_view text = json.String();
     for (const auto& [entry, name] : names) {
       if (name == text) {
         value = entry;

@@ -63,5 +63,5 @@ class EmbeddedRecord {
 template <>
 struct oxu::json::ValueCodec<oxu::report::EmbeddedRecord> {
   static void Write(Writer& writer, const oxu::report::EmbeddedRecord& record) { record.Write(writer); }
-  static bool Read(const Document&, oxu::report::EmbeddedRecord&, ReadContext&) { return false; }
+  static bool Read(const Value&, oxu::report::EmbeddedRecord&, ReadContext&) { return false; }
 };

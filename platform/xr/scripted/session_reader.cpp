@@ -1,14 +1,20 @@
 #include "platform/xr/scripted/session_reader.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/json/document.h"
 #include "platform/json/read_error.h"
+#include "platform/json/tree.h"
 
 namespace oxu::xr {
 
@@ -16,7 +22,6 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
-using json::Document;
 
 constexpr double kMaxFrameRate = 1000.0;
 constexpr double kMaxDuration = 3600.0;
@@ -34,7 +39,7 @@ std::string Quoted(std::string_view text) {
 // One JSON value and where it sits in the file. The path is spelled out only when a problem is
 // reported: a node keeps its parent and its own key or index, and lives no longer than the parent.
 struct Node {
-  const Document& value;
+  const json::Value& value;
   const Node* parent = nullptr;
   const char* key = nullptr;  // null for an element (or the root, which has no parent)
   std::size_t index = 0;
@@ -47,26 +52,18 @@ struct Node {
   }
   [[nodiscard]] std::string Path(std::string_view field) const { return Path() + "." + std::string(field); }
 
-  [[nodiscard]] Node Child(const char* name) const { return {value.at(name), this, name}; }
-  [[nodiscard]] Node Element(std::size_t i) const { return {value.at(i), this, nullptr, i}; }
-  [[nodiscard]] bool Has(const char* name) const { return value.contains(name); }
+  // Callers check the array's size first.
+  [[nodiscard]] Node Element(std::size_t i) const { return {value.Elements()[i], this, nullptr, i}; }
 
   void RequireObject() const {
-    if (!value.is_object()) Fail(Path(), "must be an object");
+    if (!value.IsObject()) Fail(Path(), "must be an object");
   }
   void RequireArray() const {
-    if (!value.is_array()) Fail(Path(), "must be an array");
-  }
-  void RequireKnownKeys(std::initializer_list<std::string_view> keys) const {
-    for (const auto& item : value.items()) {
-      bool known = false;
-      for (const auto key : keys) known = known || item.key() == key;
-      if (!known) Fail(Path(item.key()), "unknown field");
-    }
+    if (!value.IsArray()) Fail(Path(), "must be an array");
   }
   [[nodiscard]] double Number(double minimum, double maximum) const {
-    if (!value.is_number()) Fail(Path(), "must be a number");
-    const double number = value.get<double>();
+    if (!value.IsNumber()) Fail(Path(), "must be a number");
+    const double number = value.Double();
     if (!std::isfinite(number) || number < minimum || number > maximum) {
       std::ostringstream range;
       range << "must be between " << minimum << " and " << maximum;
@@ -75,48 +72,109 @@ struct Node {
     return number;
   }
   [[nodiscard]] bool Bool() const {
-    if (!value.is_boolean()) Fail(Path(), "must be true or false");
-    return value.get<bool>();
+    if (!value.IsBool()) Fail(Path(), "must be true or false");
+    return value.Bool();
   }
   [[nodiscard]] std::string String() const {
-    if (!value.is_string()) Fail(Path(), "must be a string");
-    return value.get<std::string>();
+    if (!value.IsString()) Fail(Path(), "must be a string");
+    return std::string(value.String());
   }
   [[nodiscard]] Vector3 Position() const {
-    if (!value.is_array() || value.size() != 3) Fail(Path(), "must be [x, y, z] in metres");
+    if (!value.IsArray() || value.Size() != 3) Fail(Path(), "must be [x, y, z] in metres");
     Vector3 v;
     for (std::size_t i = 0; i < 3; ++i) v[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-kMaxCoordinate, kMaxCoordinate));
     return v;
   }
-  [[nodiscard]] Quaternion Rotation() const {
-    if (value.is_array() && value.size() == 3) {
-      Vector3 euler;
-      for (std::size_t i = 0; i < 3; ++i) euler[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-3600.0, 3600.0));
-      return Quaternion::Euler(euler);
-    }
-    if (value.is_object()) {
-      RequireKnownKeys({"x", "y", "z", "w"});
-      Quaternion q;
-      const char* keys[] = {"x", "y", "z", "w"};
-      for (int i = 0; i < 4; ++i) {
-        if (!Has(keys[i])) Fail(Path(keys[i]), "missing");
-        q[i] = static_cast<float>(Child(keys[i]).Number(-1.0, 1.0));
-      }
-      const float norm = std::sqrt(Quaternion::Dot(q, q));
-      if (std::abs(norm - 1.0F) > 1e-3F) Fail(Path(), "quaternion must have unit length");
-      return q.normalized();
-    }
-    Fail(Path(), "must be [x, y, z] Euler degrees or {x, y, z, w}");
-  }
+  [[nodiscard]] Quaternion Rotation() const;
 };
 
-template <typename T>
-void Optional(const Node& node, const char* key, T& into, T (Node::*read)() const) {
-  if (node.Has(key)) into = (node.Child(key).*read)();
-}
-void OptionalBool(const Node& node, const char* key, bool& into) { Optional(node, key, into, &Node::Bool); }
+// The members of one object, each matched once against the keys its reader knows: any other key
+// is refused (the first in text order), and a known key is then found by its slot, worked out
+// when the program is compiled from the name the reader spells.
+template <const auto& Keys>
+class Fields {
+ public:
+  static constexpr std::size_t kCount = std::size(Keys);
 
-double KeyframeTime(const Node& keyframe, double duration, std::optional<double> previous) {
+  // A known key's slot; a name outside Keys does not compile.
+  struct Key {
+    consteval Key(const char* name) : slot(SlotOf(name)) {}  // NOLINT(google-explicit-constructor): spelled as a name
+    std::size_t slot;
+  };
+
+  // `node` must be an object, and outlive the fields.
+  explicit Fields(const Node& node) : node_(node) {
+    for (const json::Member& member : node.value.Members()) {
+      std::size_t slot = 0;
+      while (slot < kCount && !json::SameKey(Keys[slot], member.key)) ++slot;
+      if (slot == kCount) Fail(node.Path(member.key), "unknown field");
+      values_[slot] = &member.value;
+    }
+  }
+
+  [[nodiscard]] const Node& Object() const noexcept { return node_; }
+  [[nodiscard]] std::string Path() const { return node_.Path(); }
+  [[nodiscard]] std::string Path(std::string_view field) const { return node_.Path(field); }
+  [[nodiscard]] bool Has(Key key) const noexcept { return values_[key.slot] != nullptr; }
+  // Needs Has(key).
+  [[nodiscard]] Node Child(Key key) const { return {*values_[key.slot], &node_, Keys[key.slot].data()}; }
+
+ private:
+  static consteval std::size_t SlotOf(const char* name) {
+    for (std::size_t slot = 0; slot < kCount; ++slot) {
+      if (Keys[slot] == name) return slot;
+    }
+    throw "not a key of this object";
+  }
+
+  const Node& node_;
+  std::array<const json::Value*, kCount> values_{};
+};
+
+constexpr std::string_view kRotationKeys[] = {"x", "y", "z", "w"};
+constexpr std::string_view kHeadsetKeys[] = {"hmdPresent", "userPresent", "inputFocus", "vrFocus"};
+constexpr std::string_view kHeadKeys[] = {"time", "position", "rotation", "positionTracked", "orientationTracked"};
+constexpr std::string_view kHandKeys[] = {"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
+                                     "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
+                                     "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
+                                     "pinch", "rayTarget"};
+constexpr std::string_view kEventKeys[] = {"time", "type", "originType", "pose"};
+constexpr std::string_view kOriginPoseKeys[] = {"position", "rotation"};
+constexpr std::string_view kHandsKeys[] = {"left", "right"};
+constexpr std::string_view kSessionKeys[] = {"name", "frameRate", "duration", "headset", "head", "hands", "events"};
+
+Quaternion Node::Rotation() const {
+  if (value.IsArray() && value.Size() == 3) {
+    Vector3 euler;
+    for (std::size_t i = 0; i < 3; ++i) euler[static_cast<int>(i)] = static_cast<float>(Element(i).Number(-3600.0, 3600.0));
+    return Quaternion::Euler(euler);
+  }
+  if (value.IsObject()) {
+    const Fields<kRotationKeys> fields(*this);
+    Quaternion q;
+    const typename Fields<kRotationKeys>::Key keys[] = {"x", "y", "z", "w"};
+    for (int i = 0; i < 4; ++i) {
+      if (!fields.Has(keys[i])) Fail(Path(kRotationKeys[i]), "missing");
+      q[i] = static_cast<float>(fields.Child(keys[i]).Number(-1.0, 1.0));
+    }
+    const float norm = std::sqrt(Quaternion::Dot(q, q));
+    if (std::abs(norm - 1.0F) > 1e-3F) Fail(Path(), "quaternion must have unit length");
+    return q.normalized();
+  }
+  Fail(Path(), "must be [x, y, z] Euler degrees or {x, y, z, w}");
+}
+
+template <const auto& Keys, typename T>
+void Optional(const Fields<Keys>& fields, typename Fields<Keys>::Key key, T& into, T (Node::*read)() const) {
+  if (fields.Has(key)) into = (fields.Child(key).*read)();
+}
+template <const auto& Keys>
+void OptionalBool(const Fields<Keys>& fields, typename Fields<Keys>::Key key, bool& into) {
+  Optional(fields, key, into, &Node::Bool);
+}
+
+template <const auto& Keys>
+double KeyframeTime(const Fields<Keys>& keyframe, double duration, std::optional<double> previous) {
   if (!keyframe.Has("time")) Fail(keyframe.Path("time"), "missing");
   const Node node = keyframe.Child("time");
   const double time = node.Number(0.0, duration);
@@ -126,33 +184,34 @@ double KeyframeTime(const Node& keyframe, double duration, std::optional<double>
 
 HeadsetStatus ReadHeadset(const Node& node) {
   node.RequireObject();
-  node.RequireKnownKeys({"hmdPresent", "userPresent", "inputFocus", "vrFocus"});
+  const Fields<kHeadsetKeys> fields(node);
   HeadsetStatus status{true, true, true, true};
-  OptionalBool(node, "hmdPresent", status.hmdPresent);
-  OptionalBool(node, "userPresent", status.userPresent);
-  OptionalBool(node, "inputFocus", status.inputFocus);
-  OptionalBool(node, "vrFocus", status.vrFocus);
+  OptionalBool(fields, "hmdPresent", status.hmdPresent);
+  OptionalBool(fields, "userPresent", status.userPresent);
+  OptionalBool(fields, "inputFocus", status.inputFocus);
+  OptionalBool(fields, "vrFocus", status.vrFocus);
   return status;
 }
 
 std::vector<HeadKeyframe> ReadHead(const Node& node, double duration) {
   node.RequireArray();
-  if (node.value.empty()) Fail(node.Path(), "needs at least one keyframe");
+  const std::size_t count = node.value.Size();
+  if (count == 0) Fail(node.Path(), "needs at least one keyframe");
   std::vector<HeadKeyframe> keyframes;
-  HeadKeyframe carried;
+  keyframes.reserve(count);
   std::optional<double> previous;
-  for (std::size_t i = 0; i < node.value.size(); ++i) {
-    const Node keyframe = node.Element(i);
-    keyframe.RequireObject();
-    keyframe.RequireKnownKeys({"time", "position", "rotation", "positionTracked", "orientationTracked"});
-    HeadKeyframe k = carried;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Node element = node.Element(i);
+    element.RequireObject();
+    const Fields<kHeadKeys> keyframe(element);
+    // Each keyframe starts from the one before.
+    keyframes.push_back(keyframes.empty() ? HeadKeyframe() : keyframes.back());
+    HeadKeyframe& k = keyframes.back();
     k.time = KeyframeTime(keyframe, duration, previous);
     Optional(keyframe, "position", k.position, &Node::Position);
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     OptionalBool(keyframe, "positionTracked", k.positionTracked);
     OptionalBool(keyframe, "orientationTracked", k.orientationTracked);
-    keyframes.push_back(k);
-    carried = k;
     previous = k.time;
   }
   return keyframes;
@@ -166,11 +225,11 @@ std::array<TrackingConfidence, kFingerCount> ReadFingerConfidence(const Node& no
     Fail(item.Path(), "must be \"Low\" or \"High\"");
   };
   std::array<TrackingConfidence, kFingerCount> confidence{};
-  if (node.value.is_string()) {
+  if (node.value.IsString()) {
     confidence.fill(one(node));
     return confidence;
   }
-  if (!node.value.is_array() || node.value.size() != kFingerCount) {
+  if (!node.value.IsArray() || node.value.Size() != kFingerCount) {
     Fail(node.Path(), "must be \"Low\", \"High\" or five of them (thumb to little)");
   }
   for (std::size_t i = 0; i < kFingerCount; ++i) confidence[i] = one(node.Element(i));
@@ -178,8 +237,8 @@ std::array<TrackingConfidence, kFingerCount> ReadFingerConfidence(const Node& no
 }
 
 float ReadScale(const Node& node) {
-  if (node.value.is_string()) {
-    const std::string text = node.String();
+  if (node.value.IsString()) {
+    const std::string_view text = node.value.String();
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<float>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
@@ -189,13 +248,15 @@ float ReadScale(const Node& node) {
 }
 
 std::array<float, kFingerCount> ReadCurls(const Node& node) {
-  if (!node.value.is_array() || node.value.size() != kFingerCount) Fail(node.Path(), "must be five curls (thumb to little)");
+  if (!node.value.IsArray() || node.value.Size() != kFingerCount) Fail(node.Path(), "must be five curls (thumb to little)");
   std::array<float, kFingerCount> curls{};
   for (std::size_t i = 0; i < kFingerCount; ++i) curls[i] = static_cast<float>(node.Element(i).Number(0.0, 1.0));
   return curls;
 }
 
-void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
+using HandFields = Fields<kHandKeys>;
+
+void ReadPlacement(const HandFields& keyframe, HandKeyframe& k) {
   const int given = static_cast<int>(keyframe.Has("wrist")) + static_cast<int>(keyframe.Has("palm")) +
                     static_cast<int>(keyframe.Has("target"));
   if (given > 1) Fail(keyframe.Path(), "give only one of wrist, palm and target");
@@ -218,13 +279,13 @@ void ReadPlacement(const Node& keyframe, HandKeyframe& k) {
 }
 
 void ReadPinch(const Node& node, HandKeyframe& k) {
-  if (node.value.is_boolean()) {
+  if (node.value.IsBool()) {
     k.pinching = node.Bool();
     k.pinchStrength = *k.pinching ? 1.0F : 0.0F;
-  } else if (node.value.is_string() && node.value.get<std::string>() == "pose") {
+  } else if (node.value.IsString() && node.value.String() == "pose") {
     k.pinching.reset();
     k.pinchStrength.reset();
-  } else if (node.value.is_number()) {
+  } else if (node.value.IsNumber()) {
     k.pinchStrength = static_cast<float>(node.Number(0.0, 1.0));
     k.pinching.reset();
   } else {
@@ -234,7 +295,7 @@ void ReadPinch(const Node& node, HandKeyframe& k) {
 
 // A key to aim at, or null to go back to the natural pointer.
 std::string ReadRayTarget(const Node& node) {
-  if (node.value.is_null()) return {};
+  if (node.value.IsNull()) return {};
   std::string key = node.String();
   if (key.empty()) Fail(node.Path(), "must name a target (null for none)");
   return key;
@@ -242,24 +303,25 @@ std::string ReadRayTarget(const Node& node) {
 
 std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
   node.RequireArray();
+  const std::size_t count = node.value.Size();
   std::vector<HandKeyframe> keyframes;
-  HandKeyframe carried;
-  carried.fingerConfidence.fill(TrackingConfidence::High);
-  carried.shape = *HandShape::Named(carried.pose);
+  keyframes.reserve(count);
+  HandKeyframe first;
+  first.fingerConfidence.fill(TrackingConfidence::High);
+  first.shape = *HandShape::Named(first.pose);
   bool dataValidGiven = false;
   bool confidenceGiven = false;
   bool skeletonValidGiven = false;
   bool skeletonConfidenceGiven = false;
   bool pointerGiven = false;
   std::optional<double> previous;
-  for (std::size_t i = 0; i < node.value.size(); ++i) {
-    const Node keyframe = node.Element(i);
-    keyframe.RequireObject();
-    keyframe.RequireKnownKeys({"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
-                               "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
-                               "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                               "pinch", "rayTarget"});
-    HandKeyframe k = carried;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Node element = node.Element(i);
+    element.RequireObject();
+    const HandFields keyframe(element);
+    // Each keyframe starts from the one before.
+    keyframes.push_back(keyframes.empty() ? first : keyframes.back());
+    HandKeyframe& k = keyframes.back();
     k.index = i;
     k.time = KeyframeTime(keyframe, duration, previous);
     OptionalBool(keyframe, "tracked", k.tracked);
@@ -298,8 +360,6 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
     if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
-    keyframes.push_back(k);
-    carried = k;
     previous = k.time;
   }
   return keyframes;
@@ -317,24 +377,24 @@ constexpr EventName kEventNames[] = {
 };
 
 std::int32_t ReadOriginType(const Node& node) {
-  if (node.value.is_string()) {
-    const std::string name = node.String();
+  if (node.value.IsString()) {
+    const std::string_view name = node.value.String();
     if (name == "eye-level") return kOriginEyeLevel;
     if (name == "floor-level") return kOriginFloorLevel;
     if (name == "stage") return kOriginStage;
     Fail(node.Path(), "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
   }
-  if (!node.value.is_number_integer()) Fail(node.Path(), "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
+  if (!node.value.IsInteger()) Fail(node.Path(), "must be \"eye-level\", \"floor-level\", \"stage\" or the headset's integer value");
   return static_cast<std::int32_t>(node.Number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
   node.RequireArray();
   std::vector<SessionEvent> events;
-  for (std::size_t i = 0; i < node.value.size(); ++i) {
-    const Node entry = node.Element(i);
-    entry.RequireObject();
-    entry.RequireKnownKeys({"time", "type", "originType", "pose"});
+  for (std::size_t i = 0; i < node.value.Size(); ++i) {
+    const Node element = node.Element(i);
+    element.RequireObject();
+    const Fields<kEventKeys> entry(element);
     SessionEvent event;
     if (!entry.Has("time")) Fail(entry.Path("time"), "missing");
     event.time = entry.Child("time").Number(0.0, duration);
@@ -361,9 +421,9 @@ std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
       if (!entry.Has("originType")) Fail(entry.Path("originType"), "missing");
       event.originType = ReadOriginType(entry.Child("originType"));
       if (entry.Has("pose")) {
-        const Node pose = entry.Child("pose");
-        pose.RequireObject();
-        pose.RequireKnownKeys({"position", "rotation"});
+        const Node poseNode = entry.Child("pose");
+        poseNode.RequireObject();
+        const Fields<kOriginPoseKeys> pose(poseNode);
         engine::Pose value;
         Optional(pose, "position", value.position, &Node::Position);
         Optional(pose, "rotation", value.rotation, &Node::Rotation);
@@ -375,12 +435,12 @@ std::vector<SessionEvent> ReadEvents(const Node& node, double duration) {
   return events;
 }
 
-Document Parse(std::string_view text) {
+json::Tree Parse(std::string_view text) {
   if (text.size() > kMaxSessionBytes) {
     Fail("session", "file is larger than the " + std::to_string(kMaxSessionBytes >> 20) + " MiB limit");
   }
   try {
-    return json::ParseDocument(text, {.maxBytes = kMaxSessionBytes, .maxDepth = 16, .refuseDuplicateKeys = true});
+    return json::ParseTree(text, {.maxBytes = kMaxSessionBytes, .maxDepth = 16, .refuseDuplicateKeys = true});
   } catch (const json::ReadError& error) {
     switch (error.Kind()) {
       case json::ReadErrorKind::DuplicateKey: Fail("session", "a key appears twice (" + error.Field() + ")");
@@ -395,27 +455,27 @@ Document Parse(std::string_view text) {
 }  // namespace
 
 Session ReadSession(std::string_view text) {
-  const Document document = Parse(text);
-  const Node root{document};
+  const json::Tree tree = Parse(text);
+  const Node root{tree.Root()};
   root.RequireObject();
-  root.RequireKnownKeys({"name", "frameRate", "duration", "headset", "head", "hands", "events"});
+  const Fields<kSessionKeys> fields(root);
   Session session;
-  if (root.Has("name")) session.name = root.Child("name").String();
-  if (!root.Has("frameRate")) Fail("session.frameRate", "missing");
-  session.frameRate = root.Child("frameRate").Number(1.0, kMaxFrameRate);
-  if (!root.Has("duration")) Fail("session.duration", "missing");
-  session.duration = root.Child("duration").Number(0.0, kMaxDuration);
-  if (root.Has("headset")) session.headset = ReadHeadset(root.Child("headset"));
-  if (!root.Has("head")) Fail("session.head", "missing");
-  session.head = ReadHead(root.Child("head"), session.duration);
-  if (root.Has("hands")) {
-    const Node hands = root.Child("hands");
-    hands.RequireObject();
-    hands.RequireKnownKeys({"left", "right"});
+  if (fields.Has("name")) session.name = fields.Child("name").String();
+  if (!fields.Has("frameRate")) Fail("session.frameRate", "missing");
+  session.frameRate = fields.Child("frameRate").Number(1.0, kMaxFrameRate);
+  if (!fields.Has("duration")) Fail("session.duration", "missing");
+  session.duration = fields.Child("duration").Number(0.0, kMaxDuration);
+  if (fields.Has("headset")) session.headset = ReadHeadset(fields.Child("headset"));
+  if (!fields.Has("head")) Fail("session.head", "missing");
+  session.head = ReadHead(fields.Child("head"), session.duration);
+  if (fields.Has("hands")) {
+    const Node handsNode = fields.Child("hands");
+    handsNode.RequireObject();
+    const Fields<kHandsKeys> hands(handsNode);
     if (hands.Has("left")) session.hands[0] = ReadHand(hands.Child("left"), session.duration);
     if (hands.Has("right")) session.hands[1] = ReadHand(hands.Child("right"), session.duration);
   }
-  if (root.Has("events")) session.events = ReadEvents(root.Child("events"), session.duration);
+  if (fields.Has("events")) session.events = ReadEvents(fields.Child("events"), session.duration);
   return session;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/json/document.h"
 #include "platform/json/read_error.h"
+#include "tests/platform/json/edge_texts.h"
 #include "tests/platform/json/error_message.h"
 
 namespace oxu::json {
@@ -105,20 +106,7 @@ bool SameDocument(const Document& a, const Document& b) {
 // Texts at the edges of the grammar, numbers and encodings: each is read as the library's own
 // strict parser reads it, or refused where it refuses it.
 TEST(DocumentTest, EdgeTextsReadAsTheLibraryReadsThem) {
-  const std::string longFraction = "0." + std::string(800, '1') + "e-5";
-  const std::string longInteger = std::string(400, '9');
-  const std::vector<std::string> texts = {
-      "-0", "0", "-0.0", "1E+2", "1e-2", "0.1e1", "1e-400", "4.9e-324", "2.2250738585072011e-308",
-      "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "-1e400", "9007199254740993",
-      "18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809",
-      "123456789012345678901234567890", longFraction, longInteger, "01", "1.", ".5", "-", "+1", "1e", "0x10",
-      "NaN", "Infinity", R"("\ud83d\ude00")", R"("\ud83d")", R"("\ude00")", R"("a\udc00b")", R"("\u0000")",
-      "\"\xC3\xA9\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE2\x82\"", "\"\x7F\"",
-      // A UTF-8 sequence cut off by the end of the text, where the reader must not read past it.
-      "\"\xF3", "{\"a\xF0\x9F", "[\"\xE2", "{\"" + std::string(40, 'a') + "\xF3",
-      "\"\x01\"", R"("\x")", std::string("{}\0", 3), std::string("[\"a\0\"]", 6), "[1,]", "{\"a\":1,}", "[1 2]",
-      " \t\r\n[ ] ", "\f[]", "[]/**/", "", " ", "nul", "true false", R"({"a":{"b":[1,2.5,"c",null,true]}})",
-  };
+  const std::vector<std::string> texts = testing::EdgeTexts();
   for (const std::string& text : texts) {
     SCOPED_TRACE(::testing::PrintToString(text));
     std::optional<Document> expected;

@@ -1,0 +1,475 @@
+#include "platform/json/tree.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <rapidjson/reader.h>
+
+#include "platform/engine/base/errors.h"
+#include "platform/json/read_error.h"
+
+namespace oxu::json {
+
+void Value::Refuse(const char* wanted) {
+  throw engine::InvalidOperationException(std::string("JSON_VALUE_KIND: not ") + wanted);
+}
+
+// The text's copy and the blocks the containers' arrays are carved from. Blocks grow
+// geometrically, so a tree takes a handful of allocations whatever its size.
+struct Tree::Storage {
+  static constexpr std::size_t kFirstBlock = std::size_t{4} << 10;
+  static constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
+
+  std::unique_ptr<char[]> text;
+  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  std::byte* free = nullptr;
+  std::size_t room = 0;
+  std::size_t nextBlock = kFirstBlock;
+  // Staging stacks handed over whole by large containers, which point into them.
+  std::vector<std::vector<Value>> elementRuns;
+  std::vector<std::vector<Member>> memberRuns;
+  Value root;
+
+  template <class T>
+  std::vector<T>& NewRun() {
+    if constexpr (std::is_same_v<T, Member>) {
+      return memberRuns.emplace_back();
+    } else {
+      return elementRuns.emplace_back();
+    }
+  }
+
+  // `count` objects of a trivially copyable T, uninitialised.
+  template <class T>
+  T* Allocate(std::size_t count) {
+    static_assert(alignof(T) <= 8 && std::is_trivially_copyable_v<T>);
+    const std::size_t bytes = (count * sizeof(T) + 7) & ~std::size_t{7};
+    if (bytes > room) {
+      // A request of more than half the largest block gets one of its own; the current block
+      // stays in use.
+      if (bytes > kLargestBlock / 2) {
+        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        return reinterpret_cast<T*>(blocks.back().get());
+      }
+      std::size_t size = nextBlock;
+      while (size < bytes) size *= 2;
+      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+      free = blocks.back().get();
+      room = size;
+      nextBlock = std::min(size * 2, kLargestBlock);
+    }
+    T* at = reinterpret_cast<T*>(free);
+    free += bytes;
+    room -= bytes;
+    return at;
+  }
+};
+
+Tree::Tree() : storage_(std::make_unique<Storage>()) {}
+Tree::Tree(Tree&&) noexcept = default;
+Tree& Tree::operator=(Tree&&) noexcept = default;
+Tree::~Tree() = default;
+
+const Value& Tree::Root() const noexcept {
+  static constexpr Value kMovedFrom;
+  return storage_ ? storage_->root : kMovedFrom;
+}
+
+// Builds the tree from a parser's events, bottom up: each open container stages its members on a
+// stack shared by all open containers and moves them into one array of the tree when it closes,
+// so every value is copied once more whatever the shape. Keys are compared with the few before them
+// or, in a large object, found through a hash index of its own, so the time is linear in the text.
+class TreeBuilder {
+ public:
+  TreeBuilder(const ParseLimits& limits, Tree::Storage& storage) : limits_(limits), storage_(storage) {}
+
+  // Room for the most values a text of this size can hold, taken up only as it is used: the
+  // staging stacks then never move, which for a list of a million values costs as much as
+  // reading it.
+  void Expect(std::size_t textSize) {
+    elements_.reserve(textSize / 2 + 1);  // the shortest element, "0,", takes 2 bytes
+    members_.reserve(textSize / 5 + 1);   // the shortest member, "":0, takes 5
+  }
+
+  bool Null() { return Add(Value()); }
+  bool Bool(bool value) { return Add(Scalar(ValueKind::Bool, {.boolean = value})); }
+  bool Integer(std::int64_t value) { return Add(Scalar(ValueKind::Integer, {.integer = value})); }
+  bool Unsigned(std::uint64_t value) { return Add(Scalar(ValueKind::Unsigned, {.unsignedInteger = value})); }
+  bool Float(double value) { return Add(Scalar(ValueKind::Float, {.floating = value})); }
+  // `chars` must live as long as the tree (a view into its text).
+  bool String(std::string_view chars) {
+    Value string = Scalar(ValueKind::String, {.chars = chars.data()});
+    string.size_ = static_cast<std::uint32_t>(chars.size());
+    return Add(string);
+  }
+  bool CopiedString(std::string_view chars) { return String(Copy(chars)); }
+
+  bool Key(std::string_view key) {
+    Frame& open = frames_[depth_ - 1];
+    if (const auto earlier = Find(open, key)) {
+      if (limits_.refuseDuplicateKeys) throw ReadError(ReadErrorKind::DuplicateKey, std::string(key));
+      // The repeated key keeps its first place and takes the last value.
+      open.pending = *earlier;
+      return true;
+    }
+    open.pending = members_.size();
+    members_.push_back(Member{key, Value()});
+    Index(open);
+    return true;
+  }
+  bool CopiedKey(std::string_view key) { return Key(Copy(key)); }
+
+  bool StartObject() { return Open(true); }
+  bool StartArray() { return Open(false); }
+
+  bool EndObject() {
+    Value object = Gathered(members_, frames_[depth_ - 1].base);
+    object.kind_ = ValueKind::Object;
+    return Close(object);
+  }
+  bool EndArray() {
+    Value array = Gathered(elements_, frames_[depth_ - 1].base);
+    array.kind_ = ValueKind::Array;
+    return Close(array);
+  }
+
+  void Finish() { storage_.root = root_; }
+
+ private:
+  // Objects of up to this many members find a key by comparing it with each.
+  static constexpr std::size_t kIndexedFrom = 16;
+  // Containers of this many items or more keep their staging stack rather than a copy.
+  static constexpr std::size_t kHandedOverFrom = 4096;
+
+  // One open container. Frames outlive their containers, so a depth reuses its index's storage.
+  struct Frame {
+    bool object = false;
+    std::size_t base = 0;     // its first member or element on the staging stack
+    std::size_t pending = 0;  // the member whose value comes next
+    std::vector<std::uint32_t> index;  // open addressing: member position + 1, 0 for a free slot
+  };
+
+  static Value Scalar(ValueKind kind, Value::Data data) {
+    Value value;
+    value.kind_ = kind;
+    value.data_ = data;
+    return value;
+  }
+
+  bool Open(bool object) {
+    // Depth counts the containers around this one.
+    if (depth_ >= static_cast<std::size_t>(limits_.maxDepth)) throw ReadError(ReadErrorKind::TooDeep, {});
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& frame = frames_[depth_++];
+    frame.object = object;
+    frame.base = object ? members_.size() : elements_.size();
+    frame.index.clear();
+    return true;
+  }
+
+  // The staged items from `base` on, as one array of the tree.
+  template <class T>
+  Value Gathered(std::vector<T>& staged, std::size_t base) {
+    const std::size_t count = staged.size() - base;
+    Value v;
+    v.size_ = static_cast<std::uint32_t>(count);
+    if (count == 0) return v;
+    const T* items = nullptr;
+    if (count >= kHandedOverFrom && count >= base) {
+      // A large container takes the whole stack instead of a copy of its part; the items below
+      // it (no more than its own) start a fresh stack. Each item is handed over once, so the
+      // copies stay linear in the text.
+      std::vector<T>& run = storage_.NewRun<T>();
+      run.swap(staged);
+      staged.reserve(std::max(run.capacity() - run.size(), base));
+      staged.assign(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(base));
+      items = run.data() + base;
+    } else {
+      T* copy = storage_.Allocate<T>(count);
+      // Most containers are small, where a call to copy them costs more than the copy.
+      if (count <= 4) {
+        for (std::size_t i = 0; i < count; ++i) copy[i] = staged[base + i];
+      } else {
+        std::memcpy(copy, staged.data() + base, count * sizeof(T));
+      }
+      staged.resize(base);
+      items = copy;
+    }
+    if constexpr (std::is_same_v<T, Member>) {
+      v.data_.members = items;
+    } else {
+      v.data_.elements = items;
+    }
+    return v;
+  }
+
+  bool Close(Value container) {
+    --depth_;
+    return Add(container);
+  }
+
+  bool Add(Value value) {
+    if (depth_ == 0) {
+      root_ = value;
+    } else if (const Frame& open = frames_[depth_ - 1]; open.object) {
+      members_[open.pending].value = value;
+    } else {
+      elements_.push_back(value);
+    }
+    return true;
+  }
+
+  std::string_view Copy(std::string_view chars) {
+    if (chars.empty()) return {};
+    char* copy = storage_.Allocate<char>(chars.size());
+    std::memcpy(copy, chars.data(), chars.size());
+    return {copy, chars.size()};
+  }
+
+  [[nodiscard]] std::optional<std::size_t> Find(const Frame& open, std::string_view key) const {
+    if (open.index.empty()) {
+      for (std::size_t i = open.base; i < members_.size(); ++i) {
+        if (SameKey(members_[i].key, key)) return i;
+      }
+      return std::nullopt;
+    }
+    const std::size_t mask = open.index.size() - 1;
+    for (std::size_t slot = Hash(key) & mask; open.index[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t at = open.base + open.index[slot] - 1;
+      if (SameKey(members_[at].key, key)) return at;
+    }
+    return std::nullopt;
+  }
+
+  // Called after a member was staged: indexes it once the object is large.
+  void Index(Frame& open) {
+    const std::size_t count = members_.size() - open.base;
+    if (count < kIndexedFrom) return;
+    if (open.index.empty() || count * 2 > open.index.size()) {
+      // Rebuilt at twice the size, so each member is indexed a bounded number of times.
+      open.index.assign(std::max<std::size_t>(64, open.index.size() * 2), 0);
+      for (std::size_t i = open.base; i < members_.size(); ++i) Insert(open, i);
+    } else {
+      Insert(open, members_.size() - 1);
+    }
+  }
+
+  void Insert(Frame& open, std::size_t at) const {
+    const std::size_t mask = open.index.size() - 1;
+    std::size_t slot = Hash(members_[at].key) & mask;
+    while (open.index[slot] != 0) slot = (slot + 1) & mask;
+    open.index[slot] = static_cast<std::uint32_t>(at - open.base + 1);
+  }
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+  const ParseLimits& limits_;
+  Tree::Storage& storage_;
+  std::vector<Frame> frames_;  // [0, depth_) are open
+  std::size_t depth_ = 0;
+  std::vector<Member> members_;  // staged members of the open objects, innermost last
+  std::vector<Value> elements_;  // staged elements of the open arrays, innermost last
+  Value root_;
+};
+
+namespace {
+
+// Feeds the builder from RapidJSON's reader, whose scanning is several times faster than the
+// library's own. It serves only texts it can read exactly as the library would: it gives up (and
+// the library reads the text again, refusing it with its own message or reading it after all) on
+// any refusal, a NUL byte (which the reader takes for the end of the text), a number it cannot
+// convert exactly as the library does, or an escaped lone low surrogate (which the reader lets
+// through).
+class FastReader {
+ public:
+  explicit FastReader(TreeBuilder& builder) : builder_(builder) {}
+
+  // False when the library must read the text instead.
+  [[nodiscard]] static bool Parse(std::string_view text, const ParseLimits& limits, Tree::Storage& storage) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) return false;
+    // Read in place, from a copy the strings then point into: the reader needs no stack of its
+    // own (in this version its first push onto the empty stack offsets a null pointer).
+    // The encoding check takes a truncated UTF-8 sequence's missing bytes without looking for the
+    // end, so the copy ends in enough NULs (none a continuation byte) to stay inside it.
+    constexpr std::size_t kLongestSequenceTail = 3;
+    storage.text = std::make_unique_for_overwrite<char[]>(text.size() + kLongestSequenceTail);
+    std::memcpy(storage.text.get(), text.data(), text.size());
+    std::memset(storage.text.get() + text.size(), 0, kLongestSequenceTail);
+    TreeBuilder builder(limits, storage);
+    builder.Expect(text.size());
+    FastReader handler(builder);
+    rapidjson::InsituStringStream stream(storage.text.get());
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    try {
+      if (reader.Parse<kFlags>(stream, handler).IsError()) return false;
+    } catch (const ReadError&) {
+      return false;
+    }
+    builder.Finish();
+    return true;
+  }
+
+  bool Null() { return builder_.Null(); }
+  bool Bool(bool value) { return builder_.Bool(value); }
+  // Numbers come as their text (kParseNumbersAsStringsFlag), converted below.
+  bool Int(int) { return false; }
+  bool Uint(unsigned) { return false; }
+  bool Int64(std::int64_t) { return false; }
+  bool Uint64(std::uint64_t) { return false; }
+  bool Double(double) { return false; }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (const auto read = ReadShortNumber(text, text + length)) return *read;
+    const char* end = text + length;
+    // Like the library: integers without fraction or exponent that fit 64 bits stay integers,
+    // signed when negative; the rest are doubles, correctly rounded.
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      if (*text == '-') {
+        std::int64_t value = 0;
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end) return builder_.Integer(value);
+      } else {
+        std::uint64_t value = 0;
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end) return builder_.Unsigned(value);
+      }
+    }
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+    return builder_.Float(value);
+  }
+  // In place, the decoded text stays in the copy.
+  bool String(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (HasLoneLowSurrogate(text, length)) return false;
+    return builder_.String({text, length});
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+    if (HasLoneLowSurrogate(text, length)) return false;
+    return builder_.Key({text, length});
+  }
+  bool StartObject() { return builder_.StartObject(); }
+  bool EndObject(rapidjson::SizeType /*members*/) { return builder_.EndObject(); }
+  bool StartArray() { return builder_.StartArray(); }
+  bool EndArray(rapidjson::SizeType /*elements*/) { return builder_.EndArray(); }
+
+ private:
+  // Numbers of up to 19 digits without an exponent, most of a file's, read in one pass: an
+  // integer exactly, a decimal whose digits fit a double's mantissa by one correctly rounded
+  // division (both operands are exact). Nothing for the rest. The reader has checked the grammar.
+  std::optional<bool> ReadShortNumber(const char* at, const char* end) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostDigits = 19;  // any 19 digits fit 64 bits
+    constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point; -1 without one
+    for (; at != end; ++at) {
+      if (*at >= '0' && *at <= '9') {
+        if (++count > kMostDigits) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        if (fraction >= 0) ++fraction;
+      } else if (*at == '.') {
+        fraction = 0;
+      } else {
+        return std::nullopt;  // an exponent
+      }
+    }
+    if (fraction < 0) {
+      if (!negative) return builder_.Unsigned(digits);
+      if (digits > std::uint64_t{1} << 63) return std::nullopt;
+      return builder_.Integer(static_cast<std::int64_t>(0 - digits));
+    }
+    if (digits > kExactInDouble || fraction >= static_cast<int>(std::size(kPowersOfTen))) return std::nullopt;
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+    return builder_.Float(negative ? -magnitude : magnitude);
+  }
+
+  // The text is valid UTF-8 as written, so a surrogate's encoding (ED A0..BF) can only come from
+  // an escape the reader decoded without its high half.
+  static bool HasLoneLowSurrogate(const char* text, std::size_t length) {
+    const char* end = text + length;
+    constexpr std::size_t kShort = 32;  // below this a loop beats the call
+    if (length < kShort) {
+      for (const char* at = text; at != end; ++at) {
+        if (*at == '\xED' && at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0) return true;
+      }
+      return false;
+    }
+    for (const char* at = text;
+         (at = static_cast<const char*>(std::memchr(at, '\xED', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+      if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0) return true;
+    }
+    return false;
+  }
+
+  TreeBuilder& builder_;
+};
+
+// Feeds the builder from the library's own parser, for the texts the fast reader gives up on.
+class LibraryReader {
+ public:
+  explicit LibraryReader(TreeBuilder& builder) : builder_(builder) {}
+
+  bool null() { return builder_.Null(); }
+  bool boolean(bool value) { return builder_.Bool(value); }
+  bool number_integer(Document::number_integer_t value) { return builder_.Integer(value); }
+  bool number_unsigned(Document::number_unsigned_t value) { return builder_.Unsigned(value); }
+  bool number_float(Document::number_float_t value, const std::string& /*text*/) { return builder_.Float(value); }
+  bool string(std::string& value) { return builder_.CopiedString(value); }
+  bool binary(Document::binary_t& /*value*/) { return false; }  // not part of JSON text
+  bool start_object(std::size_t /*size*/) { return builder_.StartObject(); }
+  bool key(std::string& key) { return builder_.CopiedKey(key); }
+  bool end_object() { return builder_.EndObject(); }
+  bool start_array(std::size_t /*size*/) { return builder_.StartArray(); }
+  bool end_array() { return builder_.EndArray(); }
+
+  template <class Exception>
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  TreeBuilder& builder_;
+};
+
+}  // namespace
+
+Tree ParseTree(std::string_view text, const ParseLimits& limits) {
+  // Lengths are kept in 32 bits.
+  if (text.size() > limits.maxBytes || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw ReadError(ReadErrorKind::InputTooLarge, {});
+  }
+  {
+    Tree tree;
+    if (FastReader::Parse(text, limits, *tree.storage_)) return tree;
+  }
+  Tree tree;
+  TreeBuilder builder(limits, *tree.storage_);
+  LibraryReader reader(builder);
+  try {
+    (void)Document::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/false);
+  } catch (const nlohmann::json::out_of_range& error) {
+    // Grammatical JSON whose number no double can hold ("1e400").
+    throw ReadError(ReadErrorKind::OutOfRange, {}, error.what());
+  } catch (const nlohmann::json::exception& error) {
+    throw ReadError(ReadErrorKind::InvalidJson, {}, error.what());
+  }
+  builder.Finish();
+  return tree;
+}
+
+}  // namespace oxu::json
