@@ -41,7 +41,7 @@ SafariOpenGestureResult SafariOpenGestureController::Ordinary(int hand, Kind kin
   const bool owned = owner_ >= 0;
   SafariOpenGestureResult r;
   r.Kind = kind;
-  r.Reason = std::string(reason);
+  r.Reason = reason;
   r.SuppressScroll = forced.Scroll || owned || h.Rearm;
   // A contact candidate leaves palm attach free on its own hand until the palm starts moving.
   r.SuppressAttach = forced.Attach || (h.Rearm && h.RearmSuppressAttach) ||
@@ -54,7 +54,7 @@ SafariOpenGestureResult SafariOpenGestureController::End(Kind kind, std::string_
   HandState& h = hands_[owner_];
   SafariOpenGestureResult r;
   r.Kind = kind;
-  r.Reason = std::string(reason);
+  r.Reason = reason;
   r.SuppressScroll = true;
   r.SuppressAttach = !attachAllowed;
   r.Snapshot = Snapshot();
@@ -202,7 +202,8 @@ SafariOpenGestureResult SafariOpenGestureController::UpdateOwner(const SafariOpe
 }
 
 SafariOpenGestureResult SafariOpenGestureController::Interrupt(std::optional<std::string_view> reason) {
-  const std::string_view why = reason.value_or("CONTEXT_CHANGED");
+  interruptReason_.assign(reason.value_or("CONTEXT_CHANGED"));
+  const std::string_view why = interruptReason_;
   if (owner_ >= 0) return End(Kind::Cancelled, why, false);
   for (auto& hand : hands_) hand.ExitStarted.reset();
   return Ordinary(lastHand_, Kind::None, why);

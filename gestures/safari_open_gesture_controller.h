@@ -57,6 +57,8 @@ class SafariOpenGestureController {
 
   std::array<HandState, 2> hands_{};
   SafariOpenGestureOptions options_;
+  // The reason of the last interrupt, which its result's Reason views.
+  std::string interruptReason_;
   int owner_ = -1;
   int lastHand_ = 0;
   SafariOpenGesturePhase phase_ = SafariOpenGesturePhase::Idle;

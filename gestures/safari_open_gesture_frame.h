@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gestures/gesture_hand.h"
 #include "gestures/gesture_point.h"
@@ -113,7 +114,9 @@ struct SafariOpenGestureResult {
   SafariOpenGestureEventKind Kind = SafariOpenGestureEventKind::None;
   bool SuppressScroll = false;
   bool SuppressAttach = false;
-  std::string Reason;
+  // A code with static storage, or the controller's copy of an interrupt's reason (valid until
+  // its next interrupt): a result is made every frame and must not allocate.
+  std::string_view Reason;
   SafariOpenGestureSnapshot Snapshot;
 
   [[nodiscard]] bool DidOpen() const noexcept { return Kind == SafariOpenGestureEventKind::Opened; }

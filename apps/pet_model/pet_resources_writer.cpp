@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,60 @@ ordered_json Target(const std::string& shape, float closed = 0.0F, float open = 
   return {{"rendererPath", "OxuMesh"}, {"shapeName", shape}, {"closedWeight", closed}, {"openWeight", open}};
 }
 
+// One face clip of the expression library: its keys, evenly spaced over the duration, each the
+// sources it moves (the others stay 0).
+struct FaceClip {
+  const char* id;
+  const char* motion;
+  float duration;
+  bool loop;
+  std::vector<std::vector<std::pair<std::string, float>>> keys;
+};
+
+const std::vector<FaceClip>& FaceClips() {
+  static const std::vector<FaceClip> clips = {
+      {"face_idle", "oxu_idle", 2.4F, true, {{}, {{"にこり", 0.3F}}, {}}},
+      {"face_poke_cheek", "oxu_poke_cheek", 0.8F, false, {{}, {{"びっくり", 0.8F}, {"ウィンク右", 0.6F}}, {}}},
+      {"face_poke_belly", "oxu_poke_belly", 0.8F, false, {{}, {{"びっくり", 0.7F}, {"あ", 0.6F}}, {}}},
+      {"face_head_pat", "oxu_head_pat", 1.2F, false, {{}, {{"笑い", 1.0F}}, {{"笑い", 1.0F}}, {}}},
+      {"face_head_stroke", "oxu_head_stroke", 2.0F, true, {{{"なごみ", 0.8F}}, {{"なごみ", 1.0F}, {"照れ", 0.5F}}, {{"なごみ", 0.8F}}}},
+      {"face_speaking", "oxu_speaking", 1.6F, true, {{{"にこり", 0.4F}}, {{"にこり", 0.4F}}}},
+  };
+  return clips;
+}
+
+// The source a blink drives to 1 while no clip plays.
+constexpr const char* kBlinkSource = "oxu_blink_safe";
+
+// The largest weight (0..1) the expression player gives each source: the clips interpolate
+// linearly between their keys, the neutral face is 0, a blink reaches 1 on its source.
+float SourceMaximum(const std::string& source) {
+  float maximum = source == kBlinkSource ? 1.0F : 0.0F;
+  for (const auto& clip : FaceClips()) {
+    for (const auto& key : clip.keys) {
+      for (const auto& [name, value] : key) {
+        if (name == source) maximum = std::max(maximum, value);
+      }
+    }
+  }
+  return maximum;
+}
+
+// Targets for every shape the expression player writes: each source's three partitions at that
+// source's maximum, the two correctives (at most the surprise weight) at the full frame weight.
+ordered_json PlayerShapeTargets(const Figure& figure) {
+  ordered_json targets = ordered_json::array();
+  for (const auto& source : SourceNames()) {
+    const float maximum = SourceMaximum(source) * 100.0F;
+    if (maximum == 0.0F) continue;
+    for (const char* partition : {".mouth", ".eyes", ".other"}) targets.push_back(Target(source + partition, 0.0F, maximum));
+  }
+  for (std::size_t shape = kOriginalShapeCount + 3 * SourceNames().size(); shape < figure.shapes.size(); ++shape) {
+    targets.push_back(Target(figure.shapes[shape].name));
+  }
+  return targets;
+}
+
 ordered_json Definition(const Figure& figure, const std::string& digest, const WrittenModel& model) {
   ordered_json motions = ordered_json::array();
   for (const auto& motion : figure.motions) {
@@ -62,6 +117,12 @@ ordered_json Definition(const Figure& figure, const std::string& digest, const W
       {expression("face_neutral", {}), expression("face_smile", {"笑い", "にこり"}), expression("face_listen", {"上"}),
        expression("face_think", {"困る", "下"}), expression("face_happy", {"にこり", "照れ"}), expression("face_sad", {"困る"}),
        expression("face_surprised", {"びっくり"}), expression("face_talk", {"にこり"})});
+  // The expression player writes each source's partition shapes at the source's weight × 100 and
+  // the eyelid correctives likewise. Listing them here, each at the largest weight the library's
+  // clips, its neutral face or a blink give it, puts them in the bounds guards' weight audit, so
+  // the broad box covers every face the player can show. No presentation row names this
+  // expression.
+  expressions.push_back({{"id", "face_player_shapes"}, {"targets", PlayerShapeTargets(figure)}});
   auto phase = [](int value, const char* motion, const char* face) {
     return ordered_json{{"phase", value}, {"bodyMotionId", motion}, {"expressionId", face}};
   };
@@ -99,13 +160,13 @@ ordered_json Definition(const Figure& figure, const std::string& digest, const W
   };
 }
 
-ordered_json Clip(const std::string& id, const std::string& motion, float duration, bool loop,
-                  const std::vector<std::vector<std::pair<std::string, float>>>& keys) {
+ordered_json Clip(const FaceClip& clip) {
   const auto& sources = SourceNames();
   ordered_json times = ordered_json::array();
   ordered_json weights = ordered_json::array();
+  const auto& keys = clip.keys;
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    times.push_back(keys.size() == 1 ? 0.0F : duration * static_cast<float>(k) / static_cast<float>(keys.size() - 1));
+    times.push_back(keys.size() == 1 ? 0.0F : clip.duration * static_cast<float>(k) / static_cast<float>(keys.size() - 1));
     for (const auto& source : sources) {
       float w = 0.0F;
       for (const auto& [name, value] : keys[k]) {
@@ -114,11 +175,11 @@ ordered_json Clip(const std::string& id, const std::string& motion, float durati
       weights.push_back(w);
     }
   }
-  return {{"id", id}, {"bodyMotionId", motion}, {"label", motion}, {"sourceHash", ""}, {"status", "generated"},
-          {"duration", duration}, {"loop", loop}, {"suppressExternalBlink", true}, {"times", times}, {"weights", weights}};
+  return {{"id", clip.id}, {"bodyMotionId", clip.motion}, {"label", clip.motion}, {"sourceHash", ""}, {"status", "generated"},
+          {"duration", clip.duration}, {"loop", clip.loop}, {"suppressExternalBlink", true}, {"times", times}, {"weights", weights}};
 }
 
-ordered_json Expressions(const std::string& digest, const Figure& figure) {
+ordered_json Expressions(const std::string& digest) {
   const auto& sources = SourceNames();
   ordered_json names = ordered_json::array();
   ordered_json shapes = ordered_json::array();
@@ -133,13 +194,7 @@ ordered_json Expressions(const std::string& digest, const Figure& figure) {
                         {"shapeIndex", index}, {"owner", 1}, {"submesh", 10}, {"bodyMotionIds", motions}};
   };
   ordered_json clips = ordered_json::array();
-  clips.push_back(Clip("face_idle", "oxu_idle", 2.4F, true, {{}, {{"にこり", 0.3F}}, {}}));
-  clips.push_back(Clip("face_poke_cheek", "oxu_poke_cheek", 0.8F, false, {{}, {{"びっくり", 0.8F}, {"ウィンク右", 0.6F}}, {}}));
-  clips.push_back(Clip("face_poke_belly", "oxu_poke_belly", 0.8F, false, {{}, {{"びっくり", 0.7F}, {"あ", 0.6F}}, {}}));
-  clips.push_back(Clip("face_head_pat", "oxu_head_pat", 1.2F, false, {{}, {{"笑い", 1.0F}}, {{"笑い", 1.0F}}, {}}));
-  clips.push_back(Clip("face_head_stroke", "oxu_head_stroke", 2.0F, true, {{{"なごみ", 0.8F}}, {{"なごみ", 1.0F}, {"照れ", 0.5F}}, {{"なごみ", 0.8F}}}));
-  clips.push_back(Clip("face_speaking", "oxu_speaking", 1.6F, true, {{{"にこり", 0.4F}}, {{"にこり", 0.4F}}}));
-  (void)figure;
+  for (const auto& clip : FaceClips()) clips.push_back(Clip(clip));
   return {
       {"schema", 1},
       {"compatibilitySchema", 1},
@@ -176,7 +231,7 @@ std::string WritePetResources(const Figure& figure, const WrittenModel& model, c
   Write(folder / "pet_import_manifest.json", manifestText);
   const std::string digest = Sha256(manifestText);
   Write(folder / "pet_definition.json", Definition(figure, digest, model).dump(1) + "\n");
-  Write(folder / "pet_expressions.json", Expressions(digest, figure).dump(1) + "\n");
+  Write(folder / "pet_expressions.json", Expressions(digest).dump(1) + "\n");
   return digest;
 }
 

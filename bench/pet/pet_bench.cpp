@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -110,22 +111,36 @@ void BodyAndFaceStep(benchmark::State& state) {
 }
 BENCHMARK(BodyAndFaceStep);
 
+// The pet rig in a 180 mm reservation with its visible surface, one frame played.
+struct SurfacePet {
+  engine::Engine engine;
+  pet::PetResources resources = [this] {
+    engine.Play();
+    return pet::LoadPetResources(OXU_PET_MODEL_DIR);
+  }();
+  engine::Ref<pet::OxuPetRig> rig;
+  engine::Ref<pet::OxuPetVisibleSurface> surface;
+
+  SurfacePet() {
+    auto slot = engine::GameObject::Create("PetReservedArea")->transform();
+    slot->set_position(engine::Vector3(-0.4F, 1.2F, 0.6F));
+    slot->set_localScale(engine::Vector3(0.001F, 0.001F, 0.001F));
+    rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<pet::OxuPetRig>();
+    rig->Bind(resources.definition, resources.expressions, slot, 0.18F, 0.18F);
+    surface = rig->gameObject()->AddComponent<pet::OxuPetVisibleSurface>();
+    surface->Bind(rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true),
+                  [r = rig] { return r && r->ContactReady(); });
+    engine.Step(1.0 / 72.0);
+  }
+};
+
 // The visible surface's closest-point query of one hand point near the head of the pet posed in a
 // 180 mm reservation, as the limiter asks it (0.12 m reach), after the frame's pose sample; the
 // point circles the head so different blocks and vertices are visited.
 void VisibleSurfaceClosestPoint(benchmark::State& state) {
-  engine::Engine engine;
-  engine.Play();
-  const auto resources = pet::LoadPetResources(OXU_PET_MODEL_DIR);
-  auto slot = engine::GameObject::Create("PetReservedArea")->transform();
-  slot->set_position(engine::Vector3(-0.4F, 1.2F, 0.6F));
-  slot->set_localScale(engine::Vector3(0.001F, 0.001F, 0.001F));
-  auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<pet::OxuPetRig>();
-  rig->Bind(resources.definition, resources.expressions, slot, 0.18F, 0.18F);
-  auto surface = rig->gameObject()->AddComponent<pet::OxuPetVisibleSurface>();
-  surface->Bind(rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true),
-                [rig] { return rig && rig->ContactReady(); });
-  engine.Step(1.0 / 72.0);
+  SurfacePet pet;
+  const auto& rig = pet.rig;
+  const auto& surface = pet.surface;
   if (!surface->SamplePose()) {
     state.SkipWithError("the surface is unavailable");
     return;
@@ -151,6 +166,46 @@ void VisibleSurfaceClosestPoint(benchmark::State& state) {
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count() / kPoses;
 }
 BENCHMARK(VisibleSurfaceClosestPoint)->Unit(benchmark::kMicrosecond);
+
+// What one hand costs the limiter in a frame: the pet animates (the engine steps, untimed), then
+// the frame's pose sample and the queries of a hand's six candidate points, the index tip resting
+// on the head and the palm and other tips a few centimetres off, each asked twice as the plan's
+// passes do. Timed: the sample and the twelve queries.
+void VisibleSurfaceHandPerFrame(benchmark::State& state) {
+  SurfacePet pet;
+  auto& engine = pet.engine;
+  const auto& rig = pet.rig;
+  const auto& surface = pet.surface;
+  const std::array<engine::Vector3, 6> offsets{engine::Vector3(0.0F, 0.07F, -0.03F), engine::Vector3(0.0F, 0.0F, 0.0F),
+                                               engine::Vector3(-0.03F, 0.03F, 0.0F), engine::Vector3(0.02F, 0.01F, -0.01F),
+                                               engine::Vector3(0.03F, 0.0F, -0.02F), engine::Vector3(0.035F, -0.01F, -0.03F)};
+  int hits = 0;
+  long long frames = 0;
+  long long visited = 0;
+  for (auto _ : state) {
+    engine.Step(1.0 / 72.0);
+    const auto anchor = rig->Anchor(pet::PetZone::Head);
+    const engine::Vector3 tip = anchor->position() + anchor->up() * (pet::OxuPetRig::ZoneBoxSize(pet::PetZone::Head).y * rig->WorldScale() / 2);
+    const auto started = std::chrono::steady_clock::now();
+    if (!surface->SamplePose()) {
+      state.SkipWithError("the surface is unavailable");
+      return;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& offset : offsets) {
+        OxuPetSurfaceHit hit;
+        if (surface->ClosestSurfacePoint(tip + offset, hit, 0.12F)) ++hits;
+        benchmark::DoNotOptimize(hit);
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    visited += surface->Report().trianglesVisited;
+    ++frames;
+  }
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(std::max(1LL, frames * 12));
+  state.counters["triangles_visited_per_frame"] = static_cast<double>(visited) / static_cast<double>(std::max(1LL, frames));
+}
+BENCHMARK(VisibleSurfaceHandPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -25,10 +25,16 @@ bool Valid(const Bounds& box) {
 }
 
 bool Valid(const Matrix4x4& m) {
-  for (int i = 0; i < 16; ++i) {
-    if (!std::isfinite(m[i])) return false;
+  for (const float v : {m.m00, m.m10, m.m20, m.m30, m.m01, m.m11, m.m21, m.m31, m.m02, m.m12, m.m22, m.m32, m.m03, m.m13, m.m23, m.m33}) {
+    if (!std::isfinite(v)) return false;
   }
   return std::fabs(static_cast<double>(m.determinant())) > 1e-12;
+}
+
+// Matrix4x4::MultiplyPoint3x4 with the same arithmetic, inlined into the corner loop.
+Vector3 Point(const Matrix4x4& m, const Vector3& p) {
+  return {m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03, m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13,
+          m.m20 * p.x + m.m21 * p.y + m.m22 * p.z + m.m23};
 }
 
 void Encapsulate(Bounds& box, bool& any, const Vector3& point) {
@@ -46,7 +52,7 @@ bool AddCorners(const Bounds& box, const Matrix4x4& m, Bounds& into, bool& any) 
   const Vector3 e = box.extents();
   for (int corner = 0; corner < 8; ++corner) {
     const Vector3 local(c.x + ((corner & 1) != 0 ? e.x : -e.x), c.y + ((corner & 2) != 0 ? e.y : -e.y), c.z + (corner < 4 ? -e.z : e.z));
-    const Vector3 p = m.MultiplyPoint3x4(local);
+    const Vector3 p = Point(m, local);
     if (!Finite(p)) return false;
     Encapsulate(into, any, p);
   }

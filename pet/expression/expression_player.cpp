@@ -25,6 +25,13 @@ bool NearNeutral(std::span<const float> values, const std::vector<float>& neutra
   return true;
 }
 
+// from + a × (target − from) for a in 0..1, kept between from and target: the float rounding of
+// the product may step an ulp past the target, which would take a weight past the largest one
+// the bounds guards audited and force their exact test.
+float Blend(float from, float target, float a) {
+  return std::clamp(from + a * (target - from), std::min(from, target), std::max(from, target));
+}
+
 }  // namespace
 
 void OxuExpressionPlayer::Bind(engine::Ref<OxuCharacterRuntime> actor, BodyProvider bodyProvider,
@@ -160,9 +167,9 @@ void OxuExpressionPlayer::LateUpdate() {
     const float s = std::clamp(transition_ / transitionDuration_, 0.0F, 1.0F);
     a = s * s * (3.0F - 2.0F * s);
   }
-  for (std::size_t i = 0; i < current_.size(); ++i) current_[i] = from_[i] + a * (target_[i] - from_[i]);
+  for (std::size_t i = 0; i < current_.size(); ++i) current_[i] = Blend(from_[i], target_[i], a);
   for (std::size_t i = 0; i < correctiveCurrent_.size(); ++i) {
-    correctiveCurrent_[i] = correctiveFrom_[i] + a * (correctiveTarget_[i] - correctiveFrom_[i]);
+    correctiveCurrent_[i] = Blend(correctiveFrom_[i], correctiveTarget_[i], a);
   }
   ApplyWeights();
   CheckFinalBounds();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
@@ -28,34 +29,78 @@ Vector3 Min(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), st
 Vector3 Max(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
-  float d = 0.0F;
-  for (int axis = 0; axis < 3; ++axis) {
-    const float v = p[axis];
-    if (v < lo[axis]) d += (lo[axis] - v) * (lo[axis] - v);
-    if (v > hi[axis]) d += (v - hi[axis]) * (v - hi[axis]);
-  }
-  return d;
+  const auto axis = [](float v, float l, float h) { return v < l ? (l - v) * (l - v) : v > h ? (v - h) * (v - h) : 0.0F; };
+  return axis(p.x, lo.x, hi.x) + axis(p.y, lo.y, hi.y) + axis(p.z, lo.z, hi.z);
 }
 
 // Entry distance of a ray into a box, or infinity when it misses (slab test).
 float RayEnters(const Vector3& origin, const Vector3& direction, const Vector3& lo, const Vector3& hi) {
+  constexpr float kMiss = std::numeric_limits<float>::infinity();
   float near = 0.0F;
-  float far = std::numeric_limits<float>::infinity();
-  for (int axis = 0; axis < 3; ++axis) {
-    const float o = origin[axis];
-    const float d = direction[axis];
-    if (std::fabs(d) < 1e-12F) {
-      if (o < lo[axis] || o > hi[axis]) return std::numeric_limits<float>::infinity();
-      continue;
-    }
-    float t0 = (lo[axis] - o) / d;
-    float t1 = (hi[axis] - o) / d;
+  float far = kMiss;
+  const auto slab = [&](float o, float d, float l, float h) {
+    if (std::fabs(d) < 1e-12F) return o >= l && o <= h;
+    float t0 = (l - o) / d;
+    float t1 = (h - o) / d;
     if (t0 > t1) std::swap(t0, t1);
     near = std::max(near, t0);
     far = std::min(far, t1);
-    if (near > far) return std::numeric_limits<float>::infinity();
+    return near <= far;
+  };
+  if (!slab(origin.x, direction.x, lo.x, hi.x) || !slab(origin.y, direction.y, lo.y, hi.y) ||
+      !slab(origin.z, direction.z, lo.z, hi.z)) {
+    return kMiss;
   }
   return near;
+}
+
+// Matrix4x4::MultiplyPoint3x4 and MultiplyVector with the same arithmetic, inlined into the
+// skinning loop.
+Vector3 Point(const Matrix4x4& m, const Vector3& p) {
+  return {m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03, m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13,
+          m.m20 * p.x + m.m21 * p.y + m.m22 * p.z + m.m23};
+}
+Vector3 Direction(const Matrix4x4& m, const Vector3& v) {
+  return {m.m00 * v.x + m.m01 * v.y + m.m02 * v.z, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z, m.m20 * v.x + m.m21 * v.y + m.m22 * v.z};
+}
+
+// The world box of a bind-space box through a bone matrix: the transformed centre and the extents
+// through the absolute matrix, which is the box of the eight transformed corners.
+void AddTransformedBox(const Matrix4x4& m, const Vector3& lo, const Vector3& hi, Vector3& intoLo, Vector3& intoHi) {
+  const Vector3 c = (lo + hi) * 0.5F;
+  const Vector3 e = (hi - lo) * 0.5F;
+  const Vector3 wc = Point(m, c);
+  const Vector3 we(std::fabs(m.m00) * e.x + std::fabs(m.m01) * e.y + std::fabs(m.m02) * e.z,
+                   std::fabs(m.m10) * e.x + std::fabs(m.m11) * e.y + std::fabs(m.m12) * e.z,
+                   std::fabs(m.m20) * e.x + std::fabs(m.m21) * e.y + std::fabs(m.m22) * e.z);
+  intoLo = Min(intoLo, wc - we);
+  intoHi = Max(intoHi, wc + we);
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Grows the bind-space box of a bone in a list of bone bounds by a point (the first point of a
+// bone creates its box).
+template <typename BoneBound>
+void AddToBoneBound(std::vector<BoneBound>& bounds, std::int32_t bone, const Vector3& p) {
+  auto found = std::find_if(bounds.begin(), bounds.end(), [bone](const BoneBound& b) { return b.bone == bone; });
+  if (found == bounds.end()) {
+    bounds.push_back({bone, {p, p}});
+  } else {
+    found->bounds = {Min(found->bounds.lo, p), Max(found->bounds.hi, p)};
+  }
+}
+
+// The world box of a list of bone bounds, each grown by r, through the bones' matrices and padded.
+template <typename BoneBound, typename Box>
+Box WorldBox(std::span<const BoneBound> bounds, const std::vector<Matrix4x4>& matrices, const Vector3& r, float pad) {
+  Vector3 lo(kInfinity, kInfinity, kInfinity);
+  Vector3 hi = -lo;
+  for (const BoneBound& bound : bounds) {
+    AddTransformedBox(matrices[static_cast<std::size_t>(bound.bone)], bound.bounds.lo - r, bound.bounds.hi + r, lo, hi);
+  }
+  const Vector3 padding(pad, pad, pad);
+  return {lo - padding, hi + padding};
 }
 
 // The closest point of triangle abc to p and its barycentric weights (the standard region test).
@@ -226,15 +271,21 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
       skin.triangles.push_back({indices[i], indices[i + 1], indices[i + 2], sub});
     }
   }
+  for (const Triangle& triangle : skin.triangles) {
+    for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
+      if (v < 0 || static_cast<std::size_t>(v) >= n) Refuse("PET_VISIBLE_SOURCE_INDEX_INVALID");
+    }
+  }
   for (std::size_t first = 0; first < skin.triangles.size(); first += kBlockTriangles) {
     Block block;
     block.first = static_cast<std::int32_t>(first);
     block.count = static_cast<std::int32_t>(std::min<std::size_t>(kBlockTriangles, skin.triangles.size() - first));
     block.shapeRadius.assign(static_cast<std::size_t>(shapes), Vector3::zero);
+    std::vector<BoneBound> groupBones;
     for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
+      if ((t - block.first) % kGroupTriangles == 0) groupBones.clear();
       const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
       for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
-        if (v < 0 || static_cast<std::size_t>(v) >= n) Refuse("PET_VISIBLE_SOURCE_INDEX_INVALID");
         for (auto m = skin.morphStarts[static_cast<std::size_t>(v)]; m < skin.morphStarts[static_cast<std::size_t>(v) + 1]; ++m) {
           const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
           auto& radius = block.shapeRadius[static_cast<std::size_t>(delta.shape)];
@@ -243,18 +294,32 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
         const Vector3& p = skin.source[static_cast<std::size_t>(v)];
         for (auto w = skin.weightStarts[static_cast<std::size_t>(v)]; w < skin.weightStarts[static_cast<std::size_t>(v) + 1]; ++w) {
           const std::int32_t bone = skin.weights[static_cast<std::size_t>(w)].bone;
-          auto found = std::find_if(block.bones.begin(), block.bones.end(), [bone](const BoneBound& b) { return b.bone == bone; });
-          if (found == block.bones.end()) {
-            block.bones.push_back({bone, {p, p}});
-          } else {
-            found->bounds = {Min(found->bounds.lo, p), Max(found->bounds.hi, p)};
-          }
+          AddToBoneBound(block.bones, bone, p);
+          AddToBoneBound(groupBones, bone, p);
         }
+      }
+      if ((t - block.first) % kGroupTriangles == kGroupTriangles - 1 || t + 1 == block.first + block.count) {
+        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()), {}});
+        skin.groupBounds.insert(skin.groupBounds.end(), groupBones.begin(), groupBones.end());
       }
     }
     skin.blocks.push_back(std::move(block));
   }
-  skin.nearBlocks.reserve(skin.blocks.size());
+  // The skin's reach covers every block: each bone's box holds its boxes in all blocks, each
+  // shape's radius the largest of the blocks'.
+  skin.reachRadius.assign(static_cast<std::size_t>(shapes), Vector3::zero);
+  for (const Block& block : skin.blocks) {
+    for (std::size_t shape = 0; shape < skin.reachRadius.size(); ++shape) {
+      skin.reachRadius[shape] = Max(skin.reachRadius[shape], block.shapeRadius[shape]);
+    }
+    for (const BoneBound& bound : block.bones) {
+      AddToBoneBound(skin.reachBones, bound.bone, bound.bounds.lo);
+      AddToBoneBound(skin.reachBones, bound.bone, bound.bounds.hi);
+    }
+  }
+  std::size_t boxes = skin.blocks.size();
+  for (const Block& block : skin.blocks) boxes += block.groups.size();
+  skin.nearBoxes.reserve(boxes);
   skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.normalMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.world.assign(n, Vector3::zero);
@@ -325,8 +390,13 @@ bool OxuPetVisibleSurface::SamplePose() {
     report_.unavailableReason = "pet-hidden-or-input-unavailable";
     return false;
   }
+  answerCount_ = nextAnswer_ = 0;
   if (++stamp_ == std::numeric_limits<std::int32_t>::max()) {
-    for (auto& skin : skins_) std::fill(skin.vertexStamp.begin(), skin.vertexStamp.end(), 0);
+    for (auto& skin : skins_) {
+      std::fill(skin.vertexStamp.begin(), skin.vertexStamp.end(), 0);
+      skin.blocksStamp = 0;
+      for (auto& block : skin.blocks) block.groupsStamp = 0;
+    }
     stamp_ = 1;
   }
   std::string& reason = report_.unavailableReason;
@@ -354,6 +424,15 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
     const MaterialMask& mask = skin.materials[sub];
     if (!mask.known) continue;
     const auto material = sub < current.size() ? current[sub] : nullptr;
+    // Submeshes share materials: one whose material (and so its mask, read from it at binding) an
+    // earlier submesh has just passed with passes as well.
+    const auto checked = [&](std::size_t earlier) {
+      return skin.materials[earlier].known && skin.materials[earlier].material == mask.material && earlier < current.size() &&
+             current[earlier] == material;
+    };
+    bool seen = false;
+    for (std::size_t earlier = 0; earlier < sub && !seen; ++earlier) seen = checked(earlier);
+    if (seen) continue;
     if (material != mask.material || (material->HasProperty("_MainTex") ? material->mainTexture() : nullptr) != mask.texture ||
         material->GetColor("_Color").a != mask.colorAlpha || material->GetFloat("_Cutoff") != mask.cutoff) {
       reason = "material-alpha-source-changed";
@@ -375,8 +454,9 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
     }
   }
   skin.activeCount = 0;
+  const std::vector<float>& weights = renderer->blendShapeWeights();
   for (std::size_t s = 0; s < skin.frameWeights.size(); ++s) {
-    const float factor = renderer->GetBlendShapeWeight(static_cast<int>(s)) / skin.frameWeights[s];
+    const float factor = (s < weights.size() ? weights[s] : 0.0F) / skin.frameWeights[s];
     if (!std::isfinite(factor) || std::fabs(factor) > kMaximumMorphFactor) {
       reason = "morph-weight-outside-audited-range";
       return false;
@@ -397,29 +477,39 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
     skin.worldMatrices[b] = m;
     skin.normalMatrices[b] = m.inverse().transpose();
   }
+  // The skin's world box now; the block boxes wait for the first query that reaches the skin.
+  Vector3 r = Vector3::zero;
+  for (std::int32_t i = 0; i < skin.activeCount; ++i) {
+    const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
+    r = r + skin.reachRadius[shape] * std::fabs(skin.factors[shape]);
+  }
+  skin.reach = WorldBox<BoneBound, Box>(skin.reachBones, skin.worldMatrices, r, 4e-5F);
+  return true;
+}
+
+void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
+  if (skin.blocksStamp == stamp_) return;
+  skin.blocksStamp = stamp_;
   for (auto& block : skin.blocks) {
     Vector3 r = Vector3::zero;
     for (std::int32_t i = 0; i < skin.activeCount; ++i) {
       const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
       r = r + block.shapeRadius[shape] * std::fabs(skin.factors[shape]);
     }
-    Vector3 lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
-    Vector3 hi = -lo;
-    for (const BoneBound& bound : block.bones) {
-      const Matrix4x4& m = skin.worldMatrices[static_cast<std::size_t>(bound.bone)];
-      const Vector3 a = bound.bounds.lo - r;
-      const Vector3 b = bound.bounds.hi + r;
-      for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 p((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
-        const Vector3 w = m.MultiplyPoint3x4(p);
-        lo = Min(lo, w);
-        hi = Max(hi, w);
-      }
-    }
-    const Vector3 pad(2e-5F, 2e-5F, 2e-5F);
-    block.world = {lo - pad, hi + pad};
+    block.radius = r;
+    block.world = WorldBox<BoneBound, Box>(block.bones, skin.worldMatrices, r, 2e-5F);
   }
-  return true;
+}
+
+const OxuPetVisibleSurface::Block& OxuPetVisibleSurface::BuildGroupBoxes(Skin& skin, Block& block) {
+  if (block.groupsStamp == stamp_) return block;
+  block.groupsStamp = stamp_;
+  const std::span<const BoneBound> bounds(skin.groupBounds);
+  for (Group& group : block.groups) {
+    group.world = WorldBox<BoneBound, Box>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
+                                           skin.worldMatrices, block.radius, 2e-5F);
+  }
+  return block;
 }
 
 const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
@@ -438,8 +528,8 @@ const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
   Vector3 normal = Vector3::zero;
   for (auto w = skin.weightStarts[v]; w < skin.weightStarts[v + 1]; ++w) {
     const BoneInfluence& influence = skin.weights[static_cast<std::size_t>(w)];
-    world = world + skin.worldMatrices[static_cast<std::size_t>(influence.bone)].MultiplyPoint3x4(p) * influence.weight;
-    normal = normal + skin.normalMatrices[static_cast<std::size_t>(influence.bone)].MultiplyVector(n) * influence.weight;
+    world = world + Point(skin.worldMatrices[static_cast<std::size_t>(influence.bone)], p) * influence.weight;
+    normal = normal + Direction(skin.normalMatrices[static_cast<std::size_t>(influence.bone)], n) * influence.weight;
   }
   const float length = normal.magnitude();
   skin.world[v] = world;
@@ -515,23 +605,57 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
   hit = {};
   ++report_.queries;
   if (!Available() || !Finite(point) || !std::isfinite(maxDistance) || maxDistance < 0.0F) return false;
-  float best = maxDistance > 0.0F ? maxDistance * maxDistance : std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < answerCount_; ++i) {
+    const Answer& answer = answers_[i];
+    if (answer.point.x == point.x && answer.point.y == point.y && answer.point.z == point.z && answer.maxDistance == maxDistance) {
+      hit = answer.hit;
+      return answer.found;
+    }
+  }
+  const bool found = Search(point, hit, maxDistance);
+  answers_[nextAnswer_] = {point, maxDistance, found, hit};
+  nextAnswer_ = (nextAnswer_ + 1) % kAnswers;
+  answerCount_ = std::max(answerCount_, nextAnswer_ == 0 ? kAnswers : nextAnswer_);
+  return found;
+}
+
+bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) {
+  float best = maxDistance > 0.0F ? maxDistance * maxDistance : kInfinity;
   bool found = false;
-  // Blocks are visited nearest box first and the search stops at the first box beyond the best
-  // hit; the triangle order (skin, then triangle) still decides equal distances: the later wins.
+  // Boxes are visited nearest first (a block's groups join the heap when the block is reached) and
+  // the search stops at the first box beyond the best hit. Every box holds its triangles in the
+  // pose, so only triangles that cannot be within the best distance are skipped, and the triangle
+  // order (skin, then triangle) still decides equal distances: the later wins.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     Skin& skin = skins_[s];
-    skin.nearBlocks.clear();
+    if (SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
+    BuildBlockBoxes(skin);
+    auto& heap = skin.nearBoxes;
+    heap.clear();
     for (std::size_t b = 0; b < skin.blocks.size(); ++b) {
       const float d = SquaredDistance(point, skin.blocks[b].world.lo, skin.blocks[b].world.hi);
-      if (d <= best) skin.nearBlocks.emplace_back(d, static_cast<std::int32_t>(b));
+      if (d <= best) heap.push_back({d, static_cast<std::int32_t>(b), -1});
     }
-    std::sort(skin.nearBlocks.begin(), skin.nearBlocks.end());
-    for (const auto& [boxDistance, index] : skin.nearBlocks) {
-      if (boxDistance > best) break;
-      const Block& block = skin.blocks[static_cast<std::size_t>(index)];
-      for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+    while (!heap.empty() && heap.front().distance <= best) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      const Reach reach = heap.back();
+      heap.pop_back();
+      Block& block = skin.blocks[static_cast<std::size_t>(reach.block)];
+      if (reach.group < 0) {
+        BuildGroupBoxes(skin, block);
+        for (std::size_t g = 0; g < block.groups.size(); ++g) {
+          const float d = SquaredDistance(point, block.groups[g].world.lo, block.groups[g].world.hi);
+          if (d > best) continue;
+          heap.push_back({d, reach.block, static_cast<std::int32_t>(g)});
+          std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        }
+        continue;
+      }
+      const std::int32_t first = block.first + reach.group * kGroupTriangles;
+      const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
+      for (std::int32_t t = first; t < end; ++t) {
         const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
         const Vector3 a = Vertex(skin, triangle.a);
         const Vector3 b = Vertex(skin, triangle.b);
@@ -570,6 +694,8 @@ bool OxuPetVisibleSurface::Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& h
   float best = maxDistance > 0.0F ? maxDistance : std::numeric_limits<float>::infinity();
   bool found = false;
   for (auto& skin : skins_) {
+    if (RayEnters(ray.origin, direction, skin.reach.lo, skin.reach.hi) > best) continue;
+    BuildBlockBoxes(skin);
     for (const Block& block : skin.blocks) {
       if (RayEnters(ray.origin, direction, block.world.lo, block.world.hi) > best) continue;
       for (std::int32_t t = block.first; t < block.first + block.count; ++t) {

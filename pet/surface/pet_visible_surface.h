@@ -5,6 +5,7 @@
 // per query only the vertices of triangles in blocks the query reaches, and only texels of
 // materials it understands that are not cut away. It bakes no mesh and allocates nothing per
 // query. Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
  public:
   static constexpr std::string_view kShader = "Oxu/CandidateBuiltInLit";
   static constexpr int kBlockTriangles = 64;
+  static constexpr int kGroupTriangles = 4;
   static constexpr float kMaximumMorphFactor = 10.0F;
 
   // Once ("PET_VISIBLE_SURFACE_ALREADY_BOUND"); ArgumentException "PET_VISIBLE_SOURCE_REQUIRED"
@@ -70,12 +72,31 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t bone = 0;
     Box bounds;
   };
+  // A box a query may still reach: a block (`group` -1) or one group of a block.
+  struct Reach {
+    float distance = 0.0F;
+    std::int32_t block = 0;
+    std::int32_t group = -1;
+    friend bool operator>(const Reach& a, const Reach& b) { return a.distance > b.distance; }
+  };
+  struct Group {
+    std::int32_t firstBound = 0;  // its bone bounds in the skin's `groupBounds`
+    std::int32_t bounds = 0;
+    Box world;
+  };
   struct Block {
     std::int32_t first = 0;
     std::int32_t count = 0;
     std::vector<BoneBound> bones;
     std::vector<engine::Vector3> shapeRadius;
     Box world;
+    // The block's runs of kGroupTriangles triangles, each boxed like the block from its own bone
+    // bounds, so a query tests the triangles of the runs in reach only. Their world boxes are built
+    // when a query first reaches the block in a pose (`groupsStamp`), grown by the block's morph
+    // radius of that pose (`radius`).
+    std::vector<Group> groups;
+    engine::Vector3 radius;
+    std::int32_t groupsStamp = 0;
   };
   struct Alpha {
     std::shared_ptr<engine::Texture2D> texture;
@@ -122,15 +143,40 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t activeCount = 0;
     std::vector<Triangle> triangles;
     std::vector<Block> blocks;
+    std::vector<BoneBound> groupBounds;
     std::vector<MaterialMask> materials;
-    // Query scratch, sized at bind: blocks within reach, nearest box first.
-    std::vector<std::pair<float, std::int32_t>> nearBlocks;
+    // The whole skin's reach: per bone the bind-space box of every triangle vertex it weights, per
+    // blend shape the largest |position delta| over them, and the world box of the current pose
+    // that holds every block's box; a query beyond it skips the skin's blocks at once.
+    std::vector<BoneBound> reachBones;
+    std::vector<engine::Vector3> reachRadius;
+    Box reach;
+    // The pose whose block boxes are built (they are built on the first query that needs them).
+    std::int32_t blocksStamp = 0;
+    // Query scratch, sized at bind: the boxes within reach (blocks, then the groups of the blocks
+    // reached), as a heap with the nearest box on top.
+    std::vector<Reach> nearBoxes;
   };
+  // One answered ClosestSurfacePoint of the current pose: the limiter asks the same points again
+  // (its verification pass, the reliable-exit check), and the pose does not change until the next
+  // SamplePose.
+  struct Answer {
+    engine::Vector3 point;
+    float maxDistance = 0.0F;
+    bool found = false;
+    OxuPetSurfaceHit hit;
+  };
+  static constexpr std::size_t kAnswers = 32;
 
   void Cache(const engine::Ref<engine::SkinnedMeshRenderer>& renderer);
   MaterialMask Mask(const std::shared_ptr<engine::Material>& material);
   const Alpha* AlphaOf(const std::shared_ptr<engine::Texture2D>& texture);
   bool SampleSkin(Skin& skin, std::string& reason);
+  // The block boxes of the current pose, built once per pose.
+  void BuildBlockBoxes(Skin& skin);
+  // The group boxes of a block in the current pose, built once per pose.
+  const Block& BuildGroupBoxes(Skin& skin, Block& block);
+  bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
   const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
   engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
@@ -140,6 +186,9 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   std::vector<std::unique_ptr<Alpha>> alphaCache_;
   std::function<bool()> canSample_;
   std::int32_t stamp_ = 0;
+  std::array<Answer, kAnswers> answers_{};
+  std::size_t answerCount_ = 0;
+  std::size_t nextAnswer_ = 0;
   bool bound_ = false;
   OxuPetVisibleSurfaceDiagnostics report_ = InitialReport();
 

@@ -11,9 +11,11 @@ namespace {
 using Keys = InteractionKeys;
 }  // namespace
 
+// Called every frame with mostly the same texts: a label is only given a new string when its text
+// changes.
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
-  if (HasLabel(statusLabel)) SetLabelText(statusLabel, std::string(message));
-  if (HasLabel(modeLabel)) SetLabelText(modeLabel, std::string(demo.Active() ? "演示模式" : mode.empty() ? ModeText : mode));
+  AssignText(statusLabel, message);
+  AssignText(modeLabel, demo.Active() ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
 }
 
 void OxuMockWorkspaceView::AlignStatusLabel(bool right) {

@@ -8,10 +8,8 @@ namespace oxu::engine {
 bool Animator::ShouldWritePose() const {
   if (!isActiveAndEnabled()) return false;
   if (cullingMode_ == AnimatorCullingMode::AlwaysAnimate) return true;
-  for (const auto& renderer : GetComponentsInChildren<Renderer>(false)) {
-    if (renderer && renderer->isVisible()) return true;
-  }
-  return false;
+  const auto object = gameObject();
+  return object && object->AnyComponentInChildren<Renderer>(false, [](const Renderer& renderer) { return renderer.isVisible(); });
 }
 
 }  // namespace oxu::engine

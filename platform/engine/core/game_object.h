@@ -70,6 +70,12 @@ class GameObject final : public Object {
   [[nodiscard]] Ref<T> GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   [[nodiscard]] std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  // Whether a component in children (in the same order) satisfies the predicate, without
+  // collecting them: for checks made every frame.
+  template <typename T, typename Predicate>
+  [[nodiscard]] bool AnyComponentInChildren(bool includeInactive, Predicate&& predicate) const {
+    return VisitTree<T>(includeInactive, [&](const std::shared_ptr<T>& typed) { return predicate(*typed); });
+  }
   // This object first, then its ancestors.
   template <typename T>
   [[nodiscard]] Ref<T> GetComponentInParent(bool includeInactive = false) const;

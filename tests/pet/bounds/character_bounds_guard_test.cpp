@@ -145,17 +145,41 @@ TEST_F(BoundsGuardTest, PlainMeshRenderersUseTheirRigidBox) {
   EXPECT_TRUE(guard.Fits(roomy_)) << "the anchor moves with the object";
 }
 
-TEST(GeneratedModelBoundsTest, TheRestingPetFitsBroadlyAndAnOpenPartitionShapeIsBaked) {
+// The generated definition audits every shape the expression player writes, at the largest weight
+// the library gives it, so the faces the player shows pass the broad test without a bake; a
+// partition the library never drives (that of "ワ") is still unaudited and baked.
+TEST(GeneratedModelBoundsTest, ThePlayersFacesFitBroadlyAndAnUnauditedPartitionIsBaked) {
   engine::Engine engine;
   engine.Play();
   const PetResources resources = LoadPetResources(OXU_PET_MODEL_DIR);
   auto pet = engine::Object::Instantiate(resources.model.prefab);
   auto skin = pet->transform()->Find("OxuMesh")->GetComponent<engine::SkinnedMeshRenderer>();
   OxuCharacterBoundsGuard guard(pet->transform(), pet->transform(), {skin}, *resources.definition);
+  ASSERT_TRUE(guard.BroadReady(0));
   const Bounds area = resources.definition->approvedMotionBounds;
-  skin->SetBlendShapeWeight(skin->sharedMesh()->GetBlendShapeIndex("oxu_mouth_open"), 100.0F);
+  const auto set = [&](const std::string& shape, float weight) {
+    const int index = skin->sharedMesh()->GetBlendShapeIndex(shape);
+    ASSERT_GE(index, 0) << shape;
+    skin->SetBlendShapeWeight(index, weight);
+  };
+  set("oxu_mouth_open", 100.0F);
   EXPECT_TRUE(guard.Fits(area)) << guard.Diagnostic();
   EXPECT_EQ(guard.LastBroadAccepted(), 1);
+  // The head pat's laugh at full strength, the idle smile, a blink and both correctives at once.
+  for (const char* partition : {".mouth", ".eyes", ".other"}) {
+    set(std::string("笑い") + partition, 100.0F);
+    set(std::string("にこり") + partition, 40.0F);
+    set(std::string("oxu_blink_safe") + partition, 100.0F);
+  }
+  set("oxu_compat_eyelid_surprise_blue_v1", 100.0F);
+  set("oxu_compat_eyelid_surprise_gold_v1", 100.0F);
+  EXPECT_TRUE(guard.Fits(area)) << guard.Diagnostic();
+  EXPECT_EQ(guard.LastBroadAccepted(), 1);
+  EXPECT_EQ(guard.ExactBakeCount(), 0);
+  set("にこり.mouth", 40.5F);
+  EXPECT_TRUE(guard.Fits(area)) << guard.Diagnostic();
+  EXPECT_EQ(guard.LastExactBakes(), 1) << "past the largest weight the library gives the smile";
+  set("にこり.mouth", 40.0F);
   skin->SetBlendShapeWeight(skin->sharedMesh()->GetBlendShapeIndex("ワ.mouth"), 100.0F);
   EXPECT_TRUE(guard.Fits(area)) << guard.Diagnostic();
   EXPECT_EQ(guard.LastExactBakes(), 1);

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
 #include "pet/rig/pet_rig.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/engine.h"
@@ -183,6 +189,152 @@ TEST(GeneratedPetSurfaceTest, TheGeneratedPetIsCachedAndItsSkinIsFoundNearItsHea
   EXPECT_LT((hit.Point - head).magnitude(), 0.05F);
   EXPECT_NEAR(hit.Normal.magnitude(), 1.0F, 1e-4);
   EXPECT_TRUE(surface->Identity().starts_with("pet-visible:"));
+}
+
+// The nearest visible point by brute force: every triangle of the alpha-observable submeshes at
+// the surface's own skinned vertices, the textbook closest point on a triangle, the texture's
+// alpha read bilinearly with clamped coordinates (the generated model's sampler), and the rules
+// of a hit (no degenerate face, visible texel).
+struct BruteForce {
+  OxuPetVisibleSurface& surface;
+  const engine::SkinnedMeshRenderer& skin;
+  std::map<const engine::Texture2D*, std::vector<engine::Color32>> pixels;
+
+  static Vector3 Closest(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, Vector3& bary) {
+    // Minimises over the interior (when the projection falls inside) and the three edges.
+    const Vector3 n = Vector3::Cross(b - a, c - a);
+    const float area = n.sqrMagnitude();
+    const Vector3 projected = p - n * (Vector3::Dot(p - a, n) / area);
+    const float u = Vector3::Dot(Vector3::Cross(c - b, projected - b), n) / area;
+    const float v = Vector3::Dot(Vector3::Cross(a - c, projected - c), n) / area;
+    if (u >= 0 && v >= 0 && u + v <= 1) {
+      bary = {u, v, 1 - u - v};
+      return projected;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    Vector3 point;
+    const auto edge = [&](const Vector3& from, const Vector3& to, int i, int j) {
+      const float t = std::clamp(Vector3::Dot(p - from, to - from) / (to - from).sqrMagnitude(), 0.0F, 1.0F);
+      const Vector3 q = from + (to - from) * t;
+      if ((p - q).sqrMagnitude() >= best) return;
+      best = (p - q).sqrMagnitude();
+      point = q;
+      bary = Vector3::zero;
+      (i == 0 ? bary.x : i == 1 ? bary.y : bary.z) = 1 - t;
+      (j == 0 ? bary.x : j == 1 ? bary.y : bary.z) = t;
+    };
+    edge(a, b, 0, 1);
+    edge(b, c, 1, 2);
+    edge(c, a, 2, 0);
+    return point;
+  }
+
+  bool Visible(const engine::Material& material, const engine::Vector2& uv) {
+    const auto texture = material.mainTexture();
+    auto& texels = pixels[texture.get()];
+    if (texels.empty()) texels = texture->GetPixels32();
+    const engine::Vector4 st = material.HasProperty("_MainTex_ST") ? material.GetVector("_MainTex_ST") : engine::Vector4(1, 1, 0, 0);
+    const float u = std::clamp(uv.x * st.x + st.z, 0.0F, 1.0F);
+    const float v = std::clamp(uv.y * st.y + st.w, 0.0F, 1.0F);
+    const int w = texture->width();
+    const int h = texture->height();
+    const auto alpha = [&](int x, int y) {
+      return texels[static_cast<std::size_t>(std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1))].a / 255.0F;
+    };
+    const float x = u * static_cast<float>(w) - 0.5F;
+    const float y = v * static_cast<float>(h) - 0.5F;
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = std::clamp(x - static_cast<float>(x0), 0.0F, 1.0F);
+    const float fy = std::clamp(y - static_cast<float>(y0), 0.0F, 1.0F);
+    const float bottom = alpha(x0, y0) * (1 - fx) + alpha(x0 + 1, y0) * fx;
+    const float top = alpha(x0, y0 + 1) * (1 - fx) + alpha(x0 + 1, y0 + 1) * fx;
+    const float cutoff = material.GetFloat("_Cutoff");
+    return (bottom * (1 - fy) + top * fy) * material.GetColor("_Color").a >= cutoff + (cutoff > 0 ? 0.005F : 0.0F);
+  }
+
+  bool Nearest(const Vector3& p, float reach, OxuPetSurfaceHit& hit) {
+    const auto& mesh = *skin.sharedMesh();
+    float best = reach * reach;
+    bool found = false;
+    for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+      const auto& material = *skin.sharedMaterials()[static_cast<std::size_t>(sub)];
+      const auto& indices = mesh.GetTriangles(sub);
+      for (std::size_t i = 0; i < indices.size(); i += 3) {
+        Vector3 a, b, c;
+        if (!surface.TryGetWorldVertex(0, indices[i], a) || !surface.TryGetWorldVertex(0, indices[i + 1], b) ||
+            !surface.TryGetWorldVertex(0, indices[i + 2], c)) {
+          ADD_FAILURE() << "vertex unavailable";
+          return false;
+        }
+        const Vector3 cross = Vector3::Cross(b - a, c - a);
+        if (cross.sqrMagnitude() < 1e-16F || !(cross.magnitude() > 1e-5F)) continue;
+        Vector3 bary;
+        const Vector3 q = Closest(p, a, b, c, bary);
+        const float d = (p - q).sqrMagnitude();
+        if (d > best) continue;
+        const auto& uv = mesh.uv();
+        const engine::Vector2 t = uv[static_cast<std::size_t>(indices[i])] * bary.x + uv[static_cast<std::size_t>(indices[i + 1])] * bary.y +
+                                  uv[static_cast<std::size_t>(indices[i + 2])] * bary.z;
+        if (!Visible(material, t)) continue;
+        best = d;
+        hit = {q, Vector3::zero, std::sqrt(d)};
+        found = true;
+
+      }
+    }
+    return found;
+  }
+};
+
+// The surface's search skips whatever its boxes prove out of reach; over a table of points around
+// the generated pet (on the skin, inside it, in the hair band's cut-out, just beyond the reach)
+// it finds what the brute force finds, in several poses of its idle motion, and asking again in
+// the same pose gives the same answer.
+TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
+  testing::PetStage stage;
+  auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
+  rig->Bind(stage.resources.definition, stage.resources.expressions, stage.slot, 0.18F, 0.18F);
+  auto renderers = rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+  ASSERT_EQ(renderers.size(), 1U);
+  auto surface = rig->gameObject()->AddComponent<OxuPetVisibleSurface>();
+  surface->Bind(renderers, [rig] { return rig && rig->ContactReady(); });
+  BruteForce brute{*surface, *renderers.front(), {}};
+  int compared = 0;
+  int hits = 0;
+  for (const int frames : {1, 17, 40}) {
+    for (int frame = 0; frame < frames; ++frame) stage.engine.Step(1.0F / 72.0F);
+    ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+    const Vector3 head = rig->Anchor(PetZone::Head)->position();
+    const Vector3 belly = rig->Anchor(PetZone::Belly)->position();
+    std::vector<Vector3> points{head, belly, head + Vector3(0, 0.2F, 0), head + Vector3(0, 0.03F, 0.01F),
+                                head + Vector3(0.004F, 0.012F, -0.002F), belly + Vector3(0, 0, 0.02F), belly + Vector3(0.1F, 0, 0.1F)};
+    for (int x = -2; x <= 2; ++x) {
+      for (int y = -3; y <= 3; ++y) {
+        for (int z = -2; z <= 2; ++z) points.push_back(belly + Vector3(0.03F * x, 0.025F * y, 0.03F * z));
+      }
+    }
+    for (const Vector3& p : points) {
+      OxuPetSurfaceHit expected;
+      const bool expectedFound = brute.Nearest(p, 0.12F, expected);
+      OxuPetSurfaceHit hit;
+      ASSERT_EQ(surface->ClosestSurfacePoint(p, hit, 0.12F), expectedFound) << p.ToString();
+      ++compared;
+      if (!expectedFound) continue;
+      ++hits;
+      EXPECT_NEAR(hit.Distance, expected.Distance, 2e-6F) << p.ToString();
+      // Equally near triangles may meet the point at other points and with other normals: the
+      // distance decides.
+      EXPECT_NEAR((hit.Point - p).magnitude(), hit.Distance, 2e-6F) << p.ToString();
+      EXPECT_NEAR(hit.Normal.magnitude(), 1.0F, 1e-4F) << p.ToString();
+      OxuPetSurfaceHit again;
+      EXPECT_TRUE(surface->ClosestSurfacePoint(p, again, 0.12F));
+      EXPECT_TRUE(again.Point.Equals(hit.Point));
+      EXPECT_TRUE(again.Normal.Equals(hit.Normal));
+    }
+  }
+  EXPECT_GT(hits, compared / 2) << "most points of the table are within reach of the skin";
+  EXPECT_LT(hits, compared) << "some are beyond it";
 }
 
 }  // namespace
