@@ -49,6 +49,7 @@
 #include "view/hands/hand_surface_binding.h"
 #include "runtime/workspace_ray_sources.h"
 #include "view/ray_surface_info.h"
+#include "view/scroll_viewport_info.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {
@@ -157,6 +158,14 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
   // The last ray observation of each hand, as the runtime read it this frame.
   [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] RayPinchSnapshot RaySnapshot(int hand) const { return rayPinches_.SnapshotFor(static_cast<GestureHand>(hand)); }
+  // The bindings last published to the ray pointer.
+  [[nodiscard]] const std::vector<OxuWorkspaceRayInput::SurfaceBinding>& RayBindings() const noexcept {
+    return rayBindings_;
+  }
+  // Where the ray routing turns one hand's observation (edited in place: a stale target is dropped)
+  // into the recogniser's frame and acts on its result.
+  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
   void HandleRay(const std::optional<RayPinchResult>& result);
@@ -298,8 +307,6 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
                      std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
-  // Where the ray routing turns the observation into the recogniser's frame and its results.
-  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
   void RecordRayRead(int index, const RayObservation& observation, const RayPinchResult& result, bool phaseChanged,
                      double now);
@@ -317,7 +324,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void HandleRayResults(double now);
   // Frame of the ray routing: the observation's stale target dropped, grants and stamps, the
   // recogniser's step and its result handled; the hand's ownership recomputed.
-  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
+  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now,
+                                 const OxuWorkspaceRayInput::ScrollProjection* projection);
+  // The scroll viewport the hand's ray scrolls (its active snapshot's) or points at (the target's),
+  // into `viewport`; an active snapshot's viewport must still be the same content.
+  bool TryResolveRayScrollViewport(const RayPinchSnapshot& snapshot, const RayObservation& observation,
+                                   ScrollViewportInfo& viewport);
   void HandleRayList(const std::vector<RayPinchResult>& results);
   [[nodiscard]] bool CurrentNotificationRecoveryRayClick(const RayPinchResult& result);
   void ApplyRayScroll(int hand, const RayPinchResult& result);
@@ -335,6 +347,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void InterruptNaturalScroll(std::string_view reason);
   void CancelBackgroundMotion(std::string_view reason);
   [[nodiscard]] bool OwnsNaturalScroll(int index) const;
+  // The logical scroll key the natural scroll drives; empty while none runs.
+  [[nodiscard]] std::string_view NaturalScrollSource() const;
   void ProcessSettingsHand(int index, const Sample& sample, double now);
   void CancelSettingsInput(std::string_view status);
   SafariOutcome ProcessSafariOpening(int index, const Sample& sample, const GestureAttachSnapshot& attach,
@@ -352,7 +366,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
   void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
   // A picker key released by a tap (or a ray click): the selection, the close, or a refusal.
-  void ActivatePickerKey(int index, const std::string& key, double now);
+  enum class PickerKeyOutcome { Refused, Closed, Committed };
+  PickerKeyOutcome ActivatePickerKey(int index, const std::string& key, double now);
   // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
   [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
@@ -470,8 +485,21 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::int32_t backgroundInputSide_ = -1;
   std::int32_t pickerRequestSequence_ = 0;
   std::uint64_t backgroundInputOperation_ = 0;
-  std::string rayDropScratch_;
+  // Each hand's drop target of this frame, as the view resolved it from the ray's hit.
+  std::array<std::optional<std::string>, 2> rayDropTargets_{};
+  // Each hand's scroll viewport and its ray projection of this frame, kept for their capacity.
+  std::array<ScrollViewportInfo, 2> rayViewports_{};
+  std::array<OxuWorkspaceRayInput::ScrollProjection, 2> rayProjections_{};
+  std::array<bool, 2> rayViewportResolved_{};
+  std::array<bool, 2> rayProjected_{};
+  // The accepted ray scroll of each hand's current operation: signed and absolute sums, the sign
+  // of the last delta and how often it reversed.
+  std::array<double, 2> rayAcceptedMetres_{};
+  std::array<double, 2> rayAcceptedPathMetres_{};
+  std::array<int, 2> rayLastDirection_{};
+  std::array<int, 2> rayDirectionChanges_{};
   std::string rayEventKind_;  // scratch of the event row kind
+  std::string rayIdentityScratch_;
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};

@@ -17,6 +17,7 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
 void OxuGestureWorkspaceRuntime::InterruptNaturalScroll(std::string_view /*reason*/) {}
 void OxuGestureWorkspaceRuntime::CancelBackgroundMotion(std::string_view /*reason*/) {}
 bool OxuGestureWorkspaceRuntime::OwnsNaturalScroll(int /*index*/) const { return false; }
+std::string_view OxuGestureWorkspaceRuntime::NaturalScrollSource() const { return {}; }
 std::optional<std::string_view> OxuGestureWorkspaceRuntime::NonBodyScrollPhase() const { return std::nullopt; }
 bool OxuGestureWorkspaceRuntime::NaturalScrollActive() const { return false; }
 

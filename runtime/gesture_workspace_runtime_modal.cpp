@@ -304,7 +304,7 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   fields.Point = GesturePoint{local.x, local.y, local.z};
   fields.ContextToken = PickerContextToken();
   const PickerTouchResult result = pickerTouches_.Update(PickerTouchFrame(fields), now);
-  if (result.ReleasedKey) ActivatePickerKey(index, *result.ReleasedKey, now);
+  if (result.ReleasedKey) (void)ActivatePickerKey(index, *result.ReleasedKey, now);
 }
 
 std::string OxuGestureWorkspaceRuntime::PickerContextToken() const {
@@ -313,7 +313,9 @@ std::string OxuGestureWorkspaceRuntime::PickerContextToken() const {
   return open->transactionId + "/" + std::to_string(revision_) + "/" + std::to_string(epoch_);
 }
 
-void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string& key, double now) {
+OxuGestureWorkspaceRuntime::PickerKeyOutcome OxuGestureWorkspaceRuntime::ActivatePickerKey(int index,
+                                                                                         const std::string& key,
+                                                                                         double now) {
   OxuSafariPickerFeature& picker = view_->picker;
   const SafariPickerSnapshot* open = picker.Snapshot();
   const std::string transaction = open ? open->transactionId : std::string();
@@ -324,7 +326,7 @@ void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string&
     engine::SaturatingIncrement(report_.pickerInputRejected);
     EntryEvent("PickerInputRejected", failure, key, target, HandName(index));
     if (!picker.IsOpen()) ResetTouches(true);
-    return;
+    return PickerKeyOutcome::Refused;
   }
   if (committed) {
     engine::SaturatingIncrement(report_.committed);
@@ -338,6 +340,7 @@ void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string&
   }
   ResetTouches(true);
   visualSurfacesDirty_ = true;
+  return committed ? PickerKeyOutcome::Committed : PickerKeyOutcome::Closed;
 }
 
 void OxuGestureWorkspaceRuntime::InterruptPickerTap() { pickerTouches_.Interrupt(); }

@@ -215,8 +215,12 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
           engine::SaturatingIncrement(report_.rayClicks);
           if (recoveryClick) engine::SaturatingIncrement(notificationRecovery_.activated);
         }
+      } else if (view_->picker.IsOpen()) {
+        // The picker's own tap path: the page placed (a commit) or the picker closed.
+        const PickerKeyOutcome outcome = ActivatePickerKey(hand, source, frameNow_);
+        if (outcome == PickerKeyOutcome::Committed) engine::SaturatingIncrement(report_.rayCommitted);
+        if (outcome != PickerKeyOutcome::Refused) engine::SaturatingIncrement(report_.rayClicks);
       } else if (view_->ActivateRay(source)) {
-        // Picker slots are clicked through the picker feature once it lands (PickerTransactionId).
         engine::SaturatingIncrement(report_.localClicks);
         engine::SaturatingIncrement(report_.rayClicks);
       }
@@ -247,13 +251,14 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
     case RayPinchEventKind::DropRequested: {
       engine::SaturatingIncrement(report_.rayDropRequested);
       const RayObservation& reading = rayReadings_[slot];
-      std::optional<std::string> hitKey;
-      if (reading.hasTarget) hitKey = reading.targetKey;
+      const auto& identity = result.InstanceIdentity();
+      std::optional<std::string>& resolvedTarget = rayDropTargets_[slot];
       const bool resolved = rayFrameValid_[slot] && reading.hasTarget &&
                             result.Snapshot.WorkspaceRevision == revision_ && result.Snapshot.CalibrationEpoch == epoch_ &&
-                            view_->ResolveRayDropTarget(source, result.InstanceIdentity(), hitKey, reading.worldHit,
-                                                        reading.surfaceGeneration, rayDropScratch_) &&
-                            result.Target() && rayDropScratch_ == *result.Target();
+                            view_->ResolveRayDropTarget(source, identity ? std::string_view(*identity) : "",
+                                                        reading.targetKey, reading.worldHit, reading.surfaceGeneration,
+                                                        resolvedTarget) &&
+                            result.Target() && resolvedTarget == *result.Target();
       if (resolved) {
         if (!CommitLayoutIntent(source, target, handName, result.OperationId())) {
           engine::SaturatingIncrement(report_.rayRolledBack);

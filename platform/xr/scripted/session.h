@@ -56,6 +56,9 @@ struct HandKeyframe {
   // An interaction key the pointer pose aims at instead of the shoulder-through-hand direction;
   // empty: not aimed. Held from the keyframe that sets it.
   std::string rayTarget;
+  // Where the aim lies from the target's point (metres, tracking-space axes); interpolated between
+  // keyframes, so a session can sweep a ray across a surface.
+  engine::Vector3 rayOffset;
   // Overrides of the pinch the shape's geometry gives.
   std::optional<float> pinchStrength;
   std::optional<bool> pinching;

@@ -32,7 +32,7 @@ bool SessionPlayer::StepFrame() {
     HandState state = MakeHandState(sample, hand, &head);
     if (sample.held != nullptr && !sample.held->rayTarget.empty()) {
       const TargetPoint aim = Resolve(sample.held->rayTarget, *sample.held, hand, "rayTarget");
-      state.pointerPose = SyntheticHand::PointerToward(state.pointerPose, aim.position);
+      state.pointerPose = SyntheticHand::PointerToward(state.pointerPose, aim.position + sample.rayOffset);
     }
     source_->SetHand(hand, state);
   }

@@ -137,7 +137,7 @@ constexpr std::string_view kHeadKeys[] = {"time", "position", "rotation", "posit
 constexpr std::string_view kHandKeys[] = {"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
                                      "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
                                      "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                                     "pinch", "rayTarget"};
+                                     "pinch", "rayTarget", "rayOffset"};
 constexpr std::string_view kEventKeys[] = {"time", "type", "originType", "pose"};
 constexpr std::string_view kOriginPoseKeys[] = {"position", "rotation"};
 constexpr std::string_view kHandsKeys[] = {"left", "right"};
@@ -360,6 +360,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
     if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
+    Optional(keyframe, "rayOffset", k.rayOffset, &Node::Position);
     previous = k.time;
   }
   return keyframes;
