@@ -255,6 +255,11 @@ def ray_scroll(t):
     key(R, t + 0.8, pinch=True)
     key(R, t + 1.6, rayOffset=[0, 0.05, 0], palm=[0.17, 1.25, 0.28])
     key(R, t + 1.8, pinch="pose")
+    if "natural" not in FEATURES:
+        # Without the hand sweep that brings the list back, only the page is scrolled.
+        key(R, t + 2.4, rayTarget=None, rayOffset=[0, 0, 0], **REST_R)
+        SNAPS.append(t + 1.3)
+        return t + 2.8
     key(R, t + 2.4, rayTarget="background:list", rayOffset=[0, -0.07, 0], palm=[0.17, 1.13, 0.28])
     key(R, t + 2.7, pinch=True)
     key(R, t + 3.15, pinch="pose", rayOffset=[0, 0.06, 0], palm=[0.17, 1.26, 0.28])
@@ -288,7 +293,7 @@ def demo_mode(t):
 
 STARTS = {}
 # Features landed on main; more can be named on the command line.
-FEATURES = {"demo"} | set(sys.argv[2:])
+FEATURES = {"demo", "raydrop", "rayscroll"} | set(sys.argv[2:])
 def build():
     t = calibration()
     STARTS["look_around"] = t
@@ -311,6 +316,16 @@ def build():
     if "natural" in FEATURES:
         STARTS["natural_list_sweep"] = t
         t = natural_list_sweep(t)
+    elif "raydrop" in FEATURES:
+        # The returned card scrolls the list; its "上移" button brings Safari back into view.
+        STARTS["list_previous"] = t
+        key(R, t, pose="point", pinch=False, palm=[0.15, 1.3, 0.2], rotation=[0, 30, 0])
+        on(R, t + 0.6, "button:background-previous", -0.08, "point", [0, 30, 0])
+        key(R, t + 0.9, target_depth=-0.012)
+        key(R, t + 1.1, target_depth=-0.012)
+        key(R, t + 1.2, target_depth=-0.08)
+        key(R, t + 1.8, pinch="pose", **REST_R)
+        t += 2.2
     STARTS["safari_picker"] = t
     t = safari_picker(t)
     STARTS["palm_attach"] = t

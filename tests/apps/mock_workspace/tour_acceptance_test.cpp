@@ -172,8 +172,7 @@ void Tour::RunsCleanToItsTerminalSave() const {
     EXPECT_EQ(Count(untouched), 0) << untouched;
   }
   EXPECT_EQ(Rows("PickerCancelled"), 0);
-  // Every roll-back is the ray drop's (ray drop surfaces are not built yet).
-  EXPECT_EQ(Count("/rolledBack"), Count("/rayRolledBack"));
+  EXPECT_EQ(Count("/rolledBack"), 0);
   EXPECT_THAT(stderr_, Not(HasSubstr("cannot write")));
 }
 
@@ -200,10 +199,11 @@ void Tour::CalibratesPlacesAndRecentresByTapAndByRay() const {
 // Palm attach and commit: Safari to the empty workspace opens the tab picker, whose tapped tab
 // becomes the page; Codex then goes to a new lower page. A ray grab carries WeChat.
 void Tour::AttachesCommitsPicksATabAndGrabsByRay() const {
-  EXPECT_EQ(Count("/attachStarted"), 2);
-  EXPECT_EQ(Count("/attached"), 2);
-  EXPECT_EQ(Count("/committed"), 2);
-  EXPECT_EQ(Rows("Committed"), 1) << "the Safari page is the picker's commit";
+  // The ray-dropped WeChat page carried back to the list, then Safari and Codex.
+  EXPECT_EQ(Count("/attachStarted"), 3);
+  EXPECT_EQ(Count("/attached"), 3);
+  EXPECT_EQ(Rows("Committed"), 2) << "the Safari page is the picker's commit";
+  EXPECT_EQ(ViewRows("return:wechat"), 1);
   EXPECT_EQ(Count("/safariDropConfirmed"), 1);
   EXPECT_EQ(Count("/pickerOpened"), 1);
   EXPECT_EQ(Count("/safariPageCommitted"), 1);
@@ -219,7 +219,9 @@ void Tour::AttachesCommitsPicksATabAndGrabsByRay() const {
   EXPECT_GE(Count("/workspaceRevision"), 3) << "each commit advances the revision";
 
   EXPECT_EQ(Count("/rayHeld"), 1);
-  EXPECT_EQ(ViewRows("attach:app:wechat"), 1) << "the ray grab holds WeChat";
+  EXPECT_EQ(Count("/rayCommitted"), 1);
+  EXPECT_EQ(ViewRows("place:wechat:slot:empty"), 1) << "the ray drop places WeChat";
+  EXPECT_GE(Count("/rayScrollStarted"), 1);
   EXPECT_LT(Seconds("ray-HeldStarted"), Seconds("TimingStarted")) << "the ray grab comes before the palm attach";
 }
 
@@ -265,7 +267,7 @@ void Tour::LimitsTheDisplayedHandsAndTouchesThePet() const {
 // The table the program prints reads every feature the tour goes through as reached.
 void Tour::PrintsEveryFeatureAsReached() const {
   for (const char* feature : {"calibration", "placement", "fingertip taps", "palm attach and commit", "ray click",
-                              "ray grab", "Safari tab picker", "layout settings", "demo mode", "hand display limiter",
+                              "ray grab", "ray drop", "ray scroll", "Safari tab picker", "layout settings", "demo mode", "hand display limiter",
                               "pet touch"}) {
     EXPECT_EQ(Status(feature), "reached") << feature << " in\n" << stdout_;
   }
