@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 # Writes the bundled tour (sessions/tour.json and its .snapshots): one segment per feature, placed
 # one after another, each on its own timeline. Usage:
-#   python3 scripts/make_tour.py sessions/tour.json [raydrop] [rayscroll] [natural]
-# The named features are the ones not on main yet (ray drop onto the workspace, ray scroll,
-# hand-sweep scroll); with them the ray-dropped page is scrolled by ray and by hand and carried
-# back to the list before the Safari picker.
+#   python3 scripts/make_tour.py sessions/tour.json
+# The ray-dropped page is scrolled by ray and by hand and carried back to the list before the
+# Safari picker.
 import json, sys
 
 H = []  # head keyframes
@@ -293,7 +292,7 @@ def demo_mode(t):
 
 STARTS = {}
 # Features landed on main; more can be named on the command line.
-FEATURES = {"demo", "raydrop", "rayscroll"} | set(sys.argv[2:])
+FEATURES = {"demo", "raydrop", "rayscroll", "natural"}
 def build():
     t = calibration()
     STARTS["look_around"] = t

@@ -212,7 +212,7 @@ void Tour::AttachesCommitsPicksATabAndGrabsByRay() const {
     const std::string reason = row["reason"].get<std::string>();
     if (reason.rfind("safari-selected:", 0) == 0) selected = reason;
   }
-  EXPECT_THAT(selected, HasSubstr(":tab-codex:local-mock:"));
+  EXPECT_THAT(selected, HasSubstr(":tab-workspace:local-mock:"));
   EXPECT_EQ(ViewRows("place:safari:slot:empty"), 1);
   EXPECT_EQ(ViewRows("place:codex:slot:add-lower"), 1);
   EXPECT_EQ(report_["layout"].get<std::string>(), "DUAL");
@@ -222,6 +222,7 @@ void Tour::AttachesCommitsPicksATabAndGrabsByRay() const {
   EXPECT_EQ(Count("/rayCommitted"), 1);
   EXPECT_EQ(ViewRows("place:wechat:slot:empty"), 1) << "the ray drop places WeChat";
   EXPECT_GE(Count("/rayScrollStarted"), 1);
+  EXPECT_GE(Count("/scrollStarted"), 1) << "a hand sweep scrolls";
   EXPECT_LT(Seconds("ray-HeldStarted"), Seconds("TimingStarted")) << "the ray grab comes before the palm attach";
 }
 
@@ -267,7 +268,7 @@ void Tour::LimitsTheDisplayedHandsAndTouchesThePet() const {
 // The table the program prints reads every feature the tour goes through as reached.
 void Tour::PrintsEveryFeatureAsReached() const {
   for (const char* feature : {"calibration", "placement", "fingertip taps", "palm attach and commit", "ray click",
-                              "ray grab", "ray drop", "ray scroll", "Safari tab picker", "layout settings", "demo mode", "hand display limiter",
+                              "ray grab", "ray drop", "ray scroll", "hand-sweep scroll", "Safari tab picker", "layout settings", "demo mode", "hand display limiter",
                               "pet touch"}) {
     EXPECT_EQ(Status(feature), "reached") << feature << " in\n" << stdout_;
   }
