@@ -24,6 +24,7 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/gesture_scroll_controller.h"
 #include "gestures/picker_touch_controller.h"
 #include "gestures/safari_open_gesture_controller.h"
 #include "gestures/settings_slider_controller.h"
@@ -42,6 +43,7 @@
 #include "runtime/placement/workspace_movement_controller.h"
 #include "runtime/placement/workspace_origin_recovery.h"
 #include "runtime/report/report_sources.h"
+#include "runtime/report/scroll_status.h"
 #include "runtime/report/session_report.h"
 #include "runtime/report/session_report_saver.h"
 #include "runtime/runtime_touch.h"
@@ -230,6 +232,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddHandSurfaceVisual();
   void BuildVisualBindings();
   void BindVisualSurfaces();
+  [[nodiscard]] bool SameVisualBindings() const;
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
@@ -342,13 +345,35 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] bool RayOwnsLayoutCandidate(int index) const;
   [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const;
   bool UpdateRayDragPresentation();
+  // ---- Natural scroll (..._scroll.cpp) ----------------------------------------------------------------
+  // One hand's sweep frame: contact, surface and axis, head references and blocks; the result
+  // applied to the view and the background list, counted and written as rows.
   ScrollOutcome ProcessScroll(int index, const Sample& sample, const GestureAttachSnapshot& attach,
                               const std::optional<std::string>& tapContact, double now, bool blocked);
   void InterruptNaturalScroll(std::string_view reason);
+  // Stops the background list at once and forgets its driver.
   void CancelBackgroundMotion(std::string_view reason);
   [[nodiscard]] bool OwnsNaturalScroll(int index) const;
   // The logical scroll key the natural scroll drives; empty while none runs.
   [[nodiscard]] std::string_view NaturalScrollSource() const;
+  // The background list's one driver: a hand on a route ("natural", or "ray" with its operation id).
+  [[nodiscard]] bool BackgroundOwnedBy(int side, std::string_view route, std::uint64_t operation) const;
+  void SetBackgroundOwner(int side, std::string_view route, std::uint64_t operation);
+  void ClearBackgroundOwner();
+  // Adds a delta over 1e-9 m to a hand's signed and path sums, counting sign reversals.
+  static void AccumulateAcceptedScroll(double delta, int side, std::array<double, 2>& signedSums,
+                                       std::array<double, 2>& pathSums, std::array<std::int32_t, 2>& lastDirections,
+                                       std::array<std::int32_t, 2>& reversals);
+  void CountNaturalScrollReason(std::string_view reason, bool background, bool owned);
+  void ClearNaturalScrollEvidence(int index);
+  struct ScrollFrameEvidence;  // what one frame's row records beside the result
+  void WriteScrollRow(const ScrollFrameEvidence& evidence, const GestureScrollResult& result, bool transition);
+  [[nodiscard]] static GesturePoint ToPoint(const engine::Vector3& value) noexcept {
+    return GesturePoint{value.x, value.y, value.z};
+  }
+  [[nodiscard]] static engine::Vector3 ToVector(const GesturePoint& value) noexcept {
+    return engine::Vector3(static_cast<float>(value.X), static_cast<float>(value.Y), static_cast<float>(value.Z));
+  }
   void ProcessSettingsHand(int index, const Sample& sample, double now);
   void CancelSettingsInput(std::string_view status);
   SafariOutcome ProcessSafariOpening(int index, const Sample& sample, const GestureAttachSnapshot& attach,
@@ -456,6 +481,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
   std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
+  std::vector<OxuHandSurfaceBinding> boundVisualBindings_;  // the set the limiter holds
+  bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
   engine::Ref<OxuWorkspaceRayInput> rayInput_;
@@ -498,6 +525,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<double, 2> rayAcceptedPathMetres_{};
   std::array<int, 2> rayLastDirection_{};
   std::array<int, 2> rayDirectionChanges_{};
+  std::string_view backgroundInputRoute_;  // "natural", "ray" or empty
+  std::string rayDropScratch_;
   std::string rayEventKind_;  // scratch of the event row kind
   std::string rayIdentityScratch_;
   // Each hand's ray pinch frame and the records it is built from, kept so their texts keep their
@@ -581,6 +610,31 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t revision_ = 1;
   std::uint64_t epoch_ = 1;
   std::uint64_t settingsSession_ = 1;
+  // Natural scroll: one recogniser for both hands.
+  GestureScrollController scrolls_;
+  std::array<std::uint64_t, 2> scrollSequences_{};
+  std::array<double, 2> nextScrollObservation_{};
+  std::array<std::string, 2> scrollReferenceSource_{};
+  std::array<engine::Quaternion, 2> scrollHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
+  std::array<double, 2> lastScrollInputTime_{kNaN, kNaN};
+  std::array<double, 2> scrollAcceptedMetres_{};
+  std::array<double, 2> scrollAcceptedPathMetres_{};
+  std::array<std::int32_t, 2> scrollLastDirection_{};
+  std::array<std::int32_t, 2> scrollDirectionChanges_{};
+  std::array<std::uint64_t, 2> scrollOperation_{};
+  // The last row written per hand, rewritten in place so its texts keep their capacity.
+  std::array<report::ScrollStatus, 2> lastNaturalScrollStatus_{};
+  std::array<bool, 2> hasNaturalScrollStatus_{};
+  std::array<std::string, 2> capturedScrollViewport_{};
+  std::array<std::string, 2> capturedScrollIdentity_{};
+  std::array<std::uint64_t, 2> capturedScrollGeometry_{};
+  std::array<std::uint64_t, 2> capturedScrollRevision_{};
+  std::array<std::uint64_t, 2> capturedScrollEpoch_{};
+  std::uint64_t naturalScrollOperationSequence_ = 0;
+  // Scratch of one scroll frame, kept for its capacity.
+  std::string scrollKeyScratch_;
+  std::string scrollSourceScratch_;
+  ScrollViewportInfo scrollViewportScratch_;
   SettingsSliderController settingsSlider_;
   std::array<std::uint64_t, 2> settingsSequences_{};
   std::array<double, 2> nextSettingsObservation_{};
@@ -590,6 +644,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::string, 2> safariReferenceSource_{};
   std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
   std::array<std::uint64_t, 2> pickerSequences_{};
+  std::array<std::string, 2> lastPickerReason_{};
+  std::array<double, 2> nextPickerObservation_{};
   std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;

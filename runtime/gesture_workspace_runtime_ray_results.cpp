@@ -131,7 +131,7 @@ void OxuGestureWorkspaceRuntime::ApplyRayScroll(int hand, const RayPinchResult& 
   const auto slot = static_cast<std::size_t>(hand);
   const double delta = result.DeltaMetres;
   const std::string& source = rayScrollSources_[slot];
-  if (source == "background:list" && backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+  if (source == "background:list" && BackgroundOwnedBy(hand, "ray", result.OperationId())) {
     if (!std::isfinite(delta) || delta == 0.0) return;
     if (!view_->ApplyBackgroundScrollDelta(static_cast<float>(delta), frameNow_)) return;
   } else {
@@ -227,8 +227,7 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
       break;
     case RayPinchEventKind::ScrollStarted:
       if (rayScrollSources_[slot] == "background:list") {
-        backgroundInputSide_ = hand;
-        backgroundInputOperation_ = result.OperationId();
+        SetBackgroundOwner(hand, "ray", result.OperationId());
       }
       if (rayCanGrabSource_[slot] && !RayOwnsLayoutCandidate(hand)) view_->CancelDrag("捏取滚动 · 抓取候选已取消");
       engine::SaturatingIncrement(report_.rayScrollStarted);
@@ -238,10 +237,9 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
       ApplyRayScroll(hand, result);
       break;
     case RayPinchEventKind::ScrollEnded:
-      if (backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+      if (BackgroundOwnedBy(hand, "ray", result.OperationId())) {
         view_->ReleaseBackgroundScroll(frameNow_);
-        backgroundInputSide_ = -1;
-        backgroundInputOperation_ = 0;
+        ClearBackgroundOwner();
       }
       break;
     case RayPinchEventKind::HeldStarted:
@@ -310,10 +308,9 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
       CancelSettingsInput("捏取中断 · 未提交值已回退");
       break;
     case RayPinchEventKind::Cancelled:
-      if (backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+      if (BackgroundOwnedBy(hand, "ray", result.OperationId())) {
         CancelBackgroundMotion(result.Reason);
-        backgroundInputSide_ = -1;
-        backgroundInputOperation_ = 0;
+        ClearBackgroundOwner();
       }
       if (result.OperationId() != 0 && rayCanGrabSource_[slot] && !RayOwnsLayoutCandidate(hand)) {
         view_->CancelDrag("捏取已取消 · 源内容保留");

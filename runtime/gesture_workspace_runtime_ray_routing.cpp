@@ -436,8 +436,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     rayLastDirection_[slot] = rayDirectionChanges_[slot] = 0;
     if (current && current->scrollLogical == "background:list") {
       view_->BrakeBackgroundScroll(now);
-      backgroundInputSide_ = index;
-      backgroundInputOperation_ = result.OperationId();
+      SetBackgroundOwner(index, "ray", result.OperationId());
     }
   }
   if (result.Kind == RayPinchEventKind::ScrollStarted || result.Kind == RayPinchEventKind::ScrollDelta) {
@@ -459,8 +458,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (notificationRecoveryOwner_ == index) notificationRecoveryOwner_ = -1;
   }
   if (valid && result.Kind == RayPinchEventKind::None && after.Phase == RayPinchPhase::Scrolling &&
-      rayScrollSources_[slot] == "background:list" && backgroundInputSide_ == index &&
-      backgroundInputOperation_ == after.OperationId) {
+      rayScrollSources_[slot] == "background:list" && BackgroundOwnedBy(index, "ray", after.OperationId)) {
     view_->ApplyBackgroundScrollDelta(0.0F, now);
   }
 

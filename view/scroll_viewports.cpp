@@ -82,7 +82,8 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
   RectRef viewport;
   float contentExtent = 0.0F;
   float offset = 0.0F;
-  if (key == kBackgroundList || (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(Keys::AppIdOf(key)))) {
+  if (key == kBackgroundList ||
+      (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(key.substr(Keys::AppPrefix.size())))) {
     if (!view_.backgroundRoot) return false;
     viewport = view_.backgroundRoot;
     contentExtent = viewport->rect().height() + BackgroundMaximumOffset();

@@ -1,13 +1,15 @@
 // The workspace runtime's frame step in a calibrated session with both hands tracked: its median,
 // 99th-percentile and largest time and the heap allocations it makes per frame, on the frame step's
-// own thread (the shared counting operator new), with the process-wide count beside it. Two cases:
-// hands moving in front of the chest (nothing touched), and both index fingertips pressed 3 cm
-// through panels so that the hand display limiter holds them.
+// own thread (the shared counting operator new), with the process-wide count beside it. Cases:
+// hands moving in front of the chest (nothing touched), both index fingertips pressed 3 cm through
+// panels so that the hand display limiter holds them, a card carried over a touched page, and a
+// fingertip sweeping the background list.
 //
 // The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
 // the routines and the limiter's late step, last of all. Two probe components whose execution
 // orders bracket the runtime's also take the runtime's own share. Steady frames are those that
-// write no report row, no limiter observation and no save.
+// write no report row, no limiter observation and no save; the runtime's quiet frames those in
+// which the runtime writes no row (whatever the limiter does after it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -221,6 +223,7 @@ class CalibratedWorkspace {
       const auto* lastHoldingRow = report.holdingObservations.empty() ? nullptr : report.holdingObservations.back().get();
       const auto eventRows = report.events.size();
       const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
+      const auto* lastScrollRow = report.scrollObservations.empty() ? nullptr : report.scrollObservations.back().get();
       Set(next());
       const std::int64_t allocations = bench::ThreadAllocationCount();
       const std::int64_t processAllocations = bench::AllocationCount();
@@ -244,7 +247,8 @@ class CalibratedWorkspace {
           (!report.contactObservations.empty() && report.contactObservations.back().get() != lastContactRow) ||
           report.holdingObservations.size() != holdingRows ||
           (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
-          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent);
+          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent) ||
+          (!report.scrollObservations.empty() && report.scrollObservations.back().get() != lastScrollRow);
       // Quiet: no report row of any kind but the limiter's own per-frame samples.
       if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow && !handRow) {
         ++quietFrames;
@@ -496,6 +500,51 @@ void CarryingACardWhileTouchingAPage(benchmark::State& state) {
   state.counters["left_tap_key"] = workspace.Runtime()->SessionReport().contacts[0].tapKey == "slot:single" ? 1.0 : 0.0;
 }
 
+// The right index fingertip sweeps the background list up and down without leaving it, so one
+// natural scroll runs through every measured frame: the scroll contact, the sweep recogniser, the
+// list's motion model and its display offset; the left hand rests.
+void SweepingTheBackgroundList(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto view = workspace.Runtime()->View();
+  engine::Vector3 point;
+  engine::Vector3 normal;
+  if (!view->TryGetInteractionPoint("background:list", point, normal)) {
+    state.SkipWithError("no background list");
+    return;
+  }
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto space = rig ? rig->trackingSpace() : engine::Ref<engine::Transform>();
+  const engine::Vector3 up = engine::Vector3::ProjectOnPlane(engine::Vector3::up, normal).normalized();
+  // The fingertip `depth` metres in front of the list's centre and `along` metres up it.
+  const auto finger = [&](float along, float depth) {
+    const engine::Vector3 tip = point + up * along + normal * depth;
+    const engine::Vector3 into = normal * -1.0F;
+    return PointingHand(xr::Handedness::Right, space ? space->InverseTransformPoint(tip) : tip,
+                        space ? space->InverseTransformDirection(into) : into);
+  };
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
+  for (int frame = 0; frame <= 30; ++frame) {
+    workspace.Play({relaxedLeft, finger(-0.03F, 0.06F - 0.055F * static_cast<float>(frame) / 30.0F)});
+  }
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float along = -0.03F * std::cos(static_cast<float>(i) * 2.0F * 3.14159265F / 64.0F);
+    poses.emplace_back(relaxedLeft, finger(along, 0.005F));
+  }
+  const auto& report = workspace.Runtime()->SessionReport();
+  const std::int32_t startedBefore = report.scrollStarted;
+  const std::int32_t deltasBefore = report.scrollDeltaFrames;
+  workspace.Measure(state, poses);
+  state.counters["scrolls_started"] = report.scrollStarted - startedBefore;
+  state.counters["scroll_delta_frames"] = report.scrollDeltaFrames - deltasBefore;
+  state.counters["list_owned_by_sweep"] =
+      !report.scrollObservations.empty() && report.scrollObservations.back()->capturedScrollViewport == "background:list";
+}
+
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
 // From the runtime's frame step to the end of the hand display limiter's late step: the runtime,
 // the pet's touch frame, the character runtime, expression player and rig late steps and the
@@ -587,6 +636,7 @@ BENCHMARK(CalibratedFrameStep)->ArgName("rays")->Arg(0)->Arg(1)->UseManualTime()
 BENCHMARK(BothRaysOnTwoPagesAndTheList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SweepingTheBackgroundList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

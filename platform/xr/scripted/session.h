@@ -35,6 +35,9 @@ struct HandPlacement {
   // `targetDepth` metres past its surface (negative: in front of it).
   std::string target;
   float targetDepth = 0.0F;
+  // Metres across the target's surface from its point: x to the right, y up (the tracking space's
+  // up laid into the surface's plane), so that a fingertip can sweep over a surface.
+  engine::Vector2 targetOffset;
 };
 
 struct HandKeyframe {
