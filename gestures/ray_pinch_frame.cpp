@@ -16,4 +16,12 @@ RayPinchFrame RayPinchFrame::Create(Fields fields) {
   return RayPinchFrame(std::move(fields));
 }
 
+void RayPinchFrame::Assign(const Fields& fields) {
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
+  f_ = fields;
+  for (auto* key : {&f_.HitTargetKey, &f_.HitInstanceIdentity, &f_.CurrentSourceInstanceIdentity, &f_.DropTargetKey}) {
+    if (IsBlankKey(*key)) key->reset();
+  }
+}
+
 }  // namespace oxu

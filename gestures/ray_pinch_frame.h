@@ -59,6 +59,9 @@ class RayPinchFrame {
   // "hand", "sequence", "timestampSeconds", "reliability"); the selection values are left for the
   // recogniser to judge. Blank keys and identities are stored as absent.
   [[nodiscard]] static RayPinchFrame Create(Fields fields);
+  // The same checks as Create, but copies `fields` into this frame member by member, so a frame
+  // kept from tick to tick reuses its texts' storage. On a throw the frame is left unchanged.
+  void Assign(const Fields& fields);
 
   [[nodiscard]] GestureHand Hand() const noexcept { return f_.Hand; }
   [[nodiscard]] std::uint64_t Sequence() const noexcept { return f_.Sequence; }

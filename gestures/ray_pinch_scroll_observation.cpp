@@ -11,4 +11,10 @@ RayPinchScrollObservation::RayPinchScrollObservation(Fields fields) : f_(std::mo
   f_.InstanceIdentity = NormalizeKey(std::move(f_.InstanceIdentity));
 }
 
+void RayPinchScrollObservation::Assign(const Fields& fields) {
+  f_ = fields;
+  if (IsBlankKey(f_.ViewportKey)) f_.ViewportKey.reset();
+  if (IsBlankKey(f_.InstanceIdentity)) f_.InstanceIdentity.reset();
+}
+
 }  // namespace oxu

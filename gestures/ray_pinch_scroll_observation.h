@@ -33,6 +33,8 @@ class RayPinchScrollObservation {
 
   // Blank keys are stored as absent; nothing else is checked here (validity is the recogniser's call).
   explicit RayPinchScrollObservation(Fields fields);
+  // Replaces every field as the constructor would, reusing this observation's text storage.
+  void Assign(const Fields& fields);
 
   [[nodiscard]] const std::optional<std::string>& ViewportKey() const noexcept { return f_.ViewportKey; }
   [[nodiscard]] const std::optional<std::string>& InstanceIdentity() const noexcept { return f_.InstanceIdentity; }

@@ -529,6 +529,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::string rayDropScratch_;
   std::string rayEventKind_;  // scratch of the event row kind
   std::string rayIdentityScratch_;
+  // Each hand's ray pinch frame and the records it is built from, kept so their texts keep their
+  // capacity from frame to frame.
+  std::array<RayPinchFrame::Fields, 2> rayFrameFields_{};
+  std::array<RayPinchScrollObservation::Fields, 2> rayScrollFields_{};
+  std::array<std::optional<RayPinchFrame>, 2> rayFrames_{};
+  std::array<std::string, 2> rayScrollKeys_{};
+  std::array<std::string, 2> raySourceIdentities_{};
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};

@@ -3,6 +3,9 @@
 // takes no near-field input in that frame.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -19,6 +22,23 @@ constexpr float kProxyReachMetres = 0.6F;
 constexpr float kAxisSquaredMinimum = 1e-8F;
 
 GesturePoint Point(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
+
+// Puts every member of `fields` back to its default but hands the listed members' old values
+// back, so a record rebuilt each frame keeps its texts' storage; the caller sets those members.
+template <typename Fields, typename... Members>
+void ResetKeepingStorage(Fields& fields, Members Fields::*... members) {
+  Fields fresh;
+  (std::swap(fresh.*members, fields.*members), ...);
+  fields = std::move(fresh);
+}
+
+void AssignText(std::optional<std::string>& to, const std::string& from) {
+  if (to) {
+    to->assign(from);
+  } else {
+    to.emplace(from);
+  }
+}
 engine::Vector3 Vector(const GesturePoint& p) {
   return {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)};
 }
@@ -163,12 +183,17 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   if (projectionCurrent && view_->DemoActive() && !captured && bodyViewport && !projection->withinFinite) {
     projectionCurrent = false;  // in demo mode a page body starts a scroll only inside its text
   }
-  std::optional<RayPinchScrollObservation> scrollObservation;
+  RayPinchFrame::Fields& f = rayFrameFields_[slot];
+  ResetKeepingStorage(f, &RayPinchFrame::Fields::HitTargetKey, &RayPinchFrame::Fields::HitInstanceIdentity,
+                      &RayPinchFrame::Fields::CurrentSourceInstanceIdentity, &RayPinchFrame::Fields::DropTargetKey,
+                      &RayPinchFrame::Fields::ScrollObservation);
   if (projectionCurrent) {
     const auto frame = viewport.viewport->transform();
-    RayPinchScrollObservation::Fields o;
-    o.ViewportKey = viewport.logicalKey;
-    o.InstanceIdentity = viewport.identity;
+    RayPinchScrollObservation::Fields& o = rayScrollFields_[slot];
+    ResetKeepingStorage(o, &RayPinchScrollObservation::Fields::ViewportKey,
+                        &RayPinchScrollObservation::Fields::InstanceIdentity);
+    AssignText(o.ViewportKey, viewport.logicalKey);
+    AssignText(o.InstanceIdentity, viewport.identity);
     o.SourceValid = true;
     o.PointerLocalPosition = Point(projection->rawLocalPointMetres);
     o.RawPointerDirection = Point(observation.rawPointerRay.direction());
@@ -185,7 +210,13 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     o.CompensateRigidSurfaceMotion = bodyViewport;
     o.StablePointerOrigin = Point(observation.actualPointerRay.origin());
     o.StablePointerDirection = Point(observation.actualPointerRay.direction());
-    scrollObservation.emplace(std::move(o));
+    if (f.ScrollObservation) {
+      f.ScrollObservation->Assign(o);
+    } else {
+      f.ScrollObservation.emplace(o);
+    }
+  } else {
+    f.ScrollObservation.reset();
   }
 
   const std::uint64_t geometryEpoch = manual                                ? epoch_
@@ -211,7 +242,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (locked->scrollAxisWorld.sqrMagnitude() > kAxisSquaredMinimum) axis = locked->scrollAxisWorld;
     origin = locked->surface->transform()->position();
     hasFrame = true;
-    std::string scrollKey;
+    std::string& scrollKey = rayScrollKeys_[slot];
     OxuMockWorkspaceView::RectRef frame;
     if (view_->TryGetRayScrollSurface(locked->key, scrollKey, frame) && frame) {
       origin = frame->transform()->position();
@@ -330,7 +361,6 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     }
   }
 
-  RayPinchFrame::Fields f;
   f.Hand = hand;
   f.Sequence = ++raySequences_[slot];
   f.Reliability = sample.systemGesture ? HandTrackingReliability::SystemGesture
@@ -343,8 +373,11 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                     : observation.unselectedThisRead ? RayPinchSelectionEdge::Unselected
                                                      : RayPinchSelectionEdge::None;
   if (current) {
-    f.HitTargetKey = current->key;
-    f.HitInstanceIdentity = current->identity;
+    AssignText(f.HitTargetKey, current->key);
+    AssignText(f.HitInstanceIdentity, current->identity);
+  } else {
+    f.HitTargetKey.reset();
+    f.HitInstanceIdentity.reset();
   }
   f.Time = now;
   f.RawWrist = Point(sample.rawWrist);
@@ -363,10 +396,12 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.Blocked = blocked;
   f.TargetGranted = targetGranted;
   f.LayoutGranted = layoutGranted;
-  if (before.Source) {
-    std::string identity;
-    f.SourceObservationValid = view_->TryGetRaySourceIdentity(*before.Source, identity);
-    if (f.SourceObservationValid) f.CurrentSourceInstanceIdentity = identity;
+  std::string& sourceIdentity = raySourceIdentities_[slot];
+  f.SourceObservationValid = before.Source && view_->TryGetRaySourceIdentity(*before.Source, sourceIdentity);
+  if (f.SourceObservationValid) {
+    AssignText(f.CurrentSourceInstanceIdentity, sourceIdentity);
+  } else {
+    f.CurrentSourceInstanceIdentity.reset();
   }
   f.DropTargetKey = dropTarget;
   f.DropTargetValid = dropValid;
@@ -377,13 +412,18 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.WorkspaceRevision = revision_;
   f.CalibrationEpoch = settings && !manual ? settingsSession_ : epoch_;
   f.SourceGeometryEpoch = geometryEpoch;
-  f.ScrollObservation = std::move(scrollObservation);
   f.ModalContext = manual     ? notificationRecoveryInputGeneration_ + 100000
                    : settings ? settingsSession_
                    : picker   ? static_cast<std::uint64_t>(pickerRequestSequence_) + 1000
                               : 1;
 
-  const RayPinchResult result = rayPinches_.Update(RayPinchFrame::Create(std::move(f)), now);
+  std::optional<RayPinchFrame>& pinchFrame = rayFrames_[slot];
+  if (pinchFrame) {
+    pinchFrame->Assign(f);
+  } else {
+    pinchFrame = RayPinchFrame::Create(f);
+  }
+  const RayPinchResult result = rayPinches_.Update(*pinchFrame, now);
 
   if (result.Kind == RayPinchEventKind::CandidateStarted) {
     if (manual && current && current->key == "button:recenter" && valid && !sample.systemGesture) {

@@ -144,7 +144,7 @@ void OxuSurfaceRegistry::SetContactFeedback(int side, std::string_view key, cons
     return;
   }
   const auto index = static_cast<std::size_t>(side);
-  view_.contactFeedbackKeys[index] = std::string(key);
+  view_.contactFeedbackKeys[index].assign(key);  // in place: the key is set again every frame
   const SurfacePtr& marker = view_.contactMarkers[index];
   if (marker && marker->rect) {
     marker->rect->gameObject()->SetActive(true);
