@@ -138,20 +138,26 @@ OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlan(const OxuHandSurfaceBindin
 bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
                                              OxuHandConstraintPlan& plan) {
   // A hand that cannot prewarm costs no region walk.
-  const auto region = IndexCanPrewarm(binding, sample) ? FiniteRegion(binding) : std::nullopt;
+  const auto region = IndexAtPrewarmDepth(binding, sample) ? FiniteRegion(binding) : std::nullopt;
   return IndexPrewarmPlan(binding, region, sample, plan);
+}
+
+bool OxuHandSurfacePlanner::IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample) {
+  if (!IndexCanPrewarm(binding, sample)) return false;
+  const float depth = Depth(binding, sample->indexTip);
+  return depth >= -IndexPrewarmMetres && depth < -FrontGapMetres;
 }
 
 bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region,
                                              const Sample* sample, OxuHandConstraintPlan& plan) {
   plan = {};
   plan.reason = "index-not-in-front-approach";
-  if (!IndexCanPrewarm(binding, sample)) return false;
+  // Every refusal leaves the same free plan, so the cheapest tests come first.
+  if (!IndexAtPrewarmDepth(binding, sample)) return false;
   const engine::Transform& node = *binding.surface->transform();
   if (!region || !Over(node, *region, sample->indexTip)) return false;
   if (PalmPlan(binding, region, sample).mode == hand_modes::Palm) return false;
   const float depth = Depth(binding, sample->indexTip);
-  if (!(depth >= -IndexPrewarmMetres && depth < -FrontGapMetres)) return false;
   plan.mode = hand_modes::IndexPrewarm;
   plan.reason = {};
   plan.indexInside = true;

@@ -59,6 +59,9 @@ struct OxuHandSurfacePlanner {
   // True with the prewarm plan in `plan`; false leaves `plan` free with its reason.
   [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
                                              OxuHandConstraintPlan& plan);
+  // Whether the index tip lies at a prewarm depth before the surface: needed for a prewarm plan and
+  // found without the region.
+  [[nodiscard]] static bool IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample);
   // The same plans against `region`, which must be the binding's `FiniteRegion` as it stands.
   [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding,
                                                       const std::optional<engine::Rect>& region, const Sample* sample);

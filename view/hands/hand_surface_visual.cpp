@@ -285,6 +285,8 @@ bool OxuMockHandSurfaceVisual::ChoosePrewarmSurface(const OxuHandDisplaySide& si
   const std::string* best = nullptr;
   float bestDistance = 0.0F;
   for (const auto& [candidateKey, surface] : surfaces_) {
+    // Most surfaces are at no prewarm depth from the tip: they cost no region walk.
+    if (!OxuHandSurfacePlanner::IndexAtPrewarmDepth(surface->binding, side.Sample())) continue;
     const auto region = OxuHandSurfacePlanner::AvailableRegion(surface->binding);
     if (!region) continue;
     ConstraintPlan candidate;
