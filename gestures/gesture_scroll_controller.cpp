@@ -68,7 +68,7 @@ GestureScrollResult GestureScrollController::Ordinary(int hand, Kind kind, std::
   const bool suppress = owner_ >= 0 || hands_[hand].Rearm;
   GestureScrollResult r;
   r.Kind = kind;
-  r.Reason = std::string(reason);
+  r.Reason = reason;
   r.SuppressTap = forced.Tap || suppress;
   r.SuppressAttach = forced.Attach || suppress;
   r.Snapshot = Snapshot();
@@ -80,7 +80,7 @@ GestureScrollResult GestureScrollController::End(Kind kind, std::string_view rea
   HandState& hand = hands_[owner_];
   GestureScrollResult r;
   r.Kind = kind;
-  r.Reason = std::string(reason);
+  r.Reason = reason;
   r.Termination = termination;
   r.SuppressTap = true;
   r.SuppressAttach = suppressAttach;
@@ -435,7 +435,8 @@ GestureScrollResult GestureScrollController::Interrupt(std::optional<std::string
   direction_ = 0;
   peak_ = 0.0;
   GestureScrollResult r;
-  r.Reason = std::string(why);
+  interruptReason_.assign(why);
+  r.Reason = interruptReason_;
   r.Snapshot = before;
   r.Snapshot.Owner.reset();
   if (formerOwner >= 0) {

@@ -27,11 +27,20 @@ class GestureScrollController {
 
   [[nodiscard]] const GestureScrollOptions& Options() const noexcept { return options_; }
   [[nodiscard]] GestureScrollSnapshot Snapshot() const;
+  // The owning hand and its source, read without copying a snapshot (a per-frame query).
+  [[nodiscard]] std::optional<GestureHand> Owner() const noexcept {
+    return owner_ >= 0 ? std::optional<GestureHand>(static_cast<GestureHand>(owner_)) : std::nullopt;
+  }
+  [[nodiscard]] std::string_view OwnerSource() const noexcept {
+    return owner_ >= 0 && hands_[static_cast<std::size_t>(owner_)].Source ? std::string_view(*hands_[static_cast<std::size_t>(owner_)].Source)
+                                                                          : std::string_view();
+  }
 
   GestureScrollResult Update(const GestureScrollFrame& frame);
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
   GestureScrollResult Update(const GestureScrollFrame& frame, double now);
-  // Ends everything; an absent reason becomes "CONTEXT_CHANGED".
+  // Ends everything; an absent reason becomes "CONTEXT_CHANGED". The result's reason is the
+  // controller's copy of it, valid until the next interruption.
   GestureScrollResult Interrupt(std::optional<std::string_view> reason = std::nullopt);
 
  private:
@@ -108,6 +117,7 @@ class GestureScrollController {
   double peak_ = 0.0;
   double clock_ = 0.0;
   std::uint64_t revision_ = 0;
+  std::string interruptReason_;
 };
 
 }  // namespace oxu

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gestures/gesture_hand.h"
 #include "gestures/gesture_point.h"
@@ -115,7 +116,8 @@ struct GestureScrollSnapshot {
 
 struct GestureScrollResult {
   GestureScrollEventKind Kind = GestureScrollEventKind::None;
-  std::string Reason;
+  // One of the recogniser's constant codes, or the last interruption's reason (see Interrupt).
+  std::string_view Reason;
   double DeltaMetres = 0.0;
   GestureScrollTermination Termination = GestureScrollTermination::None;
   bool SuppressTap = false;

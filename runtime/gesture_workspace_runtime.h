@@ -24,6 +24,7 @@
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "gestures/gesture_attach_controller.h"
+#include "gestures/gesture_scroll_controller.h"
 #include "gestures/picker_touch_controller.h"
 #include "gestures/safari_open_gesture_controller.h"
 #include "gestures/settings_slider_controller.h"
@@ -42,6 +43,7 @@
 #include "runtime/placement/workspace_movement_controller.h"
 #include "runtime/placement/workspace_origin_recovery.h"
 #include "runtime/report/report_sources.h"
+#include "runtime/report/scroll_status.h"
 #include "runtime/report/session_report.h"
 #include "runtime/report/session_report_saver.h"
 #include "runtime/runtime_touch.h"
@@ -49,6 +51,7 @@
 #include "view/hands/hand_surface_binding.h"
 #include "runtime/workspace_ray_sources.h"
 #include "view/ray_surface_info.h"
+#include "view/scroll_viewport_info.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {
@@ -157,6 +160,14 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] engine::Ref<OxuWorkspaceRayInput> RayInput() const noexcept { return rayInput_; }
   // The last ray observation of each hand, as the runtime read it this frame.
   [[nodiscard]] const RayObservation& RayReading(int hand) const { return rayReadings_.at(static_cast<std::size_t>(hand)); }
+  [[nodiscard]] RayPinchSnapshot RaySnapshot(int hand) const { return rayPinches_.SnapshotFor(static_cast<GestureHand>(hand)); }
+  // The bindings last published to the ray pointer.
+  [[nodiscard]] const std::vector<OxuWorkspaceRayInput::SurfaceBinding>& RayBindings() const noexcept {
+    return rayBindings_;
+  }
+  // Where the ray routing turns one hand's observation (edited in place: a stale target is dropped)
+  // into the recogniser's frame and acts on its result.
+  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
   void HandleRay(const std::optional<RayPinchResult>& result);
@@ -221,6 +232,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddHandSurfaceVisual();
   void BuildVisualBindings();
   void BindVisualSurfaces();
+  [[nodiscard]] bool SameVisualBindings() const;
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
@@ -298,8 +310,6 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
                      std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
-  // Where the ray routing turns the observation into the recogniser's frame and its results.
-  void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
   void RecordRayRead(int index, const RayObservation& observation, const RayPinchResult& result, bool phaseChanged,
                      double now);
@@ -317,7 +327,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void HandleRayResults(double now);
   // Frame of the ray routing: the observation's stale target dropped, grants and stamps, the
   // recogniser's step and its result handled; the hand's ownership recomputed.
-  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
+  void ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation, bool valid, double now,
+                                 const OxuWorkspaceRayInput::ScrollProjection* projection);
+  // The scroll viewport the hand's ray scrolls (its active snapshot's) or points at (the target's),
+  // into `viewport`; an active snapshot's viewport must still be the same content.
+  bool TryResolveRayScrollViewport(const RayPinchSnapshot& snapshot, const RayObservation& observation,
+                                   ScrollViewportInfo& viewport);
   void HandleRayList(const std::vector<RayPinchResult>& results);
   [[nodiscard]] bool CurrentNotificationRecoveryRayClick(const RayPinchResult& result);
   void ApplyRayScroll(int hand, const RayPinchResult& result);
@@ -330,11 +345,35 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   [[nodiscard]] bool RayOwnsLayoutCandidate(int index) const;
   [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const;
   bool UpdateRayDragPresentation();
+  // ---- Natural scroll (..._scroll.cpp) ----------------------------------------------------------------
+  // One hand's sweep frame: contact, surface and axis, head references and blocks; the result
+  // applied to the view and the background list, counted and written as rows.
   ScrollOutcome ProcessScroll(int index, const Sample& sample, const GestureAttachSnapshot& attach,
                               const std::optional<std::string>& tapContact, double now, bool blocked);
   void InterruptNaturalScroll(std::string_view reason);
+  // Stops the background list at once and forgets its driver.
   void CancelBackgroundMotion(std::string_view reason);
   [[nodiscard]] bool OwnsNaturalScroll(int index) const;
+  // The logical scroll key the natural scroll drives; empty while none runs.
+  [[nodiscard]] std::string_view NaturalScrollSource() const;
+  // The background list's one driver: a hand on a route ("natural", or "ray" with its operation id).
+  [[nodiscard]] bool BackgroundOwnedBy(int side, std::string_view route, std::uint64_t operation) const;
+  void SetBackgroundOwner(int side, std::string_view route, std::uint64_t operation);
+  void ClearBackgroundOwner();
+  // Adds a delta over 1e-9 m to a hand's signed and path sums, counting sign reversals.
+  static void AccumulateAcceptedScroll(double delta, int side, std::array<double, 2>& signedSums,
+                                       std::array<double, 2>& pathSums, std::array<std::int32_t, 2>& lastDirections,
+                                       std::array<std::int32_t, 2>& reversals);
+  void CountNaturalScrollReason(std::string_view reason, bool background, bool owned);
+  void ClearNaturalScrollEvidence(int index);
+  struct ScrollFrameEvidence;  // what one frame's row records beside the result
+  void WriteScrollRow(const ScrollFrameEvidence& evidence, const GestureScrollResult& result, bool transition);
+  [[nodiscard]] static GesturePoint ToPoint(const engine::Vector3& value) noexcept {
+    return GesturePoint{value.x, value.y, value.z};
+  }
+  [[nodiscard]] static engine::Vector3 ToVector(const GesturePoint& value) noexcept {
+    return engine::Vector3(static_cast<float>(value.X), static_cast<float>(value.Y), static_cast<float>(value.Z));
+  }
   void ProcessSettingsHand(int index, const Sample& sample, double now);
   void CancelSettingsInput(std::string_view status);
   SafariOutcome ProcessSafariOpening(int index, const Sample& sample, const GestureAttachSnapshot& attach,
@@ -352,7 +391,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The settings slider's reaction to one recogniser result of a hand, shared with the ray route.
   void HandleSettingsSliderResult(int index, const SettingsSliderResult& result);
   // A picker key released by a tap (or a ray click): the selection, the close, or a refusal.
-  void ActivatePickerKey(int index, const std::string& key, double now);
+  enum class PickerKeyOutcome { Refused, Closed, Committed };
+  PickerKeyOutcome ActivatePickerKey(int index, const std::string& key, double now);
   // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
   [[nodiscard]] std::string PickerContextToken() const;
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
@@ -441,6 +481,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
   std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
+  std::vector<OxuHandSurfaceBinding> boundVisualBindings_;  // the set the limiter holds
+  bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
   engine::Ref<OxuWorkspaceRayInput> rayInput_;
@@ -470,8 +512,23 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::int32_t backgroundInputSide_ = -1;
   std::int32_t pickerRequestSequence_ = 0;
   std::uint64_t backgroundInputOperation_ = 0;
+  // Each hand's drop target of this frame, as the view resolved it from the ray's hit.
+  std::array<std::optional<std::string>, 2> rayDropTargets_{};
+  // Each hand's scroll viewport and its ray projection of this frame, kept for their capacity.
+  std::array<ScrollViewportInfo, 2> rayViewports_{};
+  std::array<OxuWorkspaceRayInput::ScrollProjection, 2> rayProjections_{};
+  std::array<bool, 2> rayViewportResolved_{};
+  std::array<bool, 2> rayProjected_{};
+  // The accepted ray scroll of each hand's current operation: signed and absolute sums, the sign
+  // of the last delta and how often it reversed.
+  std::array<double, 2> rayAcceptedMetres_{};
+  std::array<double, 2> rayAcceptedPathMetres_{};
+  std::array<int, 2> rayLastDirection_{};
+  std::array<int, 2> rayDirectionChanges_{};
+  std::string_view backgroundInputRoute_;  // "natural", "ray" or empty
   std::string rayDropScratch_;
   std::string rayEventKind_;  // scratch of the event row kind
+  std::string rayIdentityScratch_;
   std::vector<RayPinchResult> rayResultsScratch_;
   engine::Ref<xr::PassthroughLayer> passthrough_;
   std::array<std::uint64_t, 2> sequences_{};
@@ -546,6 +603,31 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t revision_ = 1;
   std::uint64_t epoch_ = 1;
   std::uint64_t settingsSession_ = 1;
+  // Natural scroll: one recogniser for both hands.
+  GestureScrollController scrolls_;
+  std::array<std::uint64_t, 2> scrollSequences_{};
+  std::array<double, 2> nextScrollObservation_{};
+  std::array<std::string, 2> scrollReferenceSource_{};
+  std::array<engine::Quaternion, 2> scrollHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
+  std::array<double, 2> lastScrollInputTime_{kNaN, kNaN};
+  std::array<double, 2> scrollAcceptedMetres_{};
+  std::array<double, 2> scrollAcceptedPathMetres_{};
+  std::array<std::int32_t, 2> scrollLastDirection_{};
+  std::array<std::int32_t, 2> scrollDirectionChanges_{};
+  std::array<std::uint64_t, 2> scrollOperation_{};
+  // The last row written per hand, rewritten in place so its texts keep their capacity.
+  std::array<report::ScrollStatus, 2> lastNaturalScrollStatus_{};
+  std::array<bool, 2> hasNaturalScrollStatus_{};
+  std::array<std::string, 2> capturedScrollViewport_{};
+  std::array<std::string, 2> capturedScrollIdentity_{};
+  std::array<std::uint64_t, 2> capturedScrollGeometry_{};
+  std::array<std::uint64_t, 2> capturedScrollRevision_{};
+  std::array<std::uint64_t, 2> capturedScrollEpoch_{};
+  std::uint64_t naturalScrollOperationSequence_ = 0;
+  // Scratch of one scroll frame, kept for its capacity.
+  std::string scrollKeyScratch_;
+  std::string scrollSourceScratch_;
+  ScrollViewportInfo scrollViewportScratch_;
   SettingsSliderController settingsSlider_;
   std::array<std::uint64_t, 2> settingsSequences_{};
   std::array<double, 2> nextSettingsObservation_{};
@@ -555,6 +637,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<std::string, 2> safariReferenceSource_{};
   std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
   std::array<std::uint64_t, 2> pickerSequences_{};
+  std::array<std::string, 2> lastPickerReason_{};
+  std::array<double, 2> nextPickerObservation_{};
   std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;
   OxuSessionReportSaver saver_;

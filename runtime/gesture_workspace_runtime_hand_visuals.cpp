@@ -17,26 +17,49 @@ void OxuGestureWorkspaceRuntime::AddHandSurfaceVisual() {
   handSurfaceVisual_->Configure(hands_->VisualRig());
 }
 
+// Rewrites the entries in place, so that their keys keep their storage from one rebinding to the next.
 void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
-  visualBindings_.clear();
-  if (!view_) return;
-  for (const auto& info : view_->InteractionSurfaces()) {
-    if (!info || info->key.empty() || !info->surface) continue;
-    auto kept = std::find_if(visualBindings_.begin(), visualBindings_.end(),
-                             [&](const OxuHandSurfaceBinding& binding) { return binding.key == info->key; });
-    if (kept == visualBindings_.end()) {
-      visualBindings_.emplace_back(info->key, info->surface, info->region, true);
-    } else if (!kept->surface->gameObject()->activeInHierarchy() && info->surface->gameObject()->activeInHierarchy()) {
-      // A later entry whose object is active replaces an inactive one in place.
-      *kept = OxuHandSurfaceBinding(info->key, info->surface, info->region, true);
+  std::size_t count = 0;
+  if (view_) {
+    for (const auto& info : view_->InteractionSurfaces()) {
+      if (!info || info->key.empty() || !info->surface) continue;
+      const auto end = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count);
+      auto kept = std::find_if(visualBindings_.begin(), end,
+                               [&](const OxuHandSurfaceBinding& binding) { return binding.key == info->key; });
+      if (kept == end) {
+        if (count == visualBindings_.size()) visualBindings_.emplace_back();
+        kept = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count++);
+      } else if (kept->surface->gameObject()->activeInHierarchy() ||
+                 !info->surface->gameObject()->activeInHierarchy()) {
+        // A later entry of a key replaces the kept one only when its object is active and the kept one's is not.
+        continue;
+      }
+      kept->key.assign(info->key);
+      kept->surface = info->surface;
+      kept->region = info->region;
+      kept->active = true;
     }
   }
+  visualBindings_.resize(count);
 }
 
+bool OxuGestureWorkspaceRuntime::SameVisualBindings() const {
+  return std::equal(visualBindings_.begin(), visualBindings_.end(), boundVisualBindings_.begin(),
+                    boundVisualBindings_.end(), [](const OxuHandSurfaceBinding& a, const OxuHandSurfaceBinding& b) {
+                      return a.key == b.key && a.surface == b.surface && a.region == b.region && a.active == b.active;
+                    });
+}
+
+// A list that scrolls changes the view's surfaces every frame while the set bound to the limiter
+// stays the same; handing the limiter an unchanged set again would only rebuild its own.
 void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
   if (!view_ || !handSurfaceVisual_) return;
   BuildVisualBindings();
-  handSurfaceVisual_->SetSurfaces(visualBindings_);
+  if (!visualSurfacesBound_ || !SameVisualBindings()) {
+    handSurfaceVisual_->SetSurfaces(visualBindings_);
+    boundVisualBindings_ = visualBindings_;
+    visualSurfacesBound_ = true;
+  }
   visualSurfacesDirty_ = false;
   boundHandVisualGeometry_ = view_->RaySurfaceRevision();
 }
@@ -76,8 +99,8 @@ void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sa
   }
   handSurfaceVisual_->UpdateHand(index, &sample, contactKey, releaseForDrag, reason);
 
-  // The natural scroll's and the Safari swipe's claims on a hand join with their routing.
-  const bool blocked = releaseForDrag || !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
+  const bool blocked = releaseForDrag || OwnsNaturalScroll(index) || OwnsSafariOpen(index) ||
+                       !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
                        !petHost_->isActiveAndEnabled() || originRecovery_.RequiresManualRecovery() ||
                        attach.Owner.has_value() || attach.SuppressesContentInput() || !view_ || view_->settingsOpen ||
                        view_->picker.IsOpen() || view_->IsAnimating() || view_->IsDragging();

@@ -7,6 +7,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "runtime/gesture_workspace_runtime.h"
+#include "runtime/runtime_math.h"
 #include "runtime/settings_slider_reach.h"
 #include "view/mock_workspace_view.h"
 
@@ -304,7 +305,33 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   fields.Point = GesturePoint{local.x, local.y, local.z};
   fields.ContextToken = PickerContextToken();
   const PickerTouchResult result = pickerTouches_.Update(PickerTouchFrame(fields), now);
-  if (result.ReleasedKey) ActivatePickerKey(index, *result.ReleasedKey, now);
+
+  // The picker row: on every change of reason, otherwise at most every 0.1 s per hand.
+  if (result.Reason != lastPickerReason_.at(slot) || now >= nextPickerObservation_.at(slot)) {
+    lastPickerReason_.at(slot) = result.Reason;
+    nextPickerObservation_.at(slot) = now + kObservationInterval;
+    report::PickerStatus row;
+    row.seconds = now - started_;
+    row.hand = std::string(HandName(index));
+    row.transaction = open->transactionId;
+    row.target = open->targetKey;
+    row.contact = contact.value_or(std::string());
+    row.lockedKey = result.Snapshot.ContactKey.value_or(std::string());
+    row.reason = result.Reason;
+    row.context = fields.ContextToken.value_or(std::string());
+    row.finger = finger;
+    row.reliable = sample.fingerGeometryValid[static_cast<std::size_t>(finger)];
+    row.hasLocalFrame = frame != nullptr;
+    row.deep = deep;
+    row.suppressed = fields.Suppressed;
+    row.candidate = result.HasCandidate();
+    row.requiresExit = result.Snapshot.RequiresExit;
+    row.sliding = result.IsSliding();
+    row.rawTip = tip;
+    row.localPointMetres = local;
+    report_.AddPickerObservation(std::move(row));
+  }
+  if (result.ReleasedKey) (void)ActivatePickerKey(index, *result.ReleasedKey, now);
 }
 
 std::string OxuGestureWorkspaceRuntime::PickerContextToken() const {
@@ -313,7 +340,9 @@ std::string OxuGestureWorkspaceRuntime::PickerContextToken() const {
   return open->transactionId + "/" + std::to_string(revision_) + "/" + std::to_string(epoch_);
 }
 
-void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string& key, double now) {
+OxuGestureWorkspaceRuntime::PickerKeyOutcome OxuGestureWorkspaceRuntime::ActivatePickerKey(int index,
+                                                                                         const std::string& key,
+                                                                                         double now) {
   OxuSafariPickerFeature& picker = view_->picker;
   const SafariPickerSnapshot* open = picker.Snapshot();
   const std::string transaction = open ? open->transactionId : std::string();
@@ -324,7 +353,7 @@ void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string&
     engine::SaturatingIncrement(report_.pickerInputRejected);
     EntryEvent("PickerInputRejected", failure, key, target, HandName(index));
     if (!picker.IsOpen()) ResetTouches(true);
-    return;
+    return PickerKeyOutcome::Refused;
   }
   if (committed) {
     engine::SaturatingIncrement(report_.committed);
@@ -338,6 +367,7 @@ void OxuGestureWorkspaceRuntime::ActivatePickerKey(int index, const std::string&
   }
   ResetTouches(true);
   visualSurfacesDirty_ = true;
+  return committed ? PickerKeyOutcome::Committed : PickerKeyOutcome::Closed;
 }
 
 void OxuGestureWorkspaceRuntime::InterruptPickerTap() { pickerTouches_.Interrupt(); }
@@ -349,16 +379,6 @@ namespace {
 // The head turned by more than this since the swipe's source was first touched makes its frames
 // unstable: the page would seem to move under a still hand.
 constexpr double kStableHeadTurnDegrees = 8.0;
-
-double HeadTurnDegrees(const engine::Quaternion& a, const engine::Quaternion& b) {
-  const double dot = std::min(std::fabs(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
-                                        static_cast<double>(a.z) * b.z + static_cast<double>(a.w) * b.w),
-                              1.0);
-  if (dot > 0.999999) return 0.0;
-  return 2.0 * std::acos(dot) * 57.29578;
-}
-
-GesturePoint World(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -420,16 +440,16 @@ OxuGestureWorkspaceRuntime::SafariOutcome OxuGestureWorkspaceRuntime::ProcessSaf
   fields.RequiredDirection = contactSource ? requiredDirection : 0;
   fields.CurrentSourceInstanceIdentity = currentIdentity;
   // The recogniser refuses non-finite points outright; an unusable wrist is reported by the flags.
-  fields.RawWrist = Finite(sample.rawWrist) ? World(sample.rawWrist) : GesturePoint{};
-  fields.HeadPosition = Finite(headPosition) ? World(headPosition) : GesturePoint{};
-  fields.SurfaceOrigin = World(surface ? surface->position() : engine::Vector3::zero);
-  fields.SurfaceUp = World(surface ? surface->up() : engine::Vector3::up);
+  fields.RawWrist = Finite(sample.rawWrist) ? ToPoint(sample.rawWrist) : GesturePoint{};
+  fields.HeadPosition = Finite(headPosition) ? ToPoint(headPosition) : GesturePoint{};
+  fields.SurfaceOrigin = ToPoint(surface ? surface->position() : engine::Vector3::zero);
+  fields.SurfaceUp = ToPoint(surface ? surface->up() : engine::Vector3::up);
   fields.OpenPalm = sample.open;
   fields.PoseObservationValid = PoseObservationValid(sample) && sample.rawWristValid;
   fields.ContactObservationValid = sample.reliable && sample.geometryComplete && sample.rawWristValid && calibrated;
   fields.Blocked = blocked;
   fields.IsHolding = holding;
-  fields.FrameStable = !source || HeadTurnDegrees(headRotation, safariHeadReference_.at(slot)) <= kStableHeadTurnDegrees;
+  fields.FrameStable = !source || runtime_math::HeadTurnDegrees(headRotation, safariHeadReference_.at(slot)) <= kStableHeadTurnDegrees;
   fields.Revision = revision_;
   fields.Epoch = epoch_;
   const SafariOpenGestureResult result = safariOpens_.Update(SafariOpenGestureFrame(fields), now);

@@ -398,6 +398,7 @@ void OxuGestureWorkspaceRuntime::ClearSurfaceInput() {
   CancelSettingsInput("输入中断 · 未提交设置已回退");
   for (int index = 0; index < 2; ++index) ResetContactResolvers(index);
   InterruptNaturalScroll("INPUT_RELEASED");
+  for (auto& source : scrollReferenceSource_) source.clear();
   InterruptSafariOpen("INPUT_RELEASED");
   InterruptPickerTap();
   CancelPicker("输入中断 · 选页取消，原内容保留");

@@ -28,7 +28,9 @@ void OxuGestureWorkspaceRuntime::CreateRayInput() {
   rayReportSource_ = std::make_unique<OxuRayInputReportSource>(rayInput_);
 }
 
-std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const { return std::nullopt; }
+std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const {
+  return view_ ? view_->picker.OpenTransaction() : std::nullopt;
+}
 
 void OxuGestureWorkspaceRuntime::AddRayBinding(std::vector<Binding>& list, const RaySurfaceInfoPtr& info,
                                                std::uint32_t sideMask) {
@@ -83,7 +85,8 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
       // scroll-only viewports; the other hand everything but the drop surfaces.
       const RayPinchSnapshot held = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
       if (held.Source) {
-        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, held.InstanceIdentity)) {
+        const std::string_view identity = held.InstanceIdentity ? std::string_view(*held.InstanceIdentity) : "";
+        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, identity)) {
           AddRayBinding(rayBindings_, drop, 1U << holding);
         }
       }
@@ -182,6 +185,32 @@ void OxuGestureWorkspaceRuntime::RecordRayRead(int index, const RayObservation& 
   row.pointerPositionOffsetMetres = observation.pointerPositionOffsetMetres;
   row.pointerDirectionOffsetDegrees = observation.pointerDirectionOffsetDegrees;
   row.activeCapturePointer = observation.activeCapturePointer;
+  const auto slot = static_cast<std::size_t>(index);
+  row.cumulativeAcceptedScrollMetres = rayAcceptedMetres_[slot];
+  row.cumulativeAcceptedScrollPathMetres = rayAcceptedPathMetres_[slot];
+  row.scrollDirectionChanges = rayDirectionChanges_[slot];
+  row.capturedGeometryEpoch = result.Snapshot.SourceGeometryEpoch;
+  if (rayViewportResolved_[slot]) {
+    const ScrollViewportInfo& viewport = rayViewports_[slot];
+    row.scrollViewport = viewport.logicalKey;
+    row.scrollIdentity = viewport.identity;
+    row.scrollOverflowMetres = viewport.overflowMetres;
+    row.scrollOffsetMetres = viewport.offsetMetres;
+  }
+  if (rayProjected_[slot]) {
+    const OxuWorkspaceRayInput::ScrollProjection& projection = rayProjections_[slot];
+    row.scrollProjectionValid = projection.valid;
+    row.scrollProjectionWithinFinite = projection.withinFinite;
+    row.rawScrollProjectionValid = projection.rawProjectionValid;
+    row.scrollLocalMetres = projection.localPointMetres;
+    row.rawScrollLocalMetres = projection.rawLocalPointMetres;
+  }
+  const auto point = [](const std::optional<GesturePoint>& p) {
+    return p ? engine::Vector3(static_cast<float>(p->X), static_cast<float>(p->Y), static_cast<float>(p->Z))
+             : engine::Vector3::zero;
+  };
+  row.scrollStartLocalMetres = point(result.Snapshot.ScrollStartPointerLocalPosition);
+  row.scrollStartStableLocalMetres = point(result.Snapshot.ScrollStartStablePointerLocalPosition);
   if (!periodic) report_.AddRayTransition(row);
   report_.AddRayObservation(std::move(row));
 }

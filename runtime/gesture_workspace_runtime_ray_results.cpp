@@ -131,7 +131,7 @@ void OxuGestureWorkspaceRuntime::ApplyRayScroll(int hand, const RayPinchResult& 
   const auto slot = static_cast<std::size_t>(hand);
   const double delta = result.DeltaMetres;
   const std::string& source = rayScrollSources_[slot];
-  if (source == "background:list" && backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+  if (source == "background:list" && BackgroundOwnedBy(hand, "ray", result.OperationId())) {
     if (!std::isfinite(delta) || delta == 0.0) return;
     if (!view_->ApplyBackgroundScrollDelta(static_cast<float>(delta), frameNow_)) return;
   } else {
@@ -215,16 +215,19 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
           engine::SaturatingIncrement(report_.rayClicks);
           if (recoveryClick) engine::SaturatingIncrement(notificationRecovery_.activated);
         }
+      } else if (view_->picker.IsOpen()) {
+        // The picker's own tap path: the page placed (a commit) or the picker closed.
+        const PickerKeyOutcome outcome = ActivatePickerKey(hand, source, frameNow_);
+        if (outcome == PickerKeyOutcome::Committed) engine::SaturatingIncrement(report_.rayCommitted);
+        if (outcome != PickerKeyOutcome::Refused) engine::SaturatingIncrement(report_.rayClicks);
       } else if (view_->ActivateRay(source)) {
-        // Picker slots are clicked through the picker feature once it lands (PickerTransactionId).
         engine::SaturatingIncrement(report_.localClicks);
         engine::SaturatingIncrement(report_.rayClicks);
       }
       break;
     case RayPinchEventKind::ScrollStarted:
       if (rayScrollSources_[slot] == "background:list") {
-        backgroundInputSide_ = hand;
-        backgroundInputOperation_ = result.OperationId();
+        SetBackgroundOwner(hand, "ray", result.OperationId());
       }
       if (rayCanGrabSource_[slot] && !RayOwnsLayoutCandidate(hand)) view_->CancelDrag("捏取滚动 · 抓取候选已取消");
       engine::SaturatingIncrement(report_.rayScrollStarted);
@@ -234,10 +237,9 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
       ApplyRayScroll(hand, result);
       break;
     case RayPinchEventKind::ScrollEnded:
-      if (backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+      if (BackgroundOwnedBy(hand, "ray", result.OperationId())) {
         view_->ReleaseBackgroundScroll(frameNow_);
-        backgroundInputSide_ = -1;
-        backgroundInputOperation_ = 0;
+        ClearBackgroundOwner();
       }
       break;
     case RayPinchEventKind::HeldStarted:
@@ -247,13 +249,14 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
     case RayPinchEventKind::DropRequested: {
       engine::SaturatingIncrement(report_.rayDropRequested);
       const RayObservation& reading = rayReadings_[slot];
-      std::optional<std::string> hitKey;
-      if (reading.hasTarget) hitKey = reading.targetKey;
+      const auto& identity = result.InstanceIdentity();
+      std::optional<std::string>& resolvedTarget = rayDropTargets_[slot];
       const bool resolved = rayFrameValid_[slot] && reading.hasTarget &&
                             result.Snapshot.WorkspaceRevision == revision_ && result.Snapshot.CalibrationEpoch == epoch_ &&
-                            view_->ResolveRayDropTarget(source, result.InstanceIdentity(), hitKey, reading.worldHit,
-                                                        reading.surfaceGeneration, rayDropScratch_) &&
-                            result.Target() && rayDropScratch_ == *result.Target();
+                            view_->ResolveRayDropTarget(source, identity ? std::string_view(*identity) : "",
+                                                        reading.targetKey, reading.worldHit, reading.surfaceGeneration,
+                                                        resolvedTarget) &&
+                            result.Target() && resolvedTarget == *result.Target();
       if (resolved) {
         if (!CommitLayoutIntent(source, target, handName, result.OperationId())) {
           engine::SaturatingIncrement(report_.rayRolledBack);
@@ -305,10 +308,9 @@ void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& 
       CancelSettingsInput("捏取中断 · 未提交值已回退");
       break;
     case RayPinchEventKind::Cancelled:
-      if (backgroundInputSide_ == hand && backgroundInputOperation_ == result.OperationId()) {
+      if (BackgroundOwnedBy(hand, "ray", result.OperationId())) {
         CancelBackgroundMotion(result.Reason);
-        backgroundInputSide_ = -1;
-        backgroundInputOperation_ = 0;
+        ClearBackgroundOwner();
       }
       if (result.OperationId() != 0 && rayCanGrabSource_[slot] && !RayOwnsLayoutCandidate(hand)) {
         view_->CancelDrag("捏取已取消 · 源内容保留");

@@ -19,10 +19,16 @@ constexpr float kProxyReachMetres = 0.6F;
 constexpr float kAxisSquaredMinimum = 1e-8F;
 
 GesturePoint Point(const engine::Vector3& v) { return GesturePoint{v.x, v.y, v.z}; }
+engine::Vector3 Vector(const GesturePoint& p) {
+  return {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)};
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
+
+// A page body: its scroll moves with the page, so the recogniser discounts rigid page motion.
+bool IsBodyScrollKey(std::string_view key) { return StartsWith(key, "content:"); }
 
 }  // namespace
 
@@ -48,14 +54,51 @@ bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int index, const Sample& sam
                                         snapshot.SourceGeometryEpoch);
 }
 
+bool OxuGestureWorkspaceRuntime::TryResolveRayScrollViewport(const RayPinchSnapshot& snapshot,
+                                                             const RayObservation& observation,
+                                                             ScrollViewportInfo& viewport) {
+  if (!view_) return false;
+  const bool fromSnapshot = snapshot.IsActive() && snapshot.ScrollViewportKey && !snapshot.ScrollViewportKey->empty();
+  std::string_view key;
+  if (fromSnapshot) {
+    key = *snapshot.ScrollViewportKey;
+  } else if (observation.hasTarget) {
+    key = observation.targetKey;
+  } else {
+    return false;
+  }
+  if (!view_->TryGetScrollViewport(key, viewport)) return false;
+  return !fromSnapshot || (viewport.logicalKey == *snapshot.ScrollViewportKey &&
+                           snapshot.ScrollInstanceIdentity && viewport.identity == *snapshot.ScrollInstanceIdentity);
+}
+
 void OxuGestureWorkspaceRuntime::ProcessRayObservation(int index, const Sample& sample, RayObservation& observation,
                                                        bool valid, double now) {
-  ProcessRayObservationCore(index, sample, observation, valid, now);
+  if (!view_ || !rayInput_ || index < 0 || index > 1) return;
+  const auto slot = static_cast<std::size_t>(index);
+  const RayPinchSnapshot snapshot = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+  ScrollViewportInfo& viewport = rayViewports_[slot];
+  OxuWorkspaceRayInput::ScrollProjection& projection = rayProjections_[slot];
+  const bool resolved = TryResolveRayScrollViewport(snapshot, observation, viewport);
+  const bool projected = resolved && rayInput_->TryProjectScrollViewport(index, viewport.logicalKey, viewport.identity,
+                                                                         view_->RaySurfaceRevision(), projection);
+  // A scroll that runs or may begin needs the raw ray on the viewport's plane too.
+  const RayPinchPhase phase = snapshot.Phase;
+  const bool needed = resolved && (phase == RayPinchPhase::Candidate || phase == RayPinchPhase::AwaitSecondPinch ||
+                                   phase == RayPinchPhase::Scrolling ||
+                                   ((phase == RayPinchPhase::Idle || phase == RayPinchPhase::Hover) &&
+                                    observation.pinchCurrent));
+  if (needed && !(projected && projection.rawProjectionValid)) {
+    observation.reason = "CAPTURE_PROJECTION_UNAVAILABLE";
+    valid = false;
+  }
+  ProcessRayObservationCore(index, sample, observation, valid, now, projected ? &projection : nullptr);
 }
 
 // `observation` is the hand's stored reading, edited in place.
 void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Sample& sample, RayObservation& observation,
-                                                           bool valid, double now) {
+                                                           bool valid, double now,
+                                                           const OxuWorkspaceRayInput::ScrollProjection* projection) {
   if (!view_ || index < 0 || index > 1) return;
   const auto slot = static_cast<std::size_t>(index);
   const auto hand = static_cast<GestureHand>(index);
@@ -94,6 +137,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     }
   }
   if (!observation.hasTarget) current.reset();
+  if (&observation != &rayReadings_[slot]) rayReadings_[slot] = observation;
   rayFrameValid_[slot] = valid;
 
   // The surface the hand's operation started on.
@@ -105,7 +149,49 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   }
   const RaySurfaceInfoPtr& locked = rayLockedSurfaces_[slot];
 
-  const std::uint64_t geometryEpoch = manual ? epoch_ : settings ? settingsSession_ : epoch_;
+  // The scroll viewport and whether this frame's projection onto it is current.
+  ScrollViewportInfo& viewport = rayViewports_[slot];
+  const bool viewportResolved = TryResolveRayScrollViewport(before, observation, viewport);
+  rayViewportResolved_[slot] = viewportResolved;
+  rayProjected_[slot] = projection != nullptr;
+  bool projectionCurrent = viewportResolved && projection && projection->valid && projection->rawProjectionValid &&
+                           projection->sourceKey == viewport.logicalKey &&
+                           projection->sourceIdentity == viewport.identity &&
+                           projection->generation == view_->RaySurfaceRevision();
+  const bool captured = before.ScrollViewportKey && !before.ScrollViewportKey->empty();
+  const bool bodyViewport = viewportResolved && IsBodyScrollKey(viewport.logicalKey);
+  if (projectionCurrent && view_->DemoActive() && !captured && bodyViewport && !projection->withinFinite) {
+    projectionCurrent = false;  // in demo mode a page body starts a scroll only inside its text
+  }
+  std::optional<RayPinchScrollObservation> scrollObservation;
+  if (projectionCurrent) {
+    const auto frame = viewport.viewport->transform();
+    RayPinchScrollObservation::Fields o;
+    o.ViewportKey = viewport.logicalKey;
+    o.InstanceIdentity = viewport.identity;
+    o.SourceValid = true;
+    o.PointerLocalPosition = Point(projection->rawLocalPointMetres);
+    o.RawPointerDirection = Point(observation.rawPointerRay.direction());
+    if (sample.rawWristOrientationValid) {
+      o.RawWristForward = Point(sample.rawWristForward);
+      o.RawWristUp = Point(sample.rawWristUp);
+    }
+    o.SurfaceOrigin = Point(frame->position());
+    o.SurfaceRight = Point(frame->right());
+    o.SurfaceUp = Point(frame->up());
+    o.StablePointerLocalPosition = Point(projection->localPointMetres);
+    o.ActiveCapturePointer = projection->activeCapturePointer;
+    o.RawPointerOrigin = Point(observation.rawPointerRay.origin());
+    o.CompensateRigidSurfaceMotion = bodyViewport;
+    o.StablePointerOrigin = Point(observation.actualPointerRay.origin());
+    o.StablePointerDirection = Point(observation.actualPointerRay.direction());
+    scrollObservation.emplace(std::move(o));
+  }
+
+  const std::uint64_t geometryEpoch = manual                                ? epoch_
+                                      : settings                            ? settingsSession_
+                                      : !captured && !projectionCurrent ? epoch_
+                                                                            : view_->ScrollGeometryEpoch();
   bool resumed = false;
   if (valid && observation.pinchCurrent && before.Phase == RayPinchPhase::Frozen && before.FreezeDeadline &&
       *before.FreezeDeadline > now && before.Source && before.InstanceIdentity) {
@@ -141,23 +227,28 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       rayScrollSources_[slot].clear();
     }
   }
+  if (viewportResolved && (captured || projectionCurrent) && viewport.viewport) {
+    origin = viewport.viewport->transform()->position();
+    axis = viewport.axisWorld;
+    rayScrollSources_[slot] = viewport.logicalKey;
+    hasFrame = true;
+  }
 
   // Proxy, held card and drop target.
   const engine::Vector3 proxy =
       valid ? (observation.hasTarget ? observation.worldHit
                                      : observation.actualPointerRay.GetPoint(kProxyReachMetres))
             : engine::Vector3::zero;
-  std::optional<std::string> hitKey;
-  if (observation.hasTarget) hitKey = observation.targetKey;
-  std::optional<std::string> dropTarget;
+  std::optional<std::string>& dropTarget = rayDropTargets_[slot];
+  dropTarget.reset();
   bool dropValid = false;
   if (before.Phase == RayPinchPhase::Held && valid && !settings && !picker && before.Source) {
     view_->SetDragTrackingAvailable(true);
-    view_->UpdateHeldRay(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
-                         observation.surfaceGeneration);
-    dropValid = view_->ResolveRayDropTarget(*before.Source, before.InstanceIdentity, hitKey, observation.worldHit,
-                                            observation.surfaceGeneration, rayDropScratch_);
-    if (dropValid) dropTarget = rayDropScratch_;
+    const std::string_view identity = before.InstanceIdentity ? std::string_view(*before.InstanceIdentity) : "";
+    const std::string_view hitKey = observation.hasTarget ? std::string_view(observation.targetKey) : "";
+    view_->UpdateHeldRay(*before.Source, identity, hitKey, observation.worldHit, observation.surfaceGeneration, now);
+    dropValid = view_->ResolveRayDropTarget(*before.Source, identity, hitKey, observation.worldHit,
+                                            observation.surfaceGeneration, dropTarget);
   } else if (IsHeldPhase(before.Phase)) {
     view_->SetDragTrackingAvailable(false);
   }
@@ -185,8 +276,25 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       before.Source ? before.Source
                     : (current ? std::optional<std::string>(current->sourceKey.empty() ? current->key : current->sourceKey)
                                : std::nullopt);
-  const bool palmConflict = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source && rayKey &&
-                            *attach.Source == *rayKey;
+  const bool otherPalm = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source;
+  bool palmConflict = otherPalm && rayKey && *attach.Source == *rayKey;
+  if (otherPalm && !palmConflict) {
+    // The same page or card reached by another key is still the same thing.
+    const std::optional<std::string>& rayIdentity =
+        before.InstanceIdentity ? before.InstanceIdentity
+                                : (current ? std::optional<std::string>(current->identity) : std::nullopt);
+    palmConflict = rayIdentity && !rayIdentity->empty() &&
+                   view_->TryGetRaySourceIdentity(*attach.Source, rayIdentityScratch_) &&
+                   rayIdentityScratch_ == *rayIdentity;
+  }
+  const SafariOpenGestureSnapshot safari = safariOpens_.Snapshot();
+  const bool safariConflict = safari.IsActive() && static_cast<int>(*safari.Owner) != index && rayKey &&
+                              safari.Source == *rayKey;
+  const std::string_view rayScrollSource =
+      before.IsActive() ? std::string_view(rayScrollSources_[slot])
+                        : (current ? std::string_view(current->scrollLogical) : std::string_view());
+  const bool scrollConflict = !rayScrollSource.empty() && OwnsNaturalScroll(1 - index) &&
+                              NaturalScrollSource() == rayScrollSource;
   const bool sliderConflict = current && current->slider && view_->settings.OwnerSide() >= 0 &&
                               view_->settings.OwnerSide() != index;
   const bool admitted =
@@ -194,7 +302,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                               current->scrollLogical == "picker:" + *picker));
   const bool layoutGranted = !attach.Owner && !RayOwnsLayoutCandidate(index) && !picker && !settings;
   bool targetGranted = false;
-  if (!holdsPalmCard && !palmConflict && !sliderConflict) {
+  if (!holdsPalmCard && !palmConflict && !safariConflict && !scrollConflict && !sliderConflict) {
     const std::optional<std::string> key = current ? std::optional<std::string>(current->key) : std::nullopt;
     if (!OtherRayOwnsTarget(index, key)) {
       targetGranted = admitted || (before.IsActive() && picker &&
@@ -214,7 +322,11 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     } else {
       if (current->clickable) capabilities = capabilities | RayPinchCapabilities::Click;
       if (current->grabbable && layoutGranted) capabilities = capabilities | RayPinchCapabilities::Grab;
-      if (!current->scrollLogical.empty()) capabilities = capabilities | RayPinchCapabilities::Scroll;
+      const bool demoBody = view_->DemoActive() && IsBodyScrollKey(rayScrollSources_[slot]) && !captured &&
+                            !projectionCurrent;
+      if (projectionCurrent || (!current->scrollLogical.empty() && !demoBody)) {
+        capabilities = capabilities | RayPinchCapabilities::Scroll;
+      }
     }
   }
 
@@ -247,7 +359,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.ProxyPosition = valid ? Point(proxy) : (before.IsActive() ? before.ProxyPosition : Point(sample.rawWrist));
   f.SelectionObservationValid = valid && (observation.rearmed || resumed);
   f.RayObservationValid = valid && sample.rawWristValid;
-  f.FrameStable = !before.IsActive() || (hasFrame && locked);
+  f.FrameStable = !before.IsActive() || (hasFrame && (captured ? viewportResolved : locked != nullptr));
   f.Blocked = blocked;
   f.TargetGranted = targetGranted;
   f.LayoutGranted = layoutGranted;
@@ -265,6 +377,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   f.WorkspaceRevision = revision_;
   f.CalibrationEpoch = settings && !manual ? settingsSession_ : epoch_;
   f.SourceGeometryEpoch = geometryEpoch;
+  f.ScrollObservation = std::move(scrollObservation);
   f.ModalContext = manual     ? notificationRecoveryInputGeneration_ + 100000
                    : settings ? settingsSession_
                    : picker   ? static_cast<std::uint64_t>(pickerRequestSequence_) + 1000
@@ -279,10 +392,21 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
       notificationRecoveryRayGeneration_[slot] = notificationRecoveryInputGeneration_;
     }
     rayCanGrabSource_[slot] = HasCapability(capabilities, RayPinchCapabilities::Grab);
+    rayAcceptedMetres_[slot] = rayAcceptedPathMetres_[slot] = 0.0;
+    rayLastDirection_[slot] = rayDirectionChanges_[slot] = 0;
     if (current && current->scrollLogical == "background:list") {
       view_->BrakeBackgroundScroll(now);
-      backgroundInputSide_ = index;
-      backgroundInputOperation_ = result.OperationId();
+      SetBackgroundOwner(index, "ray", result.OperationId());
+    }
+  }
+  if (result.Kind == RayPinchEventKind::ScrollStarted || result.Kind == RayPinchEventKind::ScrollDelta) {
+    const double delta = result.DeltaMetres;
+    if (std::isfinite(delta) && delta != 0.0) {
+      const int direction = delta > 0.0 ? 1 : -1;
+      if (rayLastDirection_[slot] != 0 && direction != rayLastDirection_[slot]) ++rayDirectionChanges_[slot];
+      rayLastDirection_[slot] = direction;
+      rayAcceptedMetres_[slot] += delta;
+      rayAcceptedPathMetres_[slot] += std::fabs(delta);
     }
   }
   HandleRay(result);
@@ -294,8 +418,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (notificationRecoveryOwner_ == index) notificationRecoveryOwner_ = -1;
   }
   if (valid && result.Kind == RayPinchEventKind::None && after.Phase == RayPinchPhase::Scrolling &&
-      rayScrollSources_[slot] == "background:list" && backgroundInputSide_ == index &&
-      backgroundInputOperation_ == after.OperationId) {
+      rayScrollSources_[slot] == "background:list" && BackgroundOwnedBy(index, "ray", after.OperationId)) {
     view_->ApplyBackgroundScrollDelta(0.0F, now);
   }
 
@@ -313,7 +436,10 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (OwnsNaturalScroll(index)) InterruptNaturalScroll("RAY_SOURCE_OWNS_HAND");
     if (OwnsSafariOpen(index)) InterruptSafariOpen("RAY_SOURCE_OWNS_HAND");
   }
-  if (valid && current && observation.hasTarget) view_->SetContactFeedback(index, current->key, observation.worldHit);
+  if (valid && current && observation.hasTarget) {
+    view_->SetContactFeedback(index, current->key, observation.worldHit);
+    if (picker) view_->picker.Hover(current->key);
+  }
   RecordRayRead(index, observation, result, after.Phase != before.Phase, now);
 }
 
@@ -362,14 +488,35 @@ std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(in
   return ToString(s.Phase);
 }
 
+// The first hand whose ray times a grab or carries a card presents it; the palm route's display
+// then stays untouched for the frame.
 bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() {
-  // While a ray carries a card, the ray routing moves it at the hit each frame; the palm route's
-  // display must not pull it back.
-  const int holding = RayHoldingHand();
-  if (holding < 0 || !view_) return false;
-  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
-  view_->SetDragTrackingAvailable(s.Phase == RayPinchPhase::Held);
-  return true;
+  if (!view_) return false;
+  for (int hand = 0; hand < 2; ++hand) {
+    const auto slot = static_cast<std::size_t>(hand);
+    const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(hand));
+    const bool candidate = s.Phase == RayPinchPhase::Candidate && rayCanGrabSource_[slot];
+    if (!candidate && !IsHeldPhase(s.Phase)) continue;
+    const bool frozen = s.Phase == RayPinchPhase::Frozen;
+    view_->SetDragTrackingAvailable(!frozen);
+    auto& lease = rayAttachmentFeedback_[slot];
+    if (frozen || !s.Source) {
+      ClearAttachmentFeedback(lease, s.OperationId);
+      return true;
+    }
+    const float progress = candidate ? std::min(static_cast<float>(s.HoldProgress), 0.9999F) : 1.0F;
+    const RayObservation& reading = rayReadings_[slot];
+    view_->SetRayDragDisplay(*s.Source, Vector(s.ProxyPosition), progress, s.Target,
+                             rayFrameValid_[slot] && reading.hasTarget && s.Target.has_value());
+    if (AttachmentFeedbackCurrent(lease, s.OperationId, hand, *s.Source, s.WorkspaceRevision, s.CalibrationEpoch) &&
+        lease->geometry == s.SourceGeometryEpoch && lease->modal == s.ModalContext) {
+      PresentAttachmentFeedback(*lease, "Ray", s.HoldProgress, candidate, !candidate && lease->holdingGranted);
+    } else {
+      ClearAttachmentFeedback(lease, s.OperationId);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace oxu

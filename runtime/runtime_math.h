@@ -10,6 +10,7 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/math/pose.h"
+#include "platform/engine/math/quaternion.h"
 
 namespace oxu::runtime_math {
 
@@ -35,6 +36,15 @@ inline void ChangeKey(std::string& key, std::initializer_list<std::string_view> 
     first = false;
     key.append(part);
   }
+}
+
+// The angle between two head rotations in degrees: 2·acos(min(|q·r|, 1)), 0 when nearly equal.
+[[nodiscard]] inline double HeadTurnDegrees(const engine::Quaternion& a, const engine::Quaternion& b) {
+  const double dot = std::min(std::fabs(static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
+                                        static_cast<double>(a.z) * b.z + static_cast<double>(a.w) * b.w),
+                              1.0);
+  if (dot > 0.999999) return 0.0;
+  return 2.0 * std::acos(dot) * 57.29578;
 }
 
 [[nodiscard]] inline std::string_view BoolText(bool value) { return value ? "True" : "False"; }

@@ -20,7 +20,17 @@ void OxuViewReportReader::ReadViewForReport(OxuReportViewReading& reading) const
   reading.backgroundOffset = view.BackgroundViewportOffset();
   reading.backgroundOrderRevision = view.BackgroundOrderRevision();
   reading.backgroundOrderSaveCount = view.BackgroundOrderSaveCount();
+  reading.backgroundContinuousOffsetMetres = view.BackgroundScrollOffsetMetres();
+  reading.backgroundMotionPhase = view.BackgroundMotionPhase();
+  reading.backgroundMotionVelocityMetresPerSecond = view.BackgroundMotionVelocityMetresPerSecond();
+  reading.backgroundMotionActive = view.BackgroundMotionActive();
+  reading.backgroundEdgeScrolling = view.BackgroundEdgeScrolling();
   reading.pickerVisible = view.picker.IsOpen();
+  if (const SafariPickerSnapshot* open = view.picker.Snapshot()) {
+    reading.pickerTransactionId = open->transactionId;
+    reading.pickerTarget = open->targetKey;
+    reading.pickerPreviewTab = open->previewTabId;
+  }
   reading.settingsOpen = view.settingsOpen;
   reading.settingsAdjustmentActive = view.settings.IsAdjusting();
   reading.settingsOwnerSide = view.settings.OwnerSide();

@@ -12,6 +12,7 @@ OxuMockWorkspaceView::OxuMockWorkspaceView() = default;
 OxuMockWorkspaceView::~OxuMockWorkspaceView() = default;
 
 void OxuMockWorkspaceView::Emit(const std::string& text) {
+  MarkRaySurfacesChanged();
   if (!LocalInteraction.Empty()) LocalInteraction.Raise(text);
 }
 
@@ -22,6 +23,7 @@ bool OxuMockWorkspaceView::SameOrder(const std::vector<std::string>& a, const st
 void OxuMockWorkspaceView::Update() { Tick(engine::Time::unscaledDeltaTime()); }
 
 void OxuMockWorkspaceView::Tick(float dt) {
+  MarkRaySurfacesChanged();
   ApplyCalibrationPreparationVisibility();
   AdvanceBackgroundScrollMotion(dt);
   AdvanceBackgroundScrollAnimation(dt);

@@ -192,11 +192,11 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void ResetSurfaceColors();
   [[nodiscard]] RayList RaySurfaces();
   [[nodiscard]] std::uint64_t RaySurfaceRevision();
+  // Whatever changes what the ray surfaces are made of says so here; the next ray query then
+  // rebuilds and compares them (objects shown or hidden directly are noticed on their own).
+  void MarkRaySurfacesChanged() noexcept { rayRefreshRows.dirty = true; }
   bool TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info);
   bool TryGetRaySourceIdentity(std::string_view key, std::string& identity);
-  // The surfaces a ray-held card can land on, for its hand only; none until the ray drop surfaces land.
-  [[nodiscard]] const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& GetRayDropSurfaces(
-      std::string_view sourceKey, const std::optional<std::string>& identity) const;
 
   // ---- Scroll viewports and deltas ----------------------------------------------------------
   bool TryGetScrollViewport(std::string_view sourceKey, ScrollViewportInfo& info);
@@ -254,13 +254,6 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   // Ending a drag. Commit is true when the drop was carried out (or the source put back).
   bool Commit(const std::string& sourceKey, const std::string& targetKey);
   void CancelDrag(std::string_view reason);
-  // The ray route: the held card follows the ray's hit while its source still has the identity
-  // the grab began on; the drop target is searched at the hit only for a current surface.
-  void UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
-                     const std::optional<std::string>& hitKey, const Vector3& worldHit, std::uint64_t generation);
-  bool ResolveRayDropTarget(const std::string& sourceKey, const std::optional<std::string>& identity,
-                            const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                            std::uint64_t generation, std::string& target);
   void ClearDrag(bool preserveProxy);
   void ClearDropCache();
   // Placement, shared with the tab picker.

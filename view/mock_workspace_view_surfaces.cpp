@@ -69,12 +69,15 @@ bool OxuMockWorkspaceView::TryScrollSurface(std::string_view key, const Vector3&
   return OxuScrollViewports(*this).TryScrollSurface(key, worldPoint, info);
 }
 bool OxuMockWorkspaceView::ApplyScrollDelta(std::string_view logicalSource, float deltaMetres) {
+  MarkRaySurfacesChanged();
   return OxuScrollViewports(*this).ApplyScrollDelta(logicalSource, deltaMetres);
 }
 bool OxuMockWorkspaceView::ApplyRayScrollDelta(std::string_view logicalSource, float deltaMetres) {
+  MarkRaySurfacesChanged();
   return OxuScrollViewports(*this).ApplyRayScrollDelta(logicalSource, deltaMetres);
 }
 void OxuMockWorkspaceView::ScrollContent(std::string_view sourceKey, float normalizedDelta) {
+  MarkRaySurfacesChanged();
   OxuScrollViewports(*this).ScrollContent(sourceKey, normalizedDelta);
 }
 OxuMockWorkspaceView::RectRef OxuMockWorkspaceView::ContentViewport(const SurfacePtr& surface) const {
@@ -85,9 +88,11 @@ float OxuMockWorkspaceView::ContentHeight(const SurfacePtr& surface) const {
 }
 
 void OxuMockWorkspaceView::SetCalibration(bool ready, bool leftTracked, bool rightTracked, float progress) {
+  MarkRaySurfacesChanged();
   OxuCalibrationPresentation(*this).SetCalibration(ready, leftTracked, rightTracked, progress);
 }
 void OxuMockWorkspaceView::SetCalibrationPreparation(bool preparing, bool promptVisible) {
+  MarkRaySurfacesChanged();
   OxuCalibrationPresentation(*this).SetCalibrationPreparation(preparing, promptVisible);
 }
 void OxuMockWorkspaceView::SetCalibrationDiagnostics(std::string_view left, std::string_view right,
@@ -102,6 +107,7 @@ void OxuMockWorkspaceView::SetCalibrationGuide(const engine::Pose& headYawRefere
   OxuCalibrationPresentation(*this).SetCalibrationGuide(headYawReference, minimum, maximum);
 }
 void OxuMockWorkspaceView::SetNotificationRecoveryPending(bool pending) {
+  MarkRaySurfacesChanged();
   OxuCalibrationPresentation(*this).SetNotificationRecoveryPending(pending);
 }
 void OxuMockWorkspaceView::ApplyCalibrationPreparationVisibility() {

@@ -34,6 +34,7 @@ bool IsSafari(const MockInstance* page) { return page != nullptr && page->appId 
 std::string OxuMockWorkspaceView::PageBody(const MockInstance& page) const { return MockApps::DetailText(page); }
 
 void OxuMockWorkspaceView::UpdateContent() {
+  MarkRaySurfacesChanged();
   if (upperPanel) upperPanel->key = lower ? Keys::SlotUpper : Keys::SlotSingle;
   if (lowerPanel) lowerPanel->key = Keys::SlotLower;
   RefreshInstance(upperPanel, upper);
@@ -64,6 +65,7 @@ void OxuMockWorkspaceView::RefreshInstance(const SurfacePtr& panel, const Instan
 }
 
 void OxuMockWorkspaceView::UpdateContentGeometry() {
+  MarkRaySurfacesChanged();
   SetContentRects(upperPanel, lower != nullptr, upper);
   SetContentRects(lowerPanel, true, lower);
 }

@@ -15,6 +15,11 @@ struct OxuRayRefreshRows {
   std::size_t count = 0;
   std::vector<engine::Matrix4x4> matrices;
   bool inUse = false;  // a refresh is running: a nested one must not reuse the rows
+  // Set by whatever changes what the ray surfaces are made of (the view's operations and its
+  // frame step); the engine's activation revision covers objects shown or hidden directly. A
+  // clean memo at the same activation revision answers without rebuilding.
+  bool dirty = true;
+  std::uint64_t activationRevision = 0;
   // Stages the next row with every field at its default; the refresh keeps it or drops it.
   RaySurfaceInfo& Begin();
 };

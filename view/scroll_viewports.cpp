@@ -57,9 +57,16 @@ float OxuScrollViewports::ContentHeight(const View& view, const SurfacePtr& surf
 }
 
 bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, ScrollViewportInfo& info) const {
-  info = ScrollViewportInfo{};
+  // Reset field by field, so a caller's record keeps its texts' capacity from frame to frame.
+  info.logicalKey.clear();
+  info.identity.clear();
+  info.viewport = nullptr;
+  info.region = engine::Rect();
+  info.axisWorld = Vector3();
+  info.geometryEpoch = 0;
+  info.viewportExtentMetres = info.contentExtentMetres = info.overflowMetres = info.offsetMetres = 0.0F;
   if (QueriesBlocked() || sourceKey.empty()) return false;
-  std::string key(sourceKey);
+  std::string_view key = sourceKey;
   // A button on a page panel stands for its page.
   for (const auto& button : view_.buttonSurfaces) {
     if (button->key != key || !OxuSurfaceRegistry::IsShown(button)) continue;
@@ -75,20 +82,21 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
   RectRef viewport;
   float contentExtent = 0.0F;
   float offset = 0.0F;
-  if (key == kBackgroundList || (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(Keys::AppIdOf(key)))) {
+  if (key == kBackgroundList ||
+      (Keys::StartsWith(key, Keys::AppPrefix) && view_.FindApp(key.substr(Keys::AppPrefix.size())))) {
     if (!view_.backgroundRoot) return false;
     viewport = view_.backgroundRoot;
     contentExtent = viewport->rect().height() + BackgroundMaximumOffset();
     offset = view_.background.PixelOffset();
-    info.logicalKey = std::string(kBackgroundList);
-    info.identity = std::string(kBackgroundList);
+    info.logicalKey.assign(kBackgroundList);
+    info.identity.assign(kBackgroundList);
   } else if (const auto row = view_.picker.TabRowViewport(key)) {
     viewport = row->viewport;
     if (!viewport) return false;
     contentExtent = row->contentExtent;
     offset = row->offset;
-    info.logicalKey = row->logicalKey;
-    info.identity = row->logicalKey;
+    info.logicalKey.assign(row->logicalKey);
+    info.identity.assign(row->logicalKey);
   } else {
     auto page = Keys::StartsWith(key, kContentPrefix) ? PageOfLogical(key) : view_.InstanceForSource(key);
     if (!page) return false;
@@ -97,8 +105,8 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
     if (!viewport) return false;
     contentExtent = ContentHeight(panel);
     offset = page->scrollPosition * std::max(0.0F, contentExtent - viewport->rect().height());
-    info.logicalKey = std::string(kContentPrefix) + page->identity;
-    info.identity = page->identity;
+    info.logicalKey.assign(kContentPrefix).append(page->identity);
+    info.identity.assign(page->identity);
   }
 
   const bool horizontal = Keys::StartsWith(info.logicalKey, Keys::PickerPrefix);

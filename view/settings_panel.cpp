@@ -65,11 +65,13 @@ void OxuMockWorkspaceView::BuildSettingsPanel() {
 void OxuMockWorkspaceView::LoadLayoutSettings() { settings.Load(); }
 
 bool OxuMockWorkspaceView::OpenSettingsPanel() {
+  MarkRaySurfacesChanged();
   std::string failure;
   return settings.Open(failure);
 }
 
-void OxuMockWorkspaceView::CloseSettingsPanel() { settings.Close("button:settings-close"); }
+void OxuMockWorkspaceView::CloseSettingsPanel() {
+  MarkRaySurfacesChanged(); settings.Close("button:settings-close"); }
 
 bool OxuMockWorkspaceView::RestoreDefaultSettings() {
   std::string failure;

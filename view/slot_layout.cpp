@@ -85,6 +85,7 @@ void OxuMockWorkspaceView::FinishPose(const Pose& pose) {
 }
 
 void OxuMockWorkspaceView::RenderLayoutPoses(const std::vector<std::shared_ptr<Pose>>& poses, float progress) {
+  MarkRaySurfacesChanged();
   const float p = Mathf::Clamp01(progress);
   const float e = Mathf::Clamp01(p * p * (3.0F - 2.0F * p));
   const float wave = Mathf::Sin(Mathf::PI * p);
@@ -122,6 +123,7 @@ engine::Routine OxuMockWorkspaceView::AnimateLayout(std::vector<std::shared_ptr<
 }
 
 void OxuMockWorkspaceView::ApplyLayout(bool animated) {
+  MarkRaySurfacesChanged();
   CancelBackgroundScroll("layout-applied", true);
   background.StopButtonAnimation();
   scrollGeometryEpoch += 1;

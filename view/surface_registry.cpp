@@ -419,6 +419,13 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     view_.raySurfaces.clear();
     return;
   }
+  OxuRayRefreshRows& memo = view_.rayRefreshRows;
+  const std::uint64_t activation = view_.gameObject()->ActivationRevision();
+  if (!memo.inUse && !memo.dirty && memo.activationRevision == activation) return;
+  if (!memo.inUse) {
+    memo.dirty = false;
+    memo.activationRevision = activation;
+  }
   // The rows and matrices are built into the view's buffers kept from the last refresh, so a
   // steady scene compares in place and allocates nothing. A refresh reached from inside another
   // (a handler of the drop cache) works on its own rows.

@@ -351,6 +351,7 @@ void OxuMockWorkspaceView::AddWingPoses(std::vector<std::shared_ptr<Pose>>& pose
 }
 
 void OxuMockWorkspaceView::SetMovementLayout(float amount) {
+  MarkRaySurfacesChanged();
   if (!std::isfinite(amount) || amount < 0.0F || amount > 1.0F) {
     throw engine::ArgumentOutOfRangeException("amount");
   }

@@ -212,6 +212,7 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     std::vector<std::string> snapshots;
     std::sort(options.snapshotTimes.begin(), options.snapshotTimes.end());
     std::size_t nextSnapshot = 0;
+    if (options.beforeFirstFrame) options.beforeFirstFrame();
     while (player.StepFrame()) {
       // The frame just played shows session time (frames played - 1) / rate.
       const double shown = static_cast<double>(player.framesPlayed() - 1) / session.frameRate;
@@ -228,8 +229,10 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
 
     const std::string conversationState = conversation ? conversation->Describe() : std::string();
     std::optional<WorkspaceRunReport> workspace;
+    std::optional<FeatureTable> features;
     if (runtime) {
       workspace = PublishWorkspaceRun(*runtime, *folder);
+      features = ReachedFeatures(*runtime);
       if (!workspace->runningCopyProblem.empty()) {
         problems.Add("the running copy " + folder->FilePath(kRunningReportFile), workspace->runningCopyProblem);
       }
@@ -268,6 +271,8 @@ int RunMockWorkspace(const std::vector<std::string>& args, const MockWorkspaceOp
     if (conversation) out << "  pet conversation: " << conversationState << "\n";
     if (!endSnapshot.empty()) out << "  snapshot: " << endSnapshot << "\n";
     for (const auto& path : snapshots) out << "  snapshot: " << path << "\n";
+    if (features) features->Print(out);
+    if (!snapshots.empty()) out << "  pictures: " << snapshots.size() << " snapshots in " << outFolder << "\n";
     if (!problems.Empty()) {
       problems.Print(err);
       err << "oxu-mock-workspace: the session played but its outputs are incomplete (exit status "

@@ -1,6 +1,7 @@
 #pragma once
 // The mock workspace program: loads the workspace scene, runs the start-up hooks and plays a
 // session file headless into a persistent data folder, then writes the session summary there.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct MockWorkspaceOptions {
   std::string conversationGateway{};
   // The microphone's recording for that conversation (raw 16000 Hz mono PCM16); empty: silence.
   std::string conversationCapture{};
+  // Called once the workspace runs, just before the session's first frame (a benchmark adds its
+  // frame probes there).
+  std::function<void()> beforeFirstFrame{};
 };
 
 // Exit statuses of the program.

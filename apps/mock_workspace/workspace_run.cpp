@@ -1,6 +1,7 @@
 #include "apps/mock_workspace/workspace_run.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "platform/engine/core/game_object.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/services/file_system.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/built_in_resources.h"
+#include "platform/json/record_io.h"
 #include "pet/asset/pet_resources.h"
 #include "pet/host/runtime_pet_host.h"
 #include "runtime/content_mode.h"
@@ -16,6 +18,7 @@
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
 #include "view/demo/demo_visual_assets.h"
+#include "view/settings/layout_settings_store.h"
 
 namespace oxu {
 namespace {
@@ -33,6 +36,18 @@ std::string WriterProblem(const OxuGestureWorkspaceRuntime& runtime) {
 }
 
 }  // namespace
+
+FeatureTable ReachedFeatures(const OxuGestureWorkspaceRuntime& runtime) {
+  json::ParseLimits limits;
+  limits.maxBytes = kMaxReportBytes;
+  const json::Document report = json::ParseDocument(json::ToJson(runtime.SessionReport()), limits);
+  OxuWorkspaceLayoutSettingsStore store{std::string(OxuWorkspaceLayoutSettingsStore::DefaultPreferenceKey)};
+  std::string failure;
+  const OxuWorkspaceLayoutSettings stored = store.Load(failure);
+  std::optional<double> storedLeftInset;
+  if (failure.empty()) storedLeftInset = stored.leftInsetDegrees;
+  return FeatureTable::FromReport(report, storedLeftInset);
+}
 
 void PreparePet(OxuGestureWorkspaceRuntime& runtime, const std::string& petModel, std::ostream& err) {
   // The pet's resources ship with the headset app; here they come from the generated model folder,

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "apps/mock_workspace/feature_table.h"
 #include "apps/mock_workspace/output_folder.h"
 #include "apps/mock_workspace/workspace_scene.h"
 #include "platform/engine/core/ref.h"
@@ -33,6 +34,9 @@ engine::Ref<OxuGestureWorkspaceRuntime> PrepareWorkspaceRuntime(const WorkspaceS
 // Saves the running report and keeps a copy of it beside the live one (which the runtime rewrites
 // as "closed" when the program ends). A copy that cannot be made is named with its reason.
 WorkspaceRunReport PublishWorkspaceRun(OxuGestureWorkspaceRuntime& runtime, const OutputFolder& folder);
+
+// The features the run reached, from its report and the layout settings it stored.
+FeatureTable ReachedFeatures(const OxuGestureWorkspaceRuntime& runtime);
 
 // After the runtime is destroyed: empty when its live report on disk holds the run's last state,
 // else why it does not.

@@ -1,21 +1,25 @@
 // The workspace runtime's frame step in a calibrated session with both hands tracked: its median,
 // 99th-percentile and largest time and the heap allocations it makes per frame, on the frame step's
-// own thread (the shared counting operator new), with the process-wide count beside it. Two cases:
-// hands moving in front of the chest (nothing touched), and both index fingertips pressed 3 cm
-// through panels so that the hand display limiter holds them.
+// own thread (the shared counting operator new), with the process-wide count beside it. Cases:
+// hands moving in front of the chest (nothing touched), both index fingertips pressed 3 cm through
+// panels so that the hand display limiter holds them, a card carried over a touched page, and a
+// fingertip sweeping the background list.
 //
 // The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
 // the routines and the limiter's late step, last of all. Two probe components whose execution
 // orders bracket the runtime's also take the runtime's own share. Steady frames are those that
-// write no report row, no limiter observation and no save.
+// write no report row, no limiter observation and no save; the runtime's quiet frames those in
+// which the runtime writes no row (whatever the limiter does after it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
@@ -200,6 +204,11 @@ class CalibratedWorkspace {
     long long steadyAllocations = 0;
     long long steadyProcessAllocations = 0;
     long long allAllocations = 0;
+    std::array<long long, 6> rowFrames{};
+    long long quietFrames = 0;
+    long long quietAllocations = 0;
+    long long quietRuntimeAllocations = 0;
+    std::vector<double> quietMs;
     const auto& report = runtime_->SessionReport();
     const auto limiter = runtime_->HandSurfaceVisual();
     for (auto _ : state) {
@@ -214,6 +223,7 @@ class CalibratedWorkspace {
       const auto* lastHoldingRow = report.holdingObservations.empty() ? nullptr : report.holdingObservations.back().get();
       const auto eventRows = report.events.size();
       const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
+      const auto* lastScrollRow = report.scrollObservations.empty() ? nullptr : report.scrollObservations.back().get();
       Set(next());
       const std::int64_t allocations = bench::ThreadAllocationCount();
       const std::int64_t processAllocations = bench::AllocationCount();
@@ -237,7 +247,21 @@ class CalibratedWorkspace {
           (!report.contactObservations.empty() && report.contactObservations.back().get() != lastContactRow) ||
           report.holdingObservations.size() != holdingRows ||
           (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
-          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent);
+          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent) ||
+          (!report.scrollObservations.empty() && report.scrollObservations.back().get() != lastScrollRow);
+      // Quiet: no report row of any kind but the limiter's own per-frame samples.
+      if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow && !handRow) {
+        ++quietFrames;
+        quietAllocations += made;
+        quietRuntimeAllocations += runtimeShare_.allocations;
+        quietMs.push_back(seconds * 1000.0);
+      }
+      rowFrames[0] += report.diagnostics.snapshots != snapshots;
+      rowFrames[1] += frameRow;
+      rowFrames[2] += movementRow;
+      rowFrames[3] += limiterRow;
+      rowFrames[4] += rayRow;
+      rowFrames[5] += handRow;
       if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !limiterRow && !rayRow && !handRow) {
         ++steadyFrames;
         steadyAllocations += made;
@@ -258,6 +282,12 @@ class CalibratedWorkspace {
     state.counters["allocations_per_steady_frame"] = perFrame(steadyAllocations, steadyFrames);
     state.counters["process_allocations_per_steady_frame"] = perFrame(steadyProcessAllocations, steadyFrames);
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocations_per_quiet_frame"] = perFrame(quietAllocations, quietFrames);
+    state.counters["runtime_allocations_per_quiet_frame"] = perFrame(quietRuntimeAllocations, quietFrames);
+    state.counters["quiet_median_ms"] = Percentile(quietMs, 0.5);
+    state.counters["quiet_p99_ms"] = Percentile(quietMs, 0.99);
+    state.counters["limiter_row_frames"] = static_cast<double>(rowFrames[3]);
     state.counters["ray_hits"] = (runtime_->RayReading(0).hasTarget ? 1 : 0) + (runtime_->RayReading(1).hasTarget ? 1 : 0);
   }
 
@@ -268,6 +298,18 @@ class CalibratedWorkspace {
   engine::Ref<OxuGestureWorkspaceRuntime> runtime_;
   Bracket runtimeShare_;
 };
+
+// The view's ray-surface revision, which the frame step reads several times a frame, on its own.
+void MeasureRayRevision(benchmark::State& state, OxuMockWorkspaceView& view) {
+  const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
+  const auto queryStarted = Clock::now();
+  constexpr int kQueries = 1000;
+  for (int i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(view.RaySurfaceRevision());
+  state.counters["view_ray_revision_ms"] =
+      std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
+  state.counters["view_ray_revision_allocations"] =
+      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
+}
 
 void CalibratedFrameStep(benchmark::State& state) {
   CalibratedWorkspace workspace;
@@ -295,16 +337,52 @@ void CalibratedFrameStep(benchmark::State& state) {
     }
   }
   workspace.Measure(state, poses);
-  // The view's ray-surface revision, which the frame step reads every calibrated frame, on its own.
+  MeasureRayRevision(state, *workspace.Runtime()->View());
+}
+
+// Both rays live over a full workspace: two pages in the slots, the left ray resting on the upper
+// page and the right one on the background list, each swaying a little. Every frame reads both
+// rays, drops stale targets, projects both onto their scroll viewports and builds both ray frames.
+void BothRaysOnTwoPagesAndTheList(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
   const auto view = workspace.Runtime()->View();
-  const std::int64_t allocationsBefore = bench::ThreadAllocationCount();
-  const auto queryStarted = Clock::now();
-  constexpr int kQueries = 1000;
-  for (int i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(view->RaySurfaceRevision());
-  state.counters["view_ray_revision_ms"] =
-      std::chrono::duration<double, std::milli>(Clock::now() - queryStarted).count() / kQueries;
-  state.counters["view_ray_revision_allocations"] =
-      static_cast<double>(bench::ThreadAllocationCount() - allocationsBefore) / kQueries;
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", CalibratedWorkspace::kLeftPalm);
+  const auto relaxedRight = HandAtPalm(xr::Handedness::Right, "relaxed", CalibratedWorkspace::kRightPalm);
+  workspace.Play(0.5, {relaxedLeft, relaxedRight});
+  for (const auto& [app, slot] : {std::pair{"app:codex", "slot:empty"}, std::pair{"app:notes", "slot:add-lower"}}) {
+    view->SetDrag(app, view->transform()->position(), 1.0F);
+    view->Commit(app, slot);
+    workspace.Play(1.0, {relaxedLeft, relaxedRight});
+  }
+  engine::Vector3 page;
+  engine::Vector3 list;
+  engine::Vector3 normal;
+  if (!view->LowerInstance() || !view->TryGetInteractionPoint("slot:upper", page, normal) ||
+      !view->TryGetInteractionPoint("background:list", list, normal)) {
+    state.SkipWithError("no two pages and list to point at");
+    return;
+  }
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float sway = 0.01F * std::sin(static_cast<float>(i) * 0.1F);
+    HandPair pair{HandAtPalm(xr::Handedness::Left, "relaxed", CalibratedWorkspace::kLeftPalm),
+                  HandAtPalm(xr::Handedness::Right, "relaxed", CalibratedWorkspace::kRightPalm)};
+    const auto aim = [&](xr::HandState& hand, const engine::Vector3& at) {
+      const engine::Vector3 target = at + engine::Vector3{sway, 0.5F * sway, 0.0F};
+      hand.pointerPose.rotation = engine::Quaternion::LookRotation((target - hand.pointerPose.position).normalized());
+    };
+    aim(pair.first, page);
+    aim(pair.second, list);
+    poses.push_back(std::move(pair));
+  }
+  workspace.Measure(state, poses);
+  state.counters["left_on_page"] = workspace.Runtime()->RayReading(0).targetKey.rfind("slot:", 0) == 0 ? 1.0 : 0.0;
+  state.counters["right_on_list"] = workspace.Runtime()->RayReading(1).hasTarget ? 1.0 : 0.0;
+  MeasureRayRevision(state, *view);
 }
 
 // A touch surface's point in world space and its normal towards the user.
@@ -422,6 +500,51 @@ void CarryingACardWhileTouchingAPage(benchmark::State& state) {
   state.counters["left_tap_key"] = workspace.Runtime()->SessionReport().contacts[0].tapKey == "slot:single" ? 1.0 : 0.0;
 }
 
+// The right index fingertip sweeps the background list up and down without leaving it, so one
+// natural scroll runs through every measured frame: the scroll contact, the sweep recogniser, the
+// list's motion model and its display offset; the left hand rests.
+void SweepingTheBackgroundList(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto view = workspace.Runtime()->View();
+  engine::Vector3 point;
+  engine::Vector3 normal;
+  if (!view->TryGetInteractionPoint("background:list", point, normal)) {
+    state.SkipWithError("no background list");
+    return;
+  }
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto space = rig ? rig->trackingSpace() : engine::Ref<engine::Transform>();
+  const engine::Vector3 up = engine::Vector3::ProjectOnPlane(engine::Vector3::up, normal).normalized();
+  // The fingertip `depth` metres in front of the list's centre and `along` metres up it.
+  const auto finger = [&](float along, float depth) {
+    const engine::Vector3 tip = point + up * along + normal * depth;
+    const engine::Vector3 into = normal * -1.0F;
+    return PointingHand(xr::Handedness::Right, space ? space->InverseTransformPoint(tip) : tip,
+                        space ? space->InverseTransformDirection(into) : into);
+  };
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
+  for (int frame = 0; frame <= 30; ++frame) {
+    workspace.Play({relaxedLeft, finger(-0.03F, 0.06F - 0.055F * static_cast<float>(frame) / 30.0F)});
+  }
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float along = -0.03F * std::cos(static_cast<float>(i) * 2.0F * 3.14159265F / 64.0F);
+    poses.emplace_back(relaxedLeft, finger(along, 0.005F));
+  }
+  const auto& report = workspace.Runtime()->SessionReport();
+  const std::int32_t startedBefore = report.scrollStarted;
+  const std::int32_t deltasBefore = report.scrollDeltaFrames;
+  workspace.Measure(state, poses);
+  state.counters["scrolls_started"] = report.scrollStarted - startedBefore;
+  state.counters["scroll_delta_frames"] = report.scrollDeltaFrames - deltasBefore;
+  state.counters["list_owned_by_sweep"] =
+      !report.scrollObservations.empty() && report.scrollObservations.back()->capturedScrollViewport == "background:list";
+}
+
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
 // From the runtime's frame step to the end of the hand display limiter's late step: the runtime,
 // the pet's touch frame, the character runtime, expression player and rig late steps and the
@@ -510,8 +633,10 @@ void CalibratedFrameWithPet(benchmark::State& state) {
 
 
 BENCHMARK(CalibratedFrameStep)->ArgName("rays")->Arg(0)->Arg(1)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BothRaysOnTwoPagesAndTheList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SweepingTheBackgroundList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -152,6 +152,7 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
 
   struct Side {
     int index = 0;
+    ScrollProjection rawProjection;  // the raw ray's projection, kept for its texts' capacity
     std::int32_t observedFrame = -1;
     std::int32_t observedVersion = -1;
     std::int32_t drivenFrame = -1;
@@ -226,6 +227,7 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   [[nodiscard]] static bool CastReady(const engine::Ray& ray);
 
   // ---- Scroll projection (..._projection.cpp) ----
+  static void ResetProjection(ScrollProjection& projection);
   void ProjectOne(const SurfaceEntry& entry, const engine::Ray& ray, float range, ScrollProjection& out,
                   engine::Vector3& local) const;
 

@@ -9,13 +9,29 @@
 
 namespace oxu {
 
+// Back to an empty projection, keeping its texts' capacity for the next frame's call.
+void OxuWorkspaceRayInput::ResetProjection(ScrollProjection& projection) {
+  projection.valid = projection.withinFinite = projection.rawProjectionValid = projection.activeCapturePointer = false;
+  projection.sourceKey.clear();
+  projection.sourceIdentity.clear();
+  projection.sourceContext.clear();
+  projection.reason.assign("captured-scroll-source-not-current");
+  projection.generation = 0;
+  projection.worldPoint = projection.worldNormal = projection.localPointMetres = engine::Vector3();
+  projection.rawWorldPoint = projection.rawLocalPointMetres = engine::Vector3();
+  projection.actualPointerRay = projection.rawPointerRay = engine::Ray();
+  projection.actualPointerOrigin = projection.actualPointerDirection = engine::Vector3();
+  projection.rawPointerOrigin = projection.rawPointerDirection = engine::Vector3();
+  projection.frame = projection.dataVersion = 0;
+}
+
 void OxuWorkspaceRayInput::ProjectOne(const SurfaceEntry& entry, const engine::Ray& ray, float range,
                                       ScrollProjection& out, engine::Vector3& local) const {
-  out.sourceKey = entry.binding.key;
-  out.sourceIdentity = entry.binding.identity;
-  out.sourceContext = entry.binding.contextToken;
+  out.sourceKey.assign(entry.binding.key);
+  out.sourceIdentity.assign(entry.binding.identity);
+  out.sourceContext.assign(entry.binding.contextToken);
   out.generation = entry.binding.generation;
-  out.reason = "sdk-secondary-no-projection";
+  out.reason.assign("sdk-secondary-no-projection");
   out.valid = false;
   out.withinFinite = false;
   engine::Rect bounded;
@@ -34,12 +50,13 @@ void OxuWorkspaceRayInput::ProjectOne(const SurfaceEntry& entry, const engine::R
   out.worldPoint = hit.point;
   out.worldNormal = hit.normal;
   local = engine::Vector3::Scale(point, rect->lossyScale());
-  out.reason = out.withinFinite ? "sdk-secondary-inside-finite-scroll" : "sdk-secondary-captured-scroll-overshoot-only";
+  out.reason.assign(out.withinFinite ? "sdk-secondary-inside-finite-scroll"
+                                     : "sdk-secondary-captured-scroll-overshoot-only");
 }
 
 bool OxuWorkspaceRayInput::TryProjectScrollViewport(int index, std::string_view key, std::string_view identity,
                                                     std::uint64_t generation, ScrollProjection& projection) {
-  projection = ScrollProjection{};
+  ResetProjection(projection);
   Side* found = SideAt(index);
   const SurfaceEntry* entry = key.empty() ? nullptr : EntryFor(key);
   if (found == nullptr || entry == nullptr) return false;
@@ -58,7 +75,8 @@ bool OxuWorkspaceRayInput::TryProjectScrollViewport(int index, std::string_view 
   const float range = side.ray ? side.ray->maxRayLength() : 0.0F;
   ProjectOne(*entry, observation.actualPointerRay, range, projection, projection.localPointMetres);
   projection.actualPointerRay = observation.actualPointerRay;
-  ScrollProjection raw;
+  ScrollProjection& raw = side.rawProjection;
+  ResetProjection(raw);
   ProjectOne(*entry, observation.rawPointerRay, range, raw, raw.localPointMetres);
   projection.rawPointerRay = observation.rawPointerRay;
   projection.rawProjectionValid = raw.valid;

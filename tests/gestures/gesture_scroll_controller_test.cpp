@@ -301,6 +301,28 @@ TEST_F(ScrollTest, InvalidFramesAndOptions) {
        "INVALID_MOTION_REFERENCE"},
       {"jump", [](auto& g) { g.RawWrist.Y = 0.2; }, Kind::Cancelled, "HAND_SAMPLE_JUMP"},
       {"axis turned", [](auto& g) { g.SurfaceAxis = {0.0, 1.0, 0.1}; }, Kind::Cancelled, "SURFACE_AXIS_CHANGED"},
+      // What the routing marks invalid or implausible, in the order checked.
+      {"contact not observed", [](auto& g) { g.ContactObservationValid = false; }, Kind::Cancelled,
+       "CONTACT_NOT_OBSERVED"},
+      {"pose not observed", [](auto& g) { g.PoseObservationValid = false; }, Kind::Cancelled, "POSE_NOT_OBSERVED"},
+      {"head turned from the reference", [](auto& g) { g.FrameStable = false; }, Kind::Cancelled,
+       "REFERENCE_UNSTABLE"},
+      {"contact checked before the reference",
+       [](auto& g) { g.ContactObservationValid = g.FrameStable = false; }, Kind::Cancelled, "CONTACT_NOT_OBSERVED"},
+      {"captured source gone", [](auto& g) { g.CapturedSourceValid = false; }, Kind::Cancelled, "SOURCE_INVALID"},
+      {"geometry epoch advanced", [](auto& g) { g.SourceGeometryEpoch = 2; }, Kind::Cancelled,
+       "SOURCE_OR_GEOMETRY_CHANGED"},
+      {"another source", [](auto& g) { g.ContactSource = "content:other"; }, Kind::Cancelled,
+       "SOURCE_OR_GEOMETRY_CHANGED"},
+      {"non-finite wrist", [](auto& g) { g.RawWrist.Y = std::nan(""); }, Kind::Rejected, "INVALID_GEOMETRY"},
+      {"wrist jumps just over 0.15 m", [](auto& g) { g.RawWrist.Z += 0.1501; }, Kind::Cancelled, "HAND_SAMPLE_JUMP"},
+      {"motion point jumps just over 0.15 m",
+       [](auto& g) {
+         g.RawMotionPoint = g.RawWrist;
+         g.MotionPointIdentity = "wrist";
+         g.RawMotionPoint->Z += 0.1501;
+       },
+       Kind::Cancelled, "MOTION_POINT_SAMPLE_JUMP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,8 +334,16 @@ TEST_F(ScrollTest, InvalidFramesAndOptions) {
     EXPECT_EQ(r.Kind, c.kind);
     EXPECT_EQ(r.Reason, c.reason);
     EXPECT_EQ(r.Termination, Term::AbnormalCancellation);
+    EXPECT_TRUE(r.SuppressTap);
     EXPECT_FALSE(scroll.Snapshot().IsActive());
   }
+
+  // Just under the limit the wrist's move is a sweep, not a jump.
+  Reset();
+  ASSERT_EQ(Sweep(0.02).Kind, Kind::Started);
+  auto g = Touch(L, 1.1, 0.025);
+  g.RawWrist.Z += 0.1499;
+  EXPECT_EQ(Feed(g).Reason, "NATURAL_SWEEP");
 }
 
 }  // namespace
@@ -379,6 +409,99 @@ TEST_F(ScrollTest, AdmissionRefusalsAndHandOverToPalmAttach) {
   EXPECT_EQ(handed.Kind, Kind::Cancelled);
   EXPECT_EQ(handed.Reason, "ATTACH_TIMING_OWNS_HAND");
   EXPECT_EQ(handed.Termination, Term::AbnormalCancellation);
+}
+
+}  // namespace
+}  // namespace oxu
+
+namespace oxu {
+namespace {
+
+// Each limit carries 1e-9 m of slack (per-frame deltas 1e-10): a value that beats the limit by less
+// than the slack counts as at the limit, one that beats it by twice the slack does not.
+TEST_F(ScrollTest, LimitsHoldTheirSlackOnBothSides) {
+  constexpr double kInside = 0.5e-9;
+  constexpr double kOutside = 2e-9;
+  struct Case {
+    const char* name;
+    const char* source;
+    double start;   // the candidate's first sweep
+    double second;  // one more frame's position after the start, or NaN for none
+    const char* reason;
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      // The dead zone: a travel short of it by less than the slack starts.
+      {"page dead zone within the slack", "content:page", 0.012 - kInside, none, "NATURAL_SWEEP"},
+      {"page dead zone beyond the slack", "content:page", 0.012 - kOutside, none, "BELOW_SCROLL_DEADZONE"},
+      {"picker dead zone within the slack", "picker:tabs", 0.025 - kInside, none, "NATURAL_SWEEP"},
+      {"picker dead zone beyond the slack", "picker:tabs", 0.025 - kOutside, none, "BELOW_SCROLL_DEADZONE"},
+      // A picker return: back by the reverse distance plus less than the slack only pauses.
+      {"picker return within the slack", "picker:tabs", 0.03, 0.03 - 0.003 - kInside, "SWEEP_PAUSED"},
+      {"picker return beyond the slack", "picker:tabs", 0.03, 0.03 - 0.003 - kOutside, "RETURN_MOTION"},
+      // Per-frame motion on a page: at most the minimum delta plus 1e-10 is micro-motion.
+      {"micro-motion within the slack", "content:page", 0.02, 0.02 + 0.00005 + 0.5e-10, "SWEEP_MICRO_MOTION"},
+      {"micro-motion beyond the slack", "content:page", 0.02, 0.02 + 0.00005 + 2e-10, "NATURAL_SWEEP"},
+      {"no motion at all", "content:page", 0.02, 0.02, "SWEEP_PAUSED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    const auto started = Sweep(c.start, c.source);
+    if (std::isnan(c.second)) {
+      EXPECT_EQ(started.Reason, c.reason);
+      continue;
+    }
+    ASSERT_EQ(started.Kind, Kind::Started);
+    EXPECT_EQ(Feed(Touch(L, 1.1, c.second, c.source)).Reason, c.reason);
+  }
+}
+
+// The background list scrolls along its main axis and also takes a sweep across it, on whichever
+// axis travelled strictly further.
+TEST_F(ScrollTest, TheSecondaryAxisTakesASweepThatTravelsFurtherAcross) {
+  const auto across = [](double t, double x, double y) {
+    auto f = Touch(L, t, y, "background:list");
+    f.RawWrist.X = x;
+    f.SecondarySurfaceAxis = GesturePoint{1.0, 0.0, 0.0};
+    return f;
+  };
+  struct Case {
+    const char* name;
+    double x, y;
+    Kind kind;
+    bool secondary;
+    double delta;
+  };
+  const Case cases[] = {
+      {"across, beyond the dead zone", 0.015, 0.0, Kind::Started, true, 0.003},
+      {"across to the left", -0.015, 0.005, Kind::Started, true, -0.003},
+      {"along wins a tie", 0.014, 0.014, Kind::Started, false, 0.002},
+      {"along, further than across", 0.01, 0.016, Kind::Started, false, 0.004},
+      {"across, inside the dead zone", 0.011, 0.0, Kind::None, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    ASSERT_EQ(Feed(across(1.0, 0.0, 0.0)).Reason, "CONTACT_CANDIDATE");
+    const auto r = Feed(across(1.05, c.x, c.y));
+    EXPECT_EQ(r.Kind, c.kind);
+    EXPECT_EQ(r.Snapshot.UsesSecondaryAxis, c.secondary);
+    EXPECT_NEAR(r.DeltaMetres, c.delta, 1e-12);
+  }
+
+  // Once started across, motion along the main axis no longer scrolls; the secondary axis vanishing
+  // mid-sweep is an axis change.
+  Reset();
+  ASSERT_EQ(Feed(across(1.0, 0.0, 0.0)).Reason, "CONTACT_CANDIDATE");
+  ASSERT_TRUE(Feed(across(1.05, 0.02, 0.0)).Snapshot.UsesSecondaryAxis);
+  const auto along = Feed(across(1.1, 0.02, 0.01));
+  EXPECT_EQ(along.Reason, "SWEEP_PAUSED");
+  auto lost = Touch(L, 1.15, 0.01, "background:list");
+  lost.RawWrist.X = 0.02;
+  const auto r = Feed(lost);
+  EXPECT_EQ(r.Kind, Kind::Cancelled);
+  EXPECT_EQ(r.Reason, "SURFACE_AXIS_CHANGED");
 }
 
 }  // namespace

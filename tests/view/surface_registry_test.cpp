@@ -83,6 +83,7 @@ TEST_F(SurfaceRegistryTest, RevisionMovesOnlyWhenTheRaySurfacesChange) {
   EXPECT_EQ(registry().RaySurfaceRevision(), first);
   // Moving a panel by far less than float noise of its matrix is no change.
   view().upperPanel->rect->set_localPosition(Vector3(1e-9F, 0.0F, 0.5F));
+  view().MarkRaySurfacesChanged();
   EXPECT_EQ(registry().RaySurfaceRevision(), first);
 
   tilted_->rect->gameObject()->SetActive(false);
@@ -95,6 +96,7 @@ TEST_F(SurfaceRegistryTest, RevisionMovesOnlyWhenTheRaySurfacesChange) {
   // left as it was.
   const auto before = registry().RaySurfaces();
   view().upperPanel->rect->set_localPosition(Vector3(0.01F, 0.0F, 0.5F));
+  view().MarkRaySurfacesChanged();  // moved behind the view's back: the mover says so
   const auto after = registry().RaySurfaces();
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(before.front()->revision, first + 2);
@@ -154,6 +156,7 @@ TEST_F(SurfaceRegistryTest, OriginRecoveryLeavesOnlyTheRecenterButtonUsable) {
   for (const auto& info : registry().InteractionSurfaces()) EXPECT_FALSE(info->active) << info->key;
 
   view().notificationRecoveryPending = true;
+  view().MarkRaySurfacesChanged();
   for (const auto& info : registry().InteractionSurfaces()) {
     EXPECT_EQ(info->active, info->key == "button:recenter") << info->key;
   }
@@ -208,6 +211,7 @@ TEST_F(SurfaceRegistryTest, RepeatedQueriesOfASteadySceneStillSeeEveryLaterChang
   RaySurfaceInfoPtr before;
   ASSERT_TRUE(registry().TryGetRaySurface("app:codex", before));
   view().backgroundRoot->transform()->set_localRotation(engine::Quaternion::Euler(0.0F, 0.0F, 90.0F));
+  view().MarkRaySurfacesChanged();
   RaySurfaceInfoPtr after;
   ASSERT_TRUE(registry().TryGetRaySurface("app:codex", after));
   EXPECT_EQ(after->revision, revision + 2);

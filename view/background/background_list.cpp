@@ -46,12 +46,6 @@ bool SameOffset(float a, float b) {
   return std::fabs(a - b) < std::max(0.000001F * std::max(std::fabs(a), std::fabs(b)), 8.0F * FLT_TRUE_MIN);
 }
 
-std::string TwoDecimals(float value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-  return text;
-}
-
 }  // namespace
 
 OxuBackgroundListFeature::OxuBackgroundListFeature(OxuMockWorkspaceView& view) : view_(view) {}
@@ -131,16 +125,14 @@ void OxuBackgroundListFeature::Build() {
 }
 
 void OxuBackgroundListFeature::Update() {
-  view_.ClearDropCache();
-  if (!view_.backgroundRoot) return;
+  view_.MarkRaySurfacesChanged();
+  if (!view_.backgroundRoot) {
+    view_.ClearDropCache();
+    return;
+  }
   for (std::size_t index = 0; index < view_.backgroundCards.size() && index < view_.apps.size(); ++index) {
     const SurfacePtr& card = view_.backgroundCards[index];
     const App& app = view_.apps[index];
-    const auto found = std::find(order_.begin(), order_.end(), app.id);
-    const auto row = static_cast<float>(found - order_.begin());
-    card->rect->set_anchoredPosition(Vector2(0.0F, view_.geometry.backgroundRowSpacing * (1.0F - row) + pixelOffset_));
-    const Rect visible = view_.VisibleRegion(card->rect);
-    card->rect->gameObject()->SetActive(visible.height() > 0.0F && visible.width() > 0.0F);
     if (card->title) {
       card->title->set_text(app.symbol + "  " + app.name);
       card->title->set_color(app.accent);
@@ -158,12 +150,28 @@ void OxuBackgroundListFeature::Update() {
     card->baseColor = kCardColor;
     view_.demo.RefreshThumbnail(card, app.id, false, 0);
   }
+  labelledOffset_ = -1;
+  Reposition();
+}
+
+void OxuBackgroundListFeature::Reposition() {
+  view_.ClearDropCache();
+  if (!view_.backgroundRoot) return;
+  for (std::size_t index = 0; index < view_.backgroundCards.size() && index < view_.apps.size(); ++index) {
+    const SurfacePtr& card = view_.backgroundCards[index];
+    const auto found = std::find(order_.begin(), order_.end(), view_.apps[index].id);
+    const auto row = static_cast<float>(found - order_.begin());
+    card->rect->set_anchoredPosition(Vector2(0.0F, view_.geometry.backgroundRowSpacing * (1.0F - row) + pixelOffset_));
+    const Rect visible = view_.VisibleRegion(card->rect);
+    card->rect->gameObject()->SetActive(visible.height() > 0.0F && visible.width() > 0.0F);
+  }
   view_.ResetSurfaceColors();
-  if (view_.listLabel) {
+  if (view_.listLabel && labelledOffset_ != offset_) {
+    labelledOffset_ = offset_;
     const std::size_t count = order_.size();
     const auto first = static_cast<std::size_t>(offset_);
     view_.listLabel->set_text(std::to_string(first + 1) + "–" + std::to_string(std::min(count, first + 3)) + " / " +
-                        std::to_string(count) + " 个本地应用 · 连续滚动");
+                              std::to_string(count) + " 个本地应用 · 连续滚动");
   }
 }
 
@@ -204,6 +212,7 @@ float OxuBackgroundListFeature::MaximumOffset() const {
 }
 
 bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool allowElastic, bool synchronizeMotion) {
+  view_.MarkRaySurfacesChanged();
   const float scale =
       view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 0.000001F) : 0.001F;
   const float overshoot = allowElastic ? view_.geometry.backgroundOvershootMetres / scale : 0.0F;
@@ -217,8 +226,13 @@ bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool al
   const auto rows =
       static_cast<std::int32_t>(std::floor(value / std::max(view_.geometry.backgroundRowSpacing, 1.0F) + 0.00001F));
   offset_ = std::clamp(rows, 0, std::max(0, static_cast<std::int32_t>(order_.size()) - 3));
-  Update();
-  if (emit) view_.Emit("background-scroll:" + TwoDecimals(value));
+  Reposition();
+  if (emit) {
+    char number[48];
+    std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
+    scrollEventText_.assign("background-scroll:").append(number);
+    view_.Emit(scrollEventText_);
+  }
   return true;
 }
 

@@ -96,6 +96,9 @@ class OxuBackgroundListFeature {
 
  private:
   void EnsureMotion();
+  // The cards' places and visibility and the row label after the offset moved; their texts stay.
+  void Reposition();
+
 
   OxuMockWorkspaceView& view_;
   std::vector<std::string> order_;
@@ -113,6 +116,8 @@ class OxuBackgroundListFeature {
   bool lastCommitChanged_ = false;
   std::optional<std::string> loadFailure_;
   std::optional<std::string> saveFailure_;
+  std::int32_t labelledOffset_ = -1;  // the row the label shows
+  std::string scrollEventText_;       // kept for its capacity: the list moves every frame of a sweep
 };
 
 }  // namespace oxu

@@ -62,16 +62,13 @@ OxuDragAndDropFeature::OxuDragAndDropFeature(OxuMockWorkspaceView& view) : view_
 
 bool OxuDragAndDropFeature::CanGrab(std::string_view sourceKey) const {
   if (view_.settingsOpen || !view_.calibrated || view_.layoutAnimating || sourceKey.empty()) return false;
-  if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
-    return view_.FindApp(sourceKey.substr(Keys::AppPrefix.size())) != nullptr;
-  }
+  if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) return view_.FindApp(sourceKey.substr(Keys::AppPrefix.size())) != nullptr;
   return view_.InstanceForSource(sourceKey) != nullptr;
 }
 
 std::optional<std::string> OxuDragAndDropFeature::GrabContactSource(const Vector3& worldPoint,
                                                                    float depthTolerance) const {
-  if (view_.settingsOpen || !view_.initialized || !view_.calibrated || view_.IsAnimating() || IsDragging() ||
-      view_.picker.Occludes(worldPoint)) {
+  if (view_.settingsOpen || !view_.initialized || !view_.calibrated || view_.IsAnimating() || IsDragging() || view_.picker.Occludes(worldPoint)) {
     return std::nullopt;
   }
   for (auto it = view_.sourceSurfaces.rbegin(); it != view_.sourceSurfaces.rend(); ++it) {
@@ -145,10 +142,8 @@ void OxuDragAndDropFeature::BuildBackgroundInsertionTargets() {
     if (!upperCard || !lowerCard || !upperCard->rect || !lowerCard->rect) continue;
     const Rect lowerRect = lowerCard->rect->rect();
     const Rect upperRect = upperCard->rect->rect();
-    const float bottom =
-        std::max(-h, lowerCard->rect->localPosition().y + lowerRect.yMax() * lowerCard->rect->localScale().y);
-    const float top =
-        std::min(h, upperCard->rect->localPosition().y + upperRect.yMin() * upperCard->rect->localScale().y);
+    const float bottom = std::max(-h, lowerCard->rect->localPosition().y + lowerRect.yMax() * lowerCard->rect->localScale().y);
+    const float top = std::min(h, upperCard->rect->localPosition().y + upperRect.yMin() * upperCard->rect->localScale().y);
     if (top - bottom > 0.0F) {
       AddInsertion(kBeforePrefix, order[i], Rect(x, bottom, cardWidth, top - bottom));
     }
@@ -163,8 +158,7 @@ std::span<const DropTargetRegion> OxuDragAndDropFeature::BuildTargetsFor(std::st
       AddTarget(kSlotOrigin, {}, origin, origin->rect->rect(), DropTargetRegion::OriginDepthMetres);
     }
     if (view_.backgroundRoot && view_.backgroundDropPlane) {
-      AddTarget(kBackgroundReturn, {}, view_.backgroundDropPlane, view_.backgroundRoot->rect(),
-                DropTargetRegion::BackgroundDepthMetres);
+      AddTarget(kBackgroundReturn, {}, view_.backgroundDropPlane, view_.backgroundRoot->rect(), DropTargetRegion::BackgroundDepthMetres);
     }
   } else if (Keys::StartsWith(sourceKey, Keys::AppPrefix)) {
     BuildSlotTargets();
@@ -177,8 +171,7 @@ bool OxuDragAndDropFeature::InsertionTargetShown(std::string_view targetKey) {
   ClearTargets();
   BuildBackgroundInsertionTargets();
   const auto insertions = Targets();
-  return std::any_of(insertions.begin(), insertions.end(),
-                     [&](const DropTargetRegion& t) { return t.key == targetKey; });
+  return std::any_of(insertions.begin(), insertions.end(), [&](const DropTargetRegion& t) { return t.key == targetKey; });
 }
 
 bool OxuDragAndDropFeature::TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal) {
@@ -258,8 +251,7 @@ void OxuDragAndDropFeature::TintGrabSource(const std::string& sourceKey, float p
     const engine::Color& base = source->baseColor;
     const float t = Mathf::Clamp01(0.25F + 0.55F * Mathf::Clamp01(progress));
     source->image->set_color(engine::Color(base.r + (kSourceTint.r - base.r) * t, base.g + (kSourceTint.g - base.g) * t,
-                                           base.b + (kSourceTint.b - base.b) * t,
-                                           base.a + (kSourceTint.a - base.a) * t));
+                                           base.b + (kSourceTint.b - base.b) * t, base.a + (kSourceTint.a - base.a) * t));
   }
 }
 
@@ -531,10 +523,9 @@ void OxuDragAndDropFeature::StopEdgeScroll() {
 }
 
 void OxuDragAndDropFeature::UpdateHeldDrag(const Vector3& rawProxy, const std::string& sourceKey, double now) {
-  const bool proceed =
-      view_.initialized && view_.calibrated && !view_.layoutAnimating && trackingAvailable_ && source_ == sourceKey &&
-      CanGrab(sourceKey) && std::isfinite(now) && view_.backgroundRoot &&
-      OxuSurfaceGeometry::Contains(view_.backgroundRoot, rawProxy, DropTargetRegion::BackgroundDepthMetres);
+  const bool proceed = view_.initialized && view_.calibrated && !view_.layoutAnimating && trackingAvailable_ &&
+                       source_ == sourceKey && CanGrab(sourceKey) && std::isfinite(now) && view_.backgroundRoot &&
+                       OxuSurfaceGeometry::Contains(view_.backgroundRoot, rawProxy, DropTargetRegion::BackgroundDepthMetres);
   if (!proceed) {
     StopEdgeScroll();
     return;
@@ -542,8 +533,7 @@ void OxuDragAndDropFeature::UpdateHeldDrag(const Vector3& rawProxy, const std::s
   TickHeldEdge(rawProxy, sourceKey, now, true);
 }
 
-void OxuDragAndDropFeature::TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now,
-                                         bool palmPath) {
+void OxuDragAndDropFeature::TickHeldEdge(const Vector3& point, const std::string& sourceKey, double now, bool palmPath) {
   if (!OxuSurfaceGeometry::Finite(point) || !std::isfinite(now)) {
     StopEdgeScroll();
     return;
@@ -575,20 +565,17 @@ void OxuDragAndDropFeature::TickHeldEdge(const Vector3& point, const std::string
     edgeObservedAt_ = now;
     const double dwellEnd = edgeEnteredAt_ + std::max<double>(view_.geometry.backgroundEdgeDwellSeconds, 0.35);
     if (now <= dwellEnd) {
-      ShowEdgePreparation(
-          static_cast<float>(std::clamp((now - edgeEnteredAt_) / (dwellEnd - edgeEnteredAt_), 0.0, 1.0)));
+      ShowEdgePreparation(static_cast<float>(std::clamp((now - edgeEnteredAt_) / (dwellEnd - edgeEnteredAt_), 0.0, 1.0)));
       return;
     }
     const double step = now - std::max(previous, dwellEnd);
-    const double acceleration = std::clamp(
-        (now - dwellEnd) / std::max<double>(view_.geometry.backgroundEdgeAccelerationSeconds, 0.01), 0.0, 1.0);
+    const double acceleration =
+        std::clamp((now - dwellEnd) / std::max<double>(view_.geometry.backgroundEdgeAccelerationSeconds, 0.01), 0.0, 1.0);
     const double initial = view_.geometry.backgroundEdgeInitialRowsPerSecond;
-    const double rowsPerSecond =
-        std::max(0.0, initial + (view_.geometry.backgroundEdgeMaxRowsPerSecond - initial) * acceleration);
+    const double rowsPerSecond = std::max(0.0, initial + (view_.geometry.backgroundEdgeMaxRowsPerSecond - initial) * acceleration);
     view_.background.StopButtonAnimation();
-    view_.SetBackgroundPixelOffset(view_.background.PixelOffset() + view_.geometry.backgroundRowSpacing * direction *
-                                                                        static_cast<float>(step * rowsPerSecond),
-                                   true);
+    view_.SetBackgroundPixelOffset(
+        view_.background.PixelOffset() + view_.geometry.backgroundRowSpacing * direction * static_cast<float>(step * rowsPerSecond), true);
     if ((direction < 0.0F && view_.background.PixelOffset() <= 0.0F) ||
         (direction > 0.0F && view_.background.PixelOffset() >= view_.BackgroundMaximumOffset())) {
       StopEdgeScroll();
@@ -623,31 +610,6 @@ void OxuDragAndDropFeature::RaySurfacesChanged() {
   rayHasCurrentHit_ = false;
   highlighted_.reset();
   HideHeldCue();
-}
-
-void OxuDragAndDropFeature::UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
-                                         const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                         std::uint64_t generation) {
-  if (!identity || !view_.AssignSourceIdentity(dropIdentityScratch_, sourceKey) || dropIdentityScratch_ != *identity) {
-    return;
-  }
-  SetDrag(sourceKey, worldHit, 1.0F);
-  rayDragActive_ = true;
-  rayDropLeaseRevision_ = view_.RaySurfaceRevision();
-  rayHasCurrentHit_ = hitKey.has_value() && generation == rayDropLeaseRevision_;
-}
-
-bool OxuDragAndDropFeature::ResolveRayDropTarget(const std::string& sourceKey,
-                                                const std::optional<std::string>& identity,
-                                                const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                                std::uint64_t generation, std::string& target) {
-  target.clear();
-  if (!hitKey || !identity || generation != view_.RaySurfaceRevision()) return false;
-  if (!view_.AssignSourceIdentity(dropIdentityScratch_, sourceKey) || dropIdentityScratch_ != *identity) return false;
-  const auto found = DropTarget(worldHit, sourceKey);
-  if (!found) return false;
-  target = *found;
-  return true;
 }
 
 }  // namespace oxu

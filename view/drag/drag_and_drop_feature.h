@@ -70,11 +70,6 @@ class OxuDragAndDropFeature {
   void UpdateHeldRay(const std::string& sourceKey, std::string_view expectedSourceIdentity,
                      std::string_view hitSurfaceKey, const Vector3& sdkHitWorldPoint,
                      std::uint64_t expectedRaySurfaceRevision, double now);
-  void UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
-                     const std::optional<std::string>& hitKey, const Vector3& worldHit, std::uint64_t generation);
-  bool ResolveRayDropTarget(const std::string& sourceKey, const std::optional<std::string>& identity,
-                            const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                            std::uint64_t generation, std::string& target);
   // The drop surfaces the last request built.
   [[nodiscard]] const RayDropList& RayDropSurfaces() const { return rayDropSurfaces_; }
   // The ray surfaces changed: a ray lease taken on the old ones no longer holds.

@@ -15,10 +15,12 @@ std::optional<std::string> OxuMockWorkspaceView::GrabContactSource(const Vector3
 }
 
 void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& worldProxy, float progress) {
+  MarkRaySurfacesChanged();
   drag.SetDrag(sourceKey, worldProxy, progress);
 }
 
-void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) { drag.SetTrackingAvailable(available); }
+void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) {
+  MarkRaySurfacesChanged(); drag.SetTrackingAvailable(available); }
 
 std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& worldProxy, const std::string& sourceKey) {
   return drag.DropTarget(worldProxy, sourceKey);
@@ -49,6 +51,7 @@ bool OxuMockWorkspaceView::ResolveRayDropTarget(std::string_view sourceKey, std:
 
 void OxuMockWorkspaceView::SetRayDragDisplay(const std::string& sourceKey, const Vector3& displayPoint, float progress,
                                              const std::optional<std::string>& validatedTargetKey, bool hasCurrentHit) {
+  MarkRaySurfacesChanged();
   drag.SetRayDragDisplay(sourceKey, displayPoint, progress, validatedTargetKey, hasCurrentHit);
 }
 
@@ -59,24 +62,13 @@ void OxuMockWorkspaceView::UpdateHeldRay(const std::string& sourceKey, std::stri
                      now);
 }
 
-void OxuMockWorkspaceView::UpdateHeldRay(const std::string& sourceKey, const std::optional<std::string>& identity,
-                                         const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                         std::uint64_t generation) {
-  drag.UpdateHeldRay(sourceKey, identity, hitKey, worldHit, generation);
-}
-
-bool OxuMockWorkspaceView::ResolveRayDropTarget(const std::string& sourceKey,
-                                                const std::optional<std::string>& identity,
-                                                const std::optional<std::string>& hitKey, const Vector3& worldHit,
-                                                std::uint64_t generation, std::string& target) {
-  return drag.ResolveRayDropTarget(sourceKey, identity, hitKey, worldHit, generation, target);
-}
-
 bool OxuMockWorkspaceView::Commit(const std::string& sourceKey, const std::string& targetKey) {
+  MarkRaySurfacesChanged();
   return drag.Commit(sourceKey, targetKey);
 }
 
-void OxuMockWorkspaceView::CancelDrag(std::string_view reason) { drag.CancelDrag(reason); }
+void OxuMockWorkspaceView::CancelDrag(std::string_view reason) {
+  MarkRaySurfacesChanged(); drag.CancelDrag(reason); }
 
 void OxuMockWorkspaceView::ClearDrag(bool preserveProxy) { drag.ClearDrag(preserveProxy); }
 

@@ -14,6 +14,7 @@ using Keys = InteractionKeys;
 // Called every frame with mostly the same texts: a label is only given a new string when its text
 // changes.
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
+  MarkRaySurfacesChanged();
   AssignText(statusLabel, message);
   AssignText(modeLabel, demo.Active() ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
 }
@@ -35,6 +36,7 @@ void OxuMockWorkspaceView::SetLabelText(const TextRef& label, const std::string&
 bool OxuMockWorkspaceView::HasLabel(const TextRef& label) { return static_cast<bool>(label); }
 
 void OxuMockWorkspaceView::SetFollowing(bool value) {
+  MarkRaySurfacesChanged();
   if (value != following) {
     CloseSettingsPanel();
     CancelSafariPicker("模式改变 · 未提交选页已取消");

@@ -131,6 +131,7 @@ std::string_view OxuSafariPickerFeature::TargetName(std::string_view targetKey) 
 }
 
 void OxuSafariPickerFeature::RefreshCards() {
+  view_.MarkRaySurfacesChanged();
   if (!snapshot_) return;
   const std::string prefix = Prefix() + ":tab:";
   for (int i = 0; i < CardCount && i < static_cast<int>(view_.safariTabCards.size()); ++i) {
@@ -193,6 +194,7 @@ engine::Routine OxuSafariPickerFeature::Slide(bool opening, int direction) {
 }
 
 void OxuSafariPickerFeature::RenderSlide(bool opening, int direction, float progress) {
+  view_.MarkRaySurfacesChanged();
   const SurfacePtr& panel = view_.safariPickerPanel;
   if (!panel) return;
   const float s = progress * progress * (3.0F - 2.0F * progress);
@@ -207,6 +209,7 @@ void OxuSafariPickerFeature::RenderSlide(bool opening, int direction, float prog
 }
 
 void OxuSafariPickerFeature::HideAtOnce() {
+  view_.MarkRaySurfacesChanged();
   StopSlide();
   view_.safariAnimating = false;
   if (view_.safariPickerPanel) view_.safariPickerPanel->rect->gameObject()->SetActive(false);
@@ -237,6 +240,7 @@ std::optional<OxuSafariPickerFeature::RowViewport> OxuSafariPickerFeature::TabRo
 }
 
 bool OxuSafariPickerFeature::ApplyScrollDelta(std::string_view logicalKey, float deltaMetres) {
+  view_.MarkRaySurfacesChanged();
   if (!snapshot_ || logicalKey != Prefix() || deltaMetres == 0.0F || !std::isfinite(deltaMetres)) return false;
   const int last = std::max(0, static_cast<int>(tabs_.size()) - CardCount);
   if ((deltaMetres < 0.0F && offset_ == 0) || (deltaMetres > 0.0F && offset_ == last)) {

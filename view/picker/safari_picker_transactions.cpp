@@ -111,6 +111,7 @@ bool OxuSafariPickerFeature::TryGetGestureStart(std::string_view sourceKey, cons
 bool OxuSafariPickerFeature::Begin(const std::string& transactionId, const std::string& targetKey,
                                    std::uint64_t workspaceRevision, std::uint64_t calibrationEpoch, int slideDirection,
                                    std::string& failure) {
+  view_.MarkRaySurfacesChanged();
   failure.clear();
   if (view_.settingsOpen || !view_.initialized || !view_.calibrated || view_.layoutAnimating || workspaceRevision == 0 ||
       calibrationEpoch == 0 || IsBlank(transactionId) || !view_.ValidPlacementTarget(targetKey)) {
@@ -156,6 +157,7 @@ bool OxuSafariPickerFeature::Begin(const std::string& transactionId, const std::
 }
 
 void OxuSafariPickerFeature::Cancel(std::string_view reason) {
+  view_.MarkRaySurfacesChanged();
   if (!snapshot_) return;
   view_.scrollGeometryEpoch += 1;
   const std::string transaction = snapshot_->transactionId;
@@ -175,6 +177,7 @@ bool OxuSafariPickerFeature::Blocked() const {
 
 bool OxuSafariPickerFeature::Activate(const std::string& key, std::uint64_t revision, std::uint64_t epoch,
                                       bool& committed, std::string& failure) {
+  view_.MarkRaySurfacesChanged();
   committed = false;
   failure.clear();
   if (Blocked() || key.empty()) {
@@ -273,6 +276,7 @@ bool OxuSafariPickerFeature::TryPickerTab(std::string_view key, const MockTab*& 
 }
 
 bool OxuSafariPickerFeature::Hover(std::string_view key) {
+  view_.MarkRaySurfacesChanged();
   const MockTab* tab = nullptr;
   SurfacePtr card;
   if (view_.settingsOpen || !snapshot_ || view_.IsAnimating() || !TryPickerTab(key, tab, card)) return false;

@@ -34,6 +34,7 @@ bool GameObject::isPrefab() const noexcept {
 }
 
 void GameObject::SetActive(bool value) { world_->SetActive(*this, value); }
+std::uint64_t GameObject::ActivationRevision() const noexcept { return world_->ActivationRevision(); }
 
 Scene GameObject::scene() const {
   const Transform* node = transform_;

@@ -52,6 +52,8 @@ class GameObject final : public Object {
   [[nodiscard]] bool isBeingDestroyed() const noexcept { return destroying_; }
   // Runs OnEnable/OnDisable (and first Awake) down the tree for every change of activity.
   void SetActive(bool value);
+  // The world's activation revision (see World::ActivationRevision).
+  [[nodiscard]] std::uint64_t ActivationRevision() const noexcept;
   [[nodiscard]] bool isPrefab() const noexcept;
   // The scene the object belongs to: the persistent scene for objects kept across loads.
   [[nodiscard]] Scene scene() const;

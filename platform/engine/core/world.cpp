@@ -120,6 +120,7 @@ void World::RefreshActivity(GameObject& object) {
 void World::SetActive(GameObject& object, bool value) {
   if (object.activeSelf_ == value) return;
   object.activeSelf_ = value;
+  ++activationRevision_;
   RefreshActivity(object);
 }
 
@@ -141,6 +142,7 @@ void World::Destroy(Object& target) {
 
 void World::DestroyImmediate(Object& target) {
   if (target.destroyed_) return;
+  ++activationRevision_;
   if (auto* object = dynamic_cast<GameObject*>(&target)) {
     DestroyObjectTree(*object);
   } else if (auto* component = dynamic_cast<Component*>(&target)) {

@@ -32,6 +32,9 @@ class World {
   // Lifecycle entry points used by GameObject, Behaviour and Transform.
   void AttachComponent(GameObject& object, std::shared_ptr<Component> component, int executionOrder);
   void SetActive(GameObject& object, bool value);
+  // Grows whenever an object is activated, deactivated or destroyed, so holders of derived state
+  // (what is shown) know when to look again.
+  [[nodiscard]] std::uint64_t ActivationRevision() const noexcept { return activationRevision_; }
   void SetEnabled(Behaviour& behaviour, bool value);
   // Runs the lifecycle calls that the activity of object and its subtree now call for.
   void RefreshActivity(GameObject& object);
@@ -79,6 +82,7 @@ class World {
   std::vector<std::shared_ptr<Behaviour>> ordered_;
   std::vector<Ref<Object>> destroyQueue_;
   std::uint64_t nextSequence_ = 1;
+  std::uint64_t activationRevision_ = 0;
   // The behaviour passes' snapshots, one buffer per nesting depth (a callback may step the engine
   // again), kept so that a steady frame's passes allocate nothing.
   std::deque<std::vector<std::shared_ptr<Behaviour>>> passSnapshots_;

@@ -35,6 +35,9 @@ struct HandPlacement {
   // `targetDepth` metres past its surface (negative: in front of it).
   std::string target;
   float targetDepth = 0.0F;
+  // Metres across the target's surface from its point: x to the right, y up (the tracking space's
+  // up laid into the surface's plane), so that a fingertip can sweep over a surface.
+  engine::Vector2 targetOffset;
 };
 
 struct HandKeyframe {
@@ -56,6 +59,9 @@ struct HandKeyframe {
   // An interaction key the pointer pose aims at instead of the shoulder-through-hand direction;
   // empty: not aimed. Held from the keyframe that sets it.
   std::string rayTarget;
+  // Where the aim lies from the target's point (metres, tracking-space axes); interpolated between
+  // keyframes, so a session can sweep a ray across a surface.
+  engine::Vector3 rayOffset;
   // Overrides of the pinch the shape's geometry gives.
   std::optional<float> pinchStrength;
   std::optional<bool> pinching;

@@ -32,7 +32,7 @@ bool SessionPlayer::StepFrame() {
     HandState state = MakeHandState(sample, hand, &head);
     if (sample.held != nullptr && !sample.held->rayTarget.empty()) {
       const TargetPoint aim = Resolve(sample.held->rayTarget, *sample.held, hand, "rayTarget");
-      state.pointerPose = SyntheticHand::PointerToward(state.pointerPose, aim.position);
+      state.pointerPose = SyntheticHand::PointerToward(state.pointerPose, aim.position + sample.rayOffset);
     }
     source_->SetHand(hand, state);
   }
@@ -69,7 +69,15 @@ engine::Vector3 SessionPlayer::Locate(const HandKeyframe& keyframe, Handedness h
   const HandPlacement& placement = keyframe.placement;
   if (placement.anchor != HandAnchor::Target) return WristForAnchor(keyframe, hand, placement.position);
   const TargetPoint point = Resolve(placement.target, keyframe, hand, "target");
-  return WristForAnchor(keyframe, hand, point.position - point.normal.normalized() * placement.targetDepth);
+  const engine::Vector3 normal = point.normal.normalized();
+  engine::Vector3 across = point.position;
+  if (placement.targetOffset.x != 0.0F || placement.targetOffset.y != 0.0F) {
+    // Up laid into the surface, and right of it as seen from the user's side.
+    const engine::Vector3 up = engine::Vector3::ProjectOnPlane(engine::Vector3::up, normal).normalized();
+    const engine::Vector3 right = engine::Vector3::Cross(normal, up).normalized();
+    across = across + right * placement.targetOffset.x + up * placement.targetOffset.y;
+  }
+  return WristForAnchor(keyframe, hand, across - normal * placement.targetDepth);
 }
 
 TargetPoint SessionPlayer::Resolve(const std::string& key, const HandKeyframe& keyframe, Handedness hand,

@@ -136,8 +136,8 @@ constexpr std::string_view kHeadsetKeys[] = {"hmdPresent", "userPresent", "input
 constexpr std::string_view kHeadKeys[] = {"time", "position", "rotation", "positionTracked", "orientationTracked"};
 constexpr std::string_view kHandKeys[] = {"time", "tracked", "dataValid", "highConfidence", "skeletonDataValid",
                                      "skeletonHighConfidence", "systemGesture", "pointerPoseValid", "fingerConfidence",
-                                     "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "rotation",
-                                     "pinch", "rayTarget"};
+                                     "scale", "pose", "curls", "wrist", "palm", "target", "targetDepth", "targetOffset",
+                                     "rotation", "pinch", "rayTarget", "rayOffset"};
 constexpr std::string_view kEventKeys[] = {"time", "type", "originType", "pose"};
 constexpr std::string_view kOriginPoseKeys[] = {"position", "rotation"};
 constexpr std::string_view kHandsKeys[] = {"left", "right"};
@@ -262,19 +262,26 @@ void ReadPlacement(const HandFields& keyframe, HandKeyframe& k) {
   if (given > 1) Fail(keyframe.Path(), "give only one of wrist, palm and target");
   // A depth alone moves the fingertip on the target held from the keyframe before.
   const bool targetHeld = k.placement.anchor == HandAnchor::Target && given == 0;
-  if (keyframe.Has("targetDepth") && !keyframe.Has("target") && !targetHeld) {
-    Fail(keyframe.Path("targetDepth"), "needs a target");
+  if (!keyframe.Has("target") && !targetHeld) {
+    if (keyframe.Has("targetDepth")) Fail(keyframe.Path("targetDepth"), "needs a target");
+    if (keyframe.Has("targetOffset")) Fail(keyframe.Path("targetOffset"), "needs a target");
   }
-  if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F};
-  if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F};
+  if (keyframe.Has("wrist")) k.placement = {HandAnchor::Wrist, keyframe.Child("wrist").Position(), {}, 0.0F, {}};
+  if (keyframe.Has("palm")) k.placement = {HandAnchor::Palm, keyframe.Child("palm").Position(), {}, 0.0F, {}};
   if (keyframe.Has("target")) {
     const Node target = keyframe.Child("target");
     std::string key = target.String();
     if (key.empty()) Fail(target.Path(), "must name a target");
     const float depth = keyframe.Has("targetDepth") ? static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0)) : 0.0F;
-    k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth};
+    k.placement = {HandAnchor::Target, Vector3::zero, std::move(key), depth, {}};
   } else if (targetHeld && keyframe.Has("targetDepth")) {
     k.placement.targetDepth = static_cast<float>(keyframe.Child("targetDepth").Number(-1.0, 1.0));
+  }
+  if (keyframe.Has("targetOffset")) {
+    const Node offset = keyframe.Child("targetOffset");
+    if (!offset.value.IsArray() || offset.value.Size() != 2) Fail(offset.Path(), "must be [x, y] in metres");
+    k.placement.targetOffset = {static_cast<float>(offset.Element(0).Number(-1.0, 1.0)),
+                                static_cast<float>(offset.Element(1).Number(-1.0, 1.0))};
   }
 }
 
@@ -360,6 +367,7 @@ std::vector<HandKeyframe> ReadHand(const Node& node, double duration) {
     Optional(keyframe, "rotation", k.rotation, &Node::Rotation);
     if (keyframe.Has("pinch")) ReadPinch(keyframe.Child("pinch"), k);
     if (keyframe.Has("rayTarget")) k.rayTarget = ReadRayTarget(keyframe.Child("rayTarget"));
+    Optional(keyframe, "rayOffset", k.rayOffset, &Node::Position);
     previous = k.time;
   }
   return keyframes;

@@ -69,6 +69,7 @@ HandSample SampleHand(const std::vector<HandKeyframe>& keyframes, double time, c
   sample.rotation = Quaternion::SlerpUnclamped(a.rotation, b.rotation, t);
   const Vector3 from = locate(a);
   sample.wrist = t > 0.0F ? Vector3::LerpUnclamped(from, locate(b), t) : from;
+  sample.rayOffset = Vector3::LerpUnclamped(a.rayOffset, b.rayOffset, t);
   return sample;
 }
 

@@ -22,6 +22,7 @@ struct HandSample {
   float scale = 1.0F;
   engine::Quaternion rotation = engine::Quaternion::identity;
   engine::Vector3 wrist;  // tracking space
+  engine::Vector3 rayOffset;
 };
 
 // The wrist position (tracking space) that puts a keyframe's anchor point where it says.

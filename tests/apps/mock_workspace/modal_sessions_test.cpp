@@ -2,52 +2,23 @@
 // drags a slider and pulls back to release it, the value is stored, and the next run of the
 // program starts with it; the Safari tab picker opens and a tapped tab becomes a page. Each run
 // shares the test's data folder, as two launches of the app do.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "apps/mock_workspace/mock_workspace_app.h"
-#include "tests/apps/mock_workspace/session_report_file.h"
-#include "platform/json/document.h"
+#include "tests/apps/mock_workspace/program_run.h"
 
 namespace oxu {
 namespace {
 
-const std::string kRoot = OXU_SOURCE_DIR;
-const std::string kSettingsSession = kRoot + "/sessions/settings-left-inset.json";
 constexpr std::string_view kKey = "OxuMockWorkspace.LayoutSettings.v1";
 
-class ModalSessions : public ::testing::Test {
+class ModalSessions : public testing::ProgramRun {
  protected:
-  ModalSessions()
-      : data_(std::filesystem::temp_directory_path() /
-              ("oxu-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(data_);
-    std::filesystem::create_directories(data_);
-  }
-  ~ModalSessions() override { std::filesystem::remove_all(data_); }
+  ModalSessions() : ProgramRun("oxu-settings-") {}
+  const std::string kSettingsSession = kRoot + "/sessions/settings-left-inset.json";
 
-  // One run of the program on a session; its report as the writer left it.
-  json::Document Run(const std::string& session) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunMockWorkspace({"--session", session, "--out", data_.string()},
-                                      {session, kRoot + "/assets", data_.string(), {}}, out, err);
-    EXPECT_EQ(code, 0) << err.str();
-    return testing::ReadSessionReport(data_);
-  }
   // The stored layout text, read from the preferences file itself.
   std::string StoredText() {
-    std::ifstream in(data_ / "oxu-preferences.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json::Document prefs = json::ParseDocument(text.str());
+    const json::Document prefs = json::ParseDocument(testing::ReadText(data_ / "oxu-preferences.json"));
     return prefs["entries"][std::string(kKey)]["value"].get<std::string>();
   }
   void StoreText(const std::string& value) {
@@ -63,8 +34,6 @@ class ModalSessions : public ::testing::Test {
     }
     return count;
   }
-
-  std::filesystem::path data_;
 };
 
 TEST_F(ModalSessions, TheGearOpensTheSettingsASliderMovesTheLeftInsetAndTheNextRunStartsWithIt) {
@@ -107,8 +76,49 @@ TEST_F(ModalSessions, APickerOpenedByTheSafariDropPlacesTheTappedTab) {
     const std::string reason = row["reason"].get<std::string>();
     if (row["kind"].get<std::string>() == "local-view" && reason.rfind("safari-selected:", 0) == 0) selected = reason;
   }
-  EXPECT_NE(selected.find("/picker/1:tab-codex:local-mock:"), std::string::npos) << selected;
+  EXPECT_NE(selected.find("/picker/1:tab-workspace:local-mock:"), std::string::npos) << selected;
   EXPECT_EQ(Views(report, "place:safari:slot:empty"), 1);
+
+  // The picker rows: the tapping finger locked on the tab card under the picker's context token.
+  bool locked = false;
+  for (const auto& row : report["pickerObservations"]) {
+    EXPECT_EQ(row["target"].get<std::string>(), "slot:empty");
+    const std::string transaction = row["transaction"].get<std::string>();
+    EXPECT_EQ(transaction.substr(transaction.find("/picker/")), "/picker/1");
+    EXPECT_EQ(row["context"].get<std::string>().rfind(transaction + "/", 0), 0U);
+    if (row["lockedKey"].get<std::string>() == "picker:" + transaction + ":tab:tab-workspace") {
+      locked = true;
+      EXPECT_EQ(row["hand"].get<std::string>(), "Right");
+      EXPECT_EQ(row["finger"].get<long>(), 1) << "the index finger comes first";
+      EXPECT_TRUE(row["hasLocalFrame"].get<bool>());
+      EXPECT_FALSE(row["deep"].get<bool>());
+    }
+  }
+  EXPECT_TRUE(locked);
+}
+
+// A session that ends while the picker is shown: the last report saved while it ran names the
+// picker's transaction, target and the tab it previews.
+TEST_F(ModalSessions, AReportSavedWhileThePickerIsShownNamesItsTransaction) {
+  constexpr double kEnd = 11.2;
+  json::Document session = json::ParseDocument(testing::ReadText(kRoot + "/sessions/safari-picker.json"));
+  session["duration"] = kEnd;
+  for (auto& [side, keyframes] : session["hands"].items()) {
+    json::Document kept = json::Document::array();
+    for (const auto& keyframe : keyframes) {
+      if (keyframe["time"].get<double>() <= kEnd) kept.push_back(keyframe);
+    }
+    keyframes = kept;
+  }
+  const auto closing = RunText(session.dump());
+  EXPECT_FALSE(closing["pickerVisible"].get<bool>()) << "the closing run cancels the picker";
+  const json::Document report = json::ParseDocument(testing::ReadText(data_ / "oxu-m2-gesture-mock.running.json"),
+                                                    json::ParseLimits{std::size_t{64} << 20});
+  EXPECT_TRUE(report["pickerVisible"].get<bool>());
+  const std::string transaction = report["pickerTransactionId"].get<std::string>();
+  EXPECT_EQ(transaction.substr(transaction.find("/picker/")), "/picker/1");
+  EXPECT_EQ(report["pickerTarget"].get<std::string>(), "slot:empty");
+  EXPECT_EQ(report["pickerPreviewTab"].get<std::string>().rfind("tab-", 0), 0U) << report["pickerPreviewTab"].dump();
 }
 
 }  // namespace

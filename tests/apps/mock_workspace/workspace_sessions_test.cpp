@@ -241,5 +241,38 @@ TEST_F(WorkspaceSessions, AReorderedListIsReadBackByTheNextRun) {
   EXPECT_EQ(Count(report, "backgroundOrderSaveCount"), 0);
 }
 
+TEST_F(WorkspaceSessions, ARayHoldCarriesACardIntoTheEmptySlotAndItsReleaseCommitsIt) {
+  const auto report = Play(kRoot + "/sessions/ray-grab-and-drop.json");
+  EXPECT_EQ(Count(report, "rayHeld"), 1);
+  EXPECT_EQ(Count(report, "rayDropRequested"), 1);
+  EXPECT_EQ(Count(report, "rayCommitted"), 1);
+  EXPECT_EQ(Count(report, "committed"), 1);
+  EXPECT_EQ(Count(report, "rolledBack"), 0);
+  EXPECT_EQ(report["layout"].get<std::string>(), "SINGLE");
+  EXPECT_EQ(Views(report, "ray-attach:app:codex"), 1);
+  EXPECT_EQ(Views(report, "place:codex:slot:empty"), 1);
+}
+
+TEST_F(WorkspaceSessions, ARaySweepScrollsThePageAndThenTheListWhichCoasts) {
+  const auto report = Play(kRoot + "/sessions/ray-scroll.json");
+  EXPECT_EQ(Count(report, "rayCommitted"), 1) << "the page the sweep scrolls was dropped there by ray";
+  EXPECT_EQ(Count(report, "rayScrollStarted"), 2);
+  EXPECT_GT(Count(report, "rayScrollFrames"), 20);
+  double pageOffset = 0;
+  double listAtEnd = 0;
+  double listLater = 0;
+  for (const auto& row : report["rayObservations"]) {
+    const std::string viewport = row["scrollViewport"].get<std::string>();
+    const double offset = row["scrollOffsetMetres"].get<double>();
+    if (viewport.rfind("content:", 0) == 0) pageOffset = std::max(pageOffset, offset);
+    if (viewport != "background:list") continue;
+    if (row["eventKind"].get<std::string>() == "ScrollEnded") listAtEnd = offset;
+    listLater = offset;
+  }
+  EXPECT_GT(pageOffset, 0.02) << "the page's text moved along the ray";
+  EXPECT_GT(listAtEnd, 0.05) << "the list followed the ray";
+  EXPECT_GT(listLater, listAtEnd + 0.01) << "and coasted on after the release";
+}
+
 }  // namespace
 }  // namespace oxu

@@ -28,6 +28,20 @@ TEST(Event, RaisesInSubscriptionOrderAndToleratesReentrantUnsubscribe) {
   event.Raise(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "third 1", "first 2", "third 2", "late 2"}));
   EXPECT_FALSE(event.Unsubscribe(second));
+
+  // A lone handler that unsubscribes itself while it runs, touching its own captures afterwards.
+  Event<int> lone;
+  Event<int>::Token self = 0;
+  const std::string name = "a name longer than any small-string buffer";
+  self = lone.Subscribe([&, name](int v) {
+    lone.Unsubscribe(self);
+    lone.Subscribe([&](int w) { calls.push_back("next " + std::to_string(w)); });
+    calls.push_back(name + " " + std::to_string(v));
+  });
+  calls.clear();
+  lone.Raise(1);
+  lone.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{name + " 1", "next 2"}));
 }
 
 TEST(Errors, CarryManagedTypeNames) {

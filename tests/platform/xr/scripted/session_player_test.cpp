@@ -154,6 +154,29 @@ TEST(SessionPlayer, TargetsAreResolvedAtRunTimeIntoWorldFingertipPositions) {
   EXPECT_EQ(scene.skeletons[1]->bones()[10].transform->position(), Vector3(1.2F, 1.3F, -1.59F));
 }
 
+// An offset moves the fingertip across the target's surface: right and up as the user sees it,
+// up being the tracking space's up laid into a tilted surface; a later keyframe keeps the target.
+TEST(SessionPlayer, ATargetOffsetSweepsTheFingertipAcrossATiltedSurface) {
+  Scene scene;
+  const Session session = ReadSession(R"({
+    "frameRate": 10, "duration": 1, "head": [{"time": 0}],
+    "hands": {"right": [{"time": 0, "tracked": true, "pose": "point", "target": "app:notes", "targetOffset": [0.02, 0]},
+                        {"time": 0.1, "targetOffset": [0, 0.05]}]}
+  })");
+  auto resolver = std::make_shared<FixedTargetResolver>();
+  // Tilted back by 45 degrees: its normal points towards the user and up.
+  const Vector3 normal = Vector3(0.0F, 1.0F, -1.0F).normalized();
+  resolver->Set("app:notes", {{0.0F, 1.2F, 0.5F}, normal});
+  SessionPlayer player(scene.engine, scene.source, session);
+  player.AddResolver(resolver);
+  ASSERT_TRUE(player.StepFrame());
+  const auto tip = [&] { return scene.skeletons[1]->bones()[10].transform->position(); };
+  EXPECT_LT(Vector3::Distance(tip(), Vector3(0.02F, 1.2F, 0.5F)), 1e-5F) << tip();
+  ASSERT_TRUE(player.StepFrame());
+  const Vector3 up = Vector3(0.0F, 1.0F, 1.0F).normalized();
+  EXPECT_LT(Vector3::Distance(tip(), Vector3(0.0F, 1.2F, 0.5F) + up * 0.05F), 1e-5F) << tip();
+}
+
 TEST(SessionPlayer, UnknownTargetIsAClearErrorNamingTheKeyframe) {
   Scene scene;
   SessionPlayer player(scene.engine, scene.source, ReadSession(R"({

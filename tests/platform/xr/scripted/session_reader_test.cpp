@@ -127,6 +127,8 @@ TEST(SessionReader, RefusesBrokenFilesNamingTheFieldAndKeyframe) {
       {"curl above one", WithHand(R"({"time": 0, "curls": [0, 0, 1.5, 0, 0]})"), "session.hands.left[0].curls[2]: must be between 0 and 1"},
       {"two anchors", WithHand(R"({"time": 0, "wrist": [0, 1, 0], "palm": [0, 1, 0]})"), "session.hands.left[0]: give only one of wrist, palm and target"},
       {"depth alone", WithHand(R"({"time": 0, "targetDepth": 0.01})"), "session.hands.left[0].targetDepth: needs a target"},
+      {"offset alone", WithHand(R"({"time": 0, "targetOffset": [0, 0.01]})"), "session.hands.left[0].targetOffset: needs a target"},
+      {"offset of three", WithHand(R"({"time": 0, "target": "app:notes", "targetOffset": [0, 0, 1]})"), "session.hands.left[0].targetOffset: must be [x, y] in metres"},
       {"empty target", WithHand(R"({"time": 0, "target": ""})"), "session.hands.left[0].target: must name a target"},
       {"empty ray target", WithHand(R"({"time": 0, "rayTarget": ""})"), "session.hands.left[0].rayTarget: must name a target (null for none)"},
       {"flag as number", WithHand(R"({"time": 0, "tracked": 1})"), "session.hands.left[0].tracked: must be true or false"},
