@@ -165,15 +165,21 @@ OxuHandConstraintPlan OxuMockHandPetContact::Plan(OxuPetVisibleSurfaceService& s
   Vector3 t = first.translation;
   float offset = first.best;
   OxuPetSurfaceHit decided = first.hit;
+  // A correction pass that ends the corrections was taken at t itself: it is the verification.
+  bool settled = false;
   for (int correction = 0; correction < 2; ++correction) {
     const Pass residual = Consider(surface, *sample, t);
-    if (!residual.touches || residual.best <= kResidual) break;
+    settled = !residual.touches || residual.best <= kResidual;
+    if (settled) break;
     t = t + residual.translation;
     decided = residual.hit;
     offset = t.magnitude();
   }
-  const Pass verification = Consider(surface, *sample, t);
-  if (verification.touches && verification.best > kResidual) {
+  const bool conflicting = !settled && [&] {
+    const Pass verification = Consider(surface, *sample, t);
+    return verification.touches && verification.best > kResidual;
+  }();
+  if (conflicting) {
     plan.reason = "conflicting-pet-visible-contacts";
     return plan;
   }

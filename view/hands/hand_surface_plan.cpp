@@ -25,6 +25,16 @@ bool Over(const engine::Transform& node, const Rect& region, const Vector3& poin
   return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
 }
 
+bool InScene(const OxuHandSurfaceBinding& binding) {
+  const engine::RectTransform* rect = binding.surface.get();
+  return binding.active && rect != nullptr && rect->gameObject()->activeInHierarchy();
+}
+
+bool IndexCanPrewarm(const OxuHandSurfaceBinding& binding, const OxuWorkspaceHandSample* sample) {
+  return binding.surface && Usable(sample) && sample->geometryComplete && sample->indexReliable &&
+         sample->fingerGeometryValid[1] && Finite(sample->indexTip);
+}
+
 }  // namespace
 
 std::optional<Rect> OxuHandSurfacePlanner::FiniteRegion(const OxuHandSurfaceBinding& binding) {
@@ -57,17 +67,24 @@ float OxuHandSurfacePlanner::Depth(const OxuHandSurfaceBinding& binding, const V
 }
 
 bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding) {
-  const engine::RectTransform* rect = binding.surface.get();
-  return binding.active && rect != nullptr && rect->gameObject()->activeInHierarchy() && FiniteRegion(binding).has_value();
+  return AvailableRegion(binding).has_value();
+}
+
+bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region) {
+  return InScene(binding) && region.has_value();
+}
+
+std::optional<Rect> OxuHandSurfacePlanner::AvailableRegion(const OxuHandSurfaceBinding& binding) {
+  return InScene(binding) ? FiniteRegion(binding) : std::nullopt;
 }
 
 OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample) {
-  return PalmPlanWithin(binding, FiniteRegion(binding), sample);
+  return PalmPlan(binding, FiniteRegion(binding), sample);
 }
 
 // The region is found once per plan: every projection test of the plan is against it.
-OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlanWithin(const OxuHandSurfaceBinding& binding,
-                                                            const std::optional<Rect>& region, const Sample* sample) {
+OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlan(const OxuHandSurfaceBinding& binding,
+                                                      const std::optional<Rect>& region, const Sample* sample) {
   OxuHandConstraintPlan plan;
   plan.reason = "tracking-unreliable";
   if (!binding.surface || !Usable(sample) || !Finite(sample->palm)) return plan;
@@ -120,18 +137,27 @@ OxuHandConstraintPlan OxuHandSurfacePlanner::PalmPlanWithin(const OxuHandSurface
 
 bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
                                              OxuHandConstraintPlan& plan) {
+  // A hand that cannot prewarm costs no region walk.
+  const auto region = IndexAtPrewarmDepth(binding, sample) ? FiniteRegion(binding) : std::nullopt;
+  return IndexPrewarmPlan(binding, region, sample, plan);
+}
+
+bool OxuHandSurfacePlanner::IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample) {
+  if (!IndexCanPrewarm(binding, sample)) return false;
+  const float depth = Depth(binding, sample->indexTip);
+  return depth >= -IndexPrewarmMetres && depth < -FrontGapMetres;
+}
+
+bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region,
+                                             const Sample* sample, OxuHandConstraintPlan& plan) {
   plan = {};
   plan.reason = "index-not-in-front-approach";
-  if (!binding.surface || !Usable(sample) || !sample->geometryComplete || !sample->indexReliable ||
-      !sample->fingerGeometryValid[1] || !Finite(sample->indexTip)) {
-    return false;
-  }
-  const auto region = FiniteRegion(binding);
+  // Every refusal leaves the same free plan, so the cheapest tests come first.
+  if (!IndexAtPrewarmDepth(binding, sample)) return false;
   const engine::Transform& node = *binding.surface->transform();
   if (!region || !Over(node, *region, sample->indexTip)) return false;
-  if (PalmPlanWithin(binding, region, sample).mode == hand_modes::Palm) return false;
+  if (PalmPlan(binding, region, sample).mode == hand_modes::Palm) return false;
   const float depth = Depth(binding, sample->indexTip);
-  if (!(depth >= -IndexPrewarmMetres && depth < -FrontGapMetres)) return false;
   plan.mode = hand_modes::IndexPrewarm;
   plan.reason = {};
   plan.indexInside = true;

@@ -49,16 +49,25 @@ struct OxuHandSurfacePlanner {
   [[nodiscard]] static float Depth(const OxuHandSurfaceBinding& binding, const engine::Vector3& point);
   // Active binding, rectangle active in the scene, finite region.
   [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding);
+  // The finite region of an available binding, none otherwise: one walk of the rectangle's chain
+  // that the plans below can share while nothing moves in between.
+  [[nodiscard]] static std::optional<engine::Rect> AvailableRegion(const OxuHandSurfaceBinding& binding);
+  // `Available` with the binding's `FiniteRegion` already found.
+  [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding, const std::optional<engine::Rect>& region);
 
   [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample);
   // True with the prewarm plan in `plan`; false leaves `plan` free with its reason.
   [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample,
                                              OxuHandConstraintPlan& plan);
-
- private:
-  [[nodiscard]] static OxuHandConstraintPlan PalmPlanWithin(const OxuHandSurfaceBinding& binding,
-                                                            const std::optional<engine::Rect>& region,
-                                                            const Sample* sample);
+  // Whether the index tip lies at a prewarm depth before the surface: needed for a prewarm plan and
+  // found without the region.
+  [[nodiscard]] static bool IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample);
+  // The same plans against `region`, which must be the binding's `FiniteRegion` as it stands.
+  [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding,
+                                                      const std::optional<engine::Rect>& region, const Sample* sample);
+  [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding,
+                                             const std::optional<engine::Rect>& region, const Sample* sample,
+                                             OxuHandConstraintPlan& plan);
 };
 
 }  // namespace oxu

@@ -202,20 +202,21 @@ void OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
     surface.clip->set_position(engine::Vector3(centre.x, centre.y, 0.0F));
     surface.clip->set_size(engine::Vector3(region->width(), region->height(), 1.0F));
   }
-  const bool available = isActiveAndEnabled() && SurfaceAvailable(surface);
+  // Only the surface's own objects change below, so the region found above serves every plan.
+  const bool available = isActiveAndEnabled() && OxuHandSurfacePlanner::Available(surface.binding, region);
   if (surface.owner && surface.owner->activeSelf() != available) surface.owner->SetActive(available);
   for (auto& side : sides_) {
     if (!side.Limited() || side.mode == hand_modes::Pet || side.key != surface.binding.key) continue;
     bool stays = false;
     if (available) {
-      const ConstraintPlan palm = OxuHandSurfacePlanner::PalmPlan(surface.binding, side.Sample());
+      const ConstraintPlan palm = OxuHandSurfacePlanner::PalmPlan(surface.binding, region, side.Sample());
       if (side.mode == hand_modes::Palm) {
         stays = palm.mode == hand_modes::Palm;
       } else {
         ConstraintPlan prewarm;
         stays = palm.mode == hand_modes::Index ||
                 (palm.mode == hand_modes::Free &&
-                 OxuHandSurfacePlanner::IndexPrewarmPlan(surface.binding, side.Sample(), prewarm));
+                 OxuHandSurfacePlanner::IndexPrewarmPlan(surface.binding, region, side.Sample(), prewarm));
       }
     }
     if (!stays) Release(side, "visible-region-or-contact-changed");
@@ -255,11 +256,12 @@ void OxuMockHandSurfaceVisual::UpdateHand(int index, const Sample* sample, std::
   }
 
   std::string_view planReason;
-  if (const OxuHandDisplaySurface* surface = SurfaceOf(targetKey_); surface != nullptr && SurfaceAvailable(*surface)) {
-    ConstraintPlan plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, current);
+  const OxuHandDisplaySurface* surface = SurfaceOf(targetKey_);
+  if (const auto region = surface != nullptr ? OxuHandSurfacePlanner::AvailableRegion(surface->binding) : std::nullopt) {
+    ConstraintPlan plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, region, current);
     if (plan.mode == hand_modes::Free) {
       ConstraintPlan prewarm;
-      if (OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, current, prewarm)) plan = prewarm;
+      if (OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, region, current, prewarm)) plan = prewarm;
     }
     if (plan.mode != hand_modes::Free) return Commit(side, targetKey_, plan);
     planReason = plan.reason;
@@ -283,9 +285,12 @@ bool OxuMockHandSurfaceVisual::ChoosePrewarmSurface(const OxuHandDisplaySide& si
   const std::string* best = nullptr;
   float bestDistance = 0.0F;
   for (const auto& [candidateKey, surface] : surfaces_) {
-    if (!SurfaceAvailable(*surface)) continue;
+    // Most surfaces are at no prewarm depth from the tip: they cost no region walk.
+    if (!OxuHandSurfacePlanner::IndexAtPrewarmDepth(surface->binding, side.Sample())) continue;
+    const auto region = OxuHandSurfacePlanner::AvailableRegion(surface->binding);
+    if (!region) continue;
     ConstraintPlan candidate;
-    if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, side.Sample(), candidate)) continue;
+    if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, region, side.Sample(), candidate)) continue;
     const float distance = -candidate.indexDepth;
     bool replaces = best == nullptr || distance < bestDistance - PrewarmTieMetres;
     if (!replaces && best != nullptr && std::fabs(distance - bestDistance) <= PrewarmTieMetres) {
