@@ -280,16 +280,6 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   bool TryGetInteractionPoint(std::string_view key, Vector3& point, Vector3& normal);
 
   // ---- Held card and drop target visuals ------------------------------------------------------
-  void RenderAttach(float deltaSeconds);
-  void RenderHeldCue();
-  void HideHeldCue();
-  void ShowTargets(const std::optional<std::string>& targetKey, std::string_view sourceKey);
-  void HideSingleZones();
-  void ShowEdgePreparation(float progress);
-  void BeginCommitVisual(std::string_view sourceKey, const InstancePtr& incoming, const InstancePtr& outgoing,
-                         const SurfacePtr& outgoingSource);
-  [[nodiscard]] std::string DisplayName(std::string_view key) const;
-  [[nodiscard]] Vector3 SourceScale(const SurfacePtr& source) const;
   [[nodiscard]] Vector3 RawDropWorldPoint() const { return drag.RawDropWorldPoint(); }
   [[nodiscard]] Vector3 HeldCardWorldPoint() const;
   [[nodiscard]] bool HeldDropCueVisible() const;

@@ -130,7 +130,7 @@ void OxuMockWorkspaceView::ApplyLayout(bool animated) {
 
   ClearDropCache();
   StopEdgeScroll();
-  HideHeldCue();
+  drag.HideHeldCue();
   ClearContactFeedback();
   SetShown(insertionLine, false);
 

@@ -79,7 +79,7 @@ void OxuCalibrationPresentation::SetCalibration(bool ready, bool leftTracked, bo
     view_.CancelSafariPicker("重新校准 · 选页已取消");
     view_.ClearDropCache();
     view_.StopEdgeScroll();
-    view_.HideHeldCue();
+    view_.drag.HideHeldCue();
     if (wasCalibrated) {
       if (view_.layoutAnimating) view_.ApplyLayout(false);
       OxuSurfaceRegistry(view_).ClearContactFeedback();

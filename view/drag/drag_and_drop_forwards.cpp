@@ -92,29 +92,6 @@ bool OxuMockWorkspaceView::TryGetInteractionPoint(std::string_view key, Vector3&
   return drag.TryGetInteractionPoint(key, point, normal);
 }
 
-void OxuMockWorkspaceView::RenderAttach(float deltaSeconds) { drag.RenderAttach(deltaSeconds); }
-
-void OxuMockWorkspaceView::RenderHeldCue() { drag.RenderHeldCue(); }
-
-void OxuMockWorkspaceView::HideHeldCue() { drag.HideHeldCue(); }
-
-void OxuMockWorkspaceView::ShowTargets(const std::optional<std::string>& targetKey, std::string_view sourceKey) {
-  drag.ShowTargets(targetKey, sourceKey);
-}
-
-void OxuMockWorkspaceView::HideSingleZones() { drag.HideSingleZones(); }
-
-void OxuMockWorkspaceView::ShowEdgePreparation(float progress) { drag.ShowEdgePreparation(progress); }
-
-void OxuMockWorkspaceView::BeginCommitVisual(std::string_view sourceKey, const InstancePtr& incoming,
-                                             const InstancePtr& outgoing, const SurfacePtr& outgoingSource) {
-  drag.BeginCommitVisual(sourceKey, incoming, outgoing, outgoingSource);
-}
-
-std::string OxuMockWorkspaceView::DisplayName(std::string_view key) const { return drag.DisplayName(key); }
-
-Vector3 OxuMockWorkspaceView::SourceScale(const SurfacePtr& source) const { return drag.SourceScale(source); }
-
 Vector3 OxuMockWorkspaceView::HeldCardWorldPoint() const { return drag.HeldCardWorldPoint(); }
 
 bool OxuMockWorkspaceView::HeldDropCueVisible() const { return drag.HeldDropCueVisible(); }
