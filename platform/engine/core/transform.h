@@ -4,6 +4,7 @@
 // parent chain and kept until this transform or one of its ancestors changes (a local change or a
 // reparenting marks the whole subtree), so reads are always current and cost one composition per
 // change. Main thread only, as the engine's objects are.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,11 @@ class Transform final : public Component {
   [[nodiscard]] bool IsChildOf(const Ref<Transform>& parent) const;
   void DetachChildren();
 
+  // Advances on every change of any transform's local pose or parent and of any rect transform's
+  // layout, so a reader of derived geometry can skip recomputing it while the scene stands still.
+  [[nodiscard]] static std::uint64_t GeometryRevision() noexcept { return geometryRevision_; }
+  static void NoteGeometryChange() noexcept { ++geometryRevision_; }
+
   // Raw hierarchy access for the engine's own traversals.
   [[nodiscard]] Transform* ParentRaw() const noexcept { return parent_; }
   [[nodiscard]] Transform& ChildAt(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
@@ -110,12 +116,15 @@ class Transform final : public Component {
   // Marks the world values of this transform and its subtree stale. A transform holds a world
   // value only while its parent holds one, so a stale transform's subtree is stale already.
   void Touch() noexcept {
+    ++geometryRevision_;
     if (!stale_) TouchSubtree();
   }
   void TouchSubtree() noexcept;
   [[nodiscard]] const Matrix4x4& WorldMatrix() const;
   [[nodiscard]] const Matrix4x4& InverseWorldMatrix() const;
   [[nodiscard]] const Quaternion& WorldRotation() const;
+
+  inline static std::uint64_t geometryRevision_ = 0;
 
   Vector3 localPosition_ = Vector3::zero;
   Quaternion localRotation_ = Quaternion::identity;

@@ -72,6 +72,7 @@ void World::AttachComponent(GameObject& object, std::shared_ptr<Component> compo
   component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
   object.components_.push_back(component);
   ++object.componentsRevision_;
+  Transform::NoteGeometryChange();  // a rectangle added or removed changes the rects below it
   if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
     behaviour->executionOrder_ = executionOrder;
     behaviour->sequence_ = nextSequence_++;
@@ -191,6 +192,7 @@ void World::DestroyComponent(Component& component) {
   if (object) {
     std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
     ++object->componentsRevision_;
+    Transform::NoteGeometryChange();
   }
 }
 

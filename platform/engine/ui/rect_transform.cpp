@@ -146,6 +146,7 @@ void RectTransform::ChangeLayout(Change&& change) {
   CollectRects(*this, kept);
   change();
   kept.Restore();
+  Transform::NoteGeometryChange();
 }
 
 void RectTransform::set_anchorMin(const Vector2& value) {

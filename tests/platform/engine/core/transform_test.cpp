@@ -196,8 +196,12 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
     for (const auto& each : {parent, child, leaf, other->transform()}) (void)Read(*each);
+    const auto before = Transform::GeometryRevision();
     change.apply();
+    EXPECT_GT(Transform::GeometryRevision(), before) << "readers of derived geometry would miss this change";
+    const auto after = Transform::GeometryRevision();
     for (const auto& each : {parent, child, leaf, other->transform()}) ExpectCurrent(*each);
+    EXPECT_EQ(Transform::GeometryRevision(), after) << "reading is not a change";
   }
 }
 

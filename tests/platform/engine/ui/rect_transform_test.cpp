@@ -144,7 +144,9 @@ TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) 
 
   child->SetParent(narrow, false);
   EXPECT_EQ(child->rect().size(), Vector2(90, 40));
+  const auto beforeResize = Transform::GeometryRevision();
   narrow->set_sizeDelta({200, 100});
+  EXPECT_GT(Transform::GeometryRevision(), beforeResize);
   EXPECT_EQ(child->rect().size(), Vector2(190, 90));
 
   // A plain parent has no rectangle; one added to it later counts at once.
@@ -154,8 +156,11 @@ TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) 
   RectTransform::Of(plain)->set_sizeDelta({60, 30});
   EXPECT_EQ(child->rect().size(), Vector2(50, 20));
 
-  // Removing the parent's rectangle takes it away again.
+  // Removing the parent's rectangle takes it away again; like every layout change above, it
+  // advances the geometry revision that readers of derived rectangles key on.
+  const auto before = Transform::GeometryRevision();
   Object::DestroyImmediate(plain->GetComponent<RectTransform>());
+  EXPECT_GT(Transform::GeometryRevision(), before);
   EXPECT_FALSE(child->parentRectTransform());
   EXPECT_EQ(child->rect().size(), Vector2(-10, -10));
 }
