@@ -373,8 +373,8 @@ TEST_F(RuntimeNearFieldGates, AFingertipOnAButtonNeverStartsASweep) {
     bool started;
   };
   const Case cases[] = {
-      {"the page body beside the button scrolls", "button:upright", "[-0.08, -0.01]", "[-0.08, 0.01]", true},
-      {"the button itself does not", "button:upright", "[0, -0.008]", "[0, 0.008]", false},
+      {"the page body beside the button scrolls", "button:upright", "[-0.08, -0.011]", "[-0.08, 0.011]", true},
+      {"the button itself does not", "button:upright", "[0, -0.011]", "[0, 0.011]", false},
   };
   LaunchCalibrated();
   PlacePage("codex");
