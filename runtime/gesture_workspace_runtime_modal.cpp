@@ -2,6 +2,7 @@
 // touchable) and the Safari tab picker's transactions, opened for a target and cancelled.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/engine/base/saturating.h"
 #include "platform/engine/core/transform.h"
@@ -77,13 +78,13 @@ void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int index, const Sample& sa
   fields.Reliability = observed ? HandTrackingReliability::Reliable
                                 : (sample.systemGesture ? HandTrackingReliability::SystemGesture
                                                         : HandTrackingReliability::NotTracked);
-  if (isSlider) fields.SliderKey = key;
+  if (isSlider) fields.SliderKey = std::move(key);
   fields.ControlObserved = geometry.controlObserved;
   fields.ReliableFrontRelease = geometry.frontRelease;
   fields.ReliablyOutside = reliablyOutside;
   fields.NormalizedValue = geometry.normalized;
   fields.Session = settingsSession_;
-  const SettingsSliderResult result = settingsSlider_.Update(SettingsSliderFrame(fields), now);
+  const SettingsSliderResult result = settingsSlider_.Update(SettingsSliderFrame(std::move(fields)), now);
   lastSettingsFailure_.clear();
   HandleSettingsSliderResult(index, result);
 
@@ -134,7 +135,7 @@ void OxuGestureWorkspaceRuntime::HandleSettingsSliderResult(int index, const Set
   if (!view_) return;
   OxuSettingsFeature& settings = view_->settings;
   std::string failure;
-  const std::string key = result.Key.value_or(std::string());
+  const std::string_view key = result.Key ? std::string_view(*result.Key) : std::string_view();
   switch (result.Kind) {
     case SettingsSliderEvent::Acquired:
       if (!settings.BeginAdjustment(key, index, failure) ||

@@ -283,7 +283,8 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
     evidence.overflowMetres = scrollViewportScratch_.overflowMetres;
   }
   const double delta = result.DeltaMetres;
-  if (std::isfinite(delta) && delta != 0.0 && !resultSource.empty()) {
+  const bool deltaOffered = std::isfinite(delta) && delta != 0.0 && !resultSource.empty();
+  if (deltaOffered) {
     bool applied = false;
     if (resultOnList) {
       if (result.Phase() == GestureScrollPhase::Sweeping && result.Owner() == static_cast<GestureHand>(index) &&
@@ -298,7 +299,8 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
       evidence.appliedDeltaMetres = static_cast<float>(delta);
     }
   }
-  if (evidence.viewportValid && view_->TryGetScrollViewport(viewportKey, scrollViewportScratch_)) {
+  // Without a delta nothing moved since the first query, which then answers for after as well.
+  if (evidence.viewportValid && (!deltaOffered || view_->TryGetScrollViewport(viewportKey, scrollViewportScratch_))) {
     evidence.appliedOffsetValid = true;
     evidence.offsetAfterMetres = scrollViewportScratch_.offsetMetres;
   }

@@ -31,15 +31,25 @@ bool OxuSurfaceGeometry::Contains(const Ref<RectTransform>& surface, const Rect&
                                   float depthMetres) {
   if (!IsShown(surface)) return false;
   const Vector3 local = surface->InverseTransformPoint(point);
-  const float depth = std::fabs(local.z * AbsoluteScale(*surface).z);
+  // The rectangle first: most surfaces lie beside the point, and their world scale is then never needed.
+  return InRegion(local, region) && WithinDepth(*surface, local, depthMetres);
+}
+
+bool OxuSurfaceGeometry::InRegion(const Vector3& local, const Rect& region) noexcept {
   // Written so that NaN anywhere fails every comparison.
-  if (!(depth <= depthMetres)) return false;
   return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
 }
 
+bool OxuSurfaceGeometry::WithinDepth(const RectTransform& surface, const Vector3& local, float depthMetres) {
+  const float depth = std::fabs(local.z * AbsoluteScale(surface).z);
+  return depth <= depthMetres;
+}
+
 bool OxuSurfaceGeometry::Contains(const Ref<RectTransform>& surface, const Vector3& point, float depthMetres) {
-  if (!surface) return false;
-  return Contains(surface, surface->rect(), point, depthMetres);
+  // Shown first: a hidden surface's rectangle is never needed.
+  if (!IsShown(surface)) return false;
+  const Vector3 local = surface->InverseTransformPoint(point);
+  return InRegion(local, surface->rect()) && WithinDepth(*surface, local, depthMetres);
 }
 
 bool OxuSurfaceGeometry::ExactPlaneHit(const Ref<RectTransform>& surface, const Rect& region, const Vector3& point) {

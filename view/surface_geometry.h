@@ -28,6 +28,11 @@ struct OxuSurfaceGeometry {
   // As above with the surface's own full rectangle.
   [[nodiscard]] static bool Contains(const engine::Ref<engine::RectTransform>& surface, const engine::Vector3& point,
                                      float depthMetres);
+  // A local point's x and y inside the region (half-open; NaN is outside).
+  [[nodiscard]] static bool InRegion(const engine::Vector3& local, const engine::Rect& region) noexcept;
+  // A local point within depthMetres of the surface's plane (NaN is not).
+  [[nodiscard]] static bool WithinDepth(const engine::RectTransform& surface, const engine::Vector3& local,
+                                        float depthMetres);
   // Contains within 1 mm of the plane, for finite points only.
   [[nodiscard]] static bool ExactPlaneHit(const engine::Ref<engine::RectTransform>& surface,
                                           const engine::Rect& region, const engine::Vector3& point);

@@ -1,6 +1,8 @@
 #include "view/surface_lookup.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -73,8 +75,7 @@ std::optional<std::string> OxuSurfaceLookup::ContactSource(const Vector3& worldP
   }
   for (auto it = view_.sourceSurfaces.rbegin(); it != view_.sourceSurfaces.rend(); ++it) {
     const std::string& key = (*it)->key;
-    if (key.empty() || !IsShown(*it)) continue;
-    if (OxuSurfaceGeometry::Contains((*it)->rect, VisibleRegion((*it)->rect), worldPoint, depthTolerance)) return key;
+    if (!key.empty() && ContainsVisible(*it, worldPoint, depthTolerance)) return key;
   }
   return std::nullopt;
 }
@@ -124,10 +125,14 @@ bool OxuSurfaceLookup::TryGetSurface(std::string_view key, RectRef& surface) con
 
 bool OxuSurfaceLookup::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
                                               SurfaceContactInfo& info) const {
+  // Asked every frame: the key keeps its buffer.
+  std::string keyBuffer = std::move(info.key);
   info = SurfaceContactInfo{};
+  info.key = std::move(keyBuffer);
+  info.key.clear();
   RectRef surface;
   if (!TryGetSurface(key, surface) || !surface) return false;
-  info.key = std::string(key);
+  info.key.assign(key);
   info.surface = surface;
   info.region = VisibleRegion(surface);
   info.localPosition = surface->InverseTransformPoint(worldPoint);
@@ -150,7 +155,10 @@ SurfacePtr OxuSurfaceLookup::SurfaceForSource(std::string_view key) const {
 
 Rect OxuSurfaceLookup::VisibleRegion(const RectRef& surface) const {
   if (!surface) return Rect::zero;
-  const Rect own = surface->rect();
+  return VisibleRegion(surface, surface->rect());
+}
+
+Rect OxuSurfaceLookup::VisibleRegion(const RectRef& surface, const Rect& own) const {
   const RectRef& root = view_.backgroundRoot;
   if (!root || surface->transform()->parent() != root->transform()) return own;
   return OxuSurfaceGeometry::ClipToParent(own, surface->localPosition(), surface->localScale(), root->rect());
@@ -158,7 +166,14 @@ Rect OxuSurfaceLookup::VisibleRegion(const RectRef& surface) const {
 
 bool OxuSurfaceLookup::ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const {
   if (!IsShown(surface)) return false;
-  return OxuSurfaceGeometry::Contains(surface->rect, VisibleRegion(surface->rect), point, depthMetres);
+  const engine::RectTransform& rect = *surface->rect;
+  const Vector3 local = rect.InverseTransformPoint(point);
+  // The visible region lies inside the rectangle, so a point beside the rectangle misses it
+  // without the clip; most surfaces lie beside the point.
+  const Rect own = rect.rect();
+  return OxuSurfaceGeometry::InRegion(local, own) &&
+         OxuSurfaceGeometry::InRegion(local, VisibleRegion(surface->rect, own)) &&
+         OxuSurfaceGeometry::WithinDepth(rect, local, depthMetres);
 }
 
 }  // namespace oxu

@@ -28,6 +28,8 @@ class OxuSurfaceLookup {
   [[nodiscard]] SurfacePtr SurfaceForSource(std::string_view key) const;
   // The part of the surface's rectangle that the background list root does not clip away.
   [[nodiscard]] Rect VisibleRegion(const RectRef& surface) const;
+  // As above, given the surface (not none) and its own rectangle.
+  [[nodiscard]] Rect VisibleRegion(const RectRef& surface, const Rect& own) const;
   [[nodiscard]] bool ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const;
   [[nodiscard]] bool SurfaceActive(const SurfacePtr& source) const;
   [[nodiscard]] bool RecoveryStateAllowed() const;

@@ -2,8 +2,8 @@
 // 99th-percentile and largest time and the heap allocations it makes per frame, on the frame step's
 // own thread (the shared counting operator new), with the process-wide count beside it. Cases:
 // hands moving in front of the chest (nothing touched), both index fingertips pressed 3 cm through
-// panels so that the hand display limiter holds them, a card carried over a touched page, and a
-// fingertip sweeping the background list.
+// panels so that the hand display limiter holds them, a card carried over a touched page, a
+// fingertip sweeping the background list and one dragging a settings slider.
 //
 // The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
 // the routines and the limiter's late step, last of all. Two probe components whose execution
@@ -43,6 +43,7 @@
 #include "runtime/workspace_hand_resources.h"
 #include "runtime/workspace_ray_resources.h"
 #include "view/hands/hand_surface_visual.h"
+#include "view/interaction_keys.h"
 #include "view/mock_workspace_view.h"
 
 namespace {
@@ -109,6 +110,15 @@ xr::HandState PointingHand(xr::Handedness side, const engine::Vector3& tip, cons
   const engine::Quaternion rotation = engine::Quaternion::LookRotation(into, engine::Vector3::up);
   const auto reach = xr::SyntheticHand::Build(side, {engine::Vector3::zero, rotation}, 1.0F, *xr::HandShape::Named("point")).indexTip;
   return HandAtWrist(side, "point", {tip - reach, rotation});
+}
+
+// A right pointing hand whose index tip is at a world point, the finger into the surface whose
+// normal (towards the user) is given; `space` is the rig's tracking space, none for world space.
+xr::HandState RightFingerAt(const engine::Ref<engine::Transform>& space, const engine::Vector3& tip,
+                            const engine::Vector3& normal) {
+  const engine::Vector3 into = normal * -1.0F;
+  return PointingHand(xr::Handedness::Right, space ? space->InverseTransformPoint(tip) : tip,
+                      space ? space->InverseTransformDirection(into) : into);
 }
 
 // A hand whose index tip rests at a point.
@@ -521,10 +531,7 @@ void SweepingTheBackgroundList(benchmark::State& state) {
   const engine::Vector3 up = engine::Vector3::ProjectOnPlane(engine::Vector3::up, normal).normalized();
   // The fingertip `depth` metres in front of the list's centre and `along` metres up it.
   const auto finger = [&](float along, float depth) {
-    const engine::Vector3 tip = point + up * along + normal * depth;
-    const engine::Vector3 into = normal * -1.0F;
-    return PointingHand(xr::Handedness::Right, space ? space->InverseTransformPoint(tip) : tip,
-                        space ? space->InverseTransformDirection(into) : into);
+    return RightFingerAt(space, point + up * along + normal * depth, normal);
   };
   const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
   for (int frame = 0; frame <= 30; ++frame) {
@@ -543,6 +550,61 @@ void SweepingTheBackgroundList(benchmark::State& state) {
   state.counters["scroll_delta_frames"] = report.scrollDeltaFrames - deltasBefore;
   state.counters["list_owned_by_sweep"] =
       !report.scrollObservations.empty() && report.scrollObservations.back()->capturedScrollViewport == "background:list";
+}
+
+// The right index fingertip taps the settings gear, then presses the left-inset slider and drags
+// it a little to and fro along its track without letting go (a fine adjustment: the value steps a
+// few times a sweep), so one adjustment runs through every measured frame: the settings hand step,
+// the slider recogniser, its previews and the panel's contact; the left hand rests.
+void DraggingASettingsSlider(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto view = workspace.Runtime()->View();
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto space = rig ? rig->trackingSpace() : engine::Ref<engine::Transform>();
+  // The fingertip `depth` metres in front of a surface point, pointing into it.
+  const auto finger = [&](const engine::Vector3& at, const engine::Vector3& normal, float depth) {
+    return RightFingerAt(space, at + normal * depth, normal);
+  };
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
+  engine::Vector3 point;
+  engine::Vector3 normal;
+  if (!view->TryGetInteractionPoint(InteractionKeys::Settings, point, normal)) {
+    state.SkipWithError("no settings gear");
+    return;
+  }
+  // The tap: in to 12 mm in front of the gear, held, and back out.
+  for (int frame = 0; frame <= 20; ++frame) {
+    workspace.Play({relaxedLeft, finger(point, normal, 0.08F - 0.068F * static_cast<float>(frame) / 20.0F)});
+  }
+  workspace.Play(0.2, {relaxedLeft, finger(point, normal, 0.012F)});
+  for (int frame = 0; frame <= 20; ++frame) {
+    workspace.Play({relaxedLeft, finger(point, normal, 0.012F + 0.068F * static_cast<float>(frame) / 20.0F)});
+  }
+  workspace.Play(0.5, {relaxedLeft, finger(point, normal, 0.08F)});
+  constexpr std::string_view kSlider = "settings:slider:left-angle";
+  OxuMockWorkspaceView::RectRef track;
+  if (!view->settingsOpen || !view->TryGetInteractionPoint(kSlider, point, normal) || !view->TryGetSurface(kSlider, track)) {
+    state.SkipWithError("the settings did not open on a slider");
+    return;
+  }
+  const engine::Vector3 along = track->transform()->right();
+  const float reach = 0.04F * track->rect().width() * std::fabs(track->transform()->lossyScale().x);
+  for (int frame = 0; frame <= 30; ++frame) {
+    workspace.Play({relaxedLeft, finger(point, normal, 0.08F - 0.075F * static_cast<float>(frame) / 30.0F)});
+  }
+  workspace.Play(0.5, {relaxedLeft, finger(point, normal, 0.005F)});
+  std::vector<HandPair> poses;
+  for (int i = 0; i < 64; ++i) {
+    const float offset = reach * std::sin(static_cast<float>(i) * 2.0F * 3.14159265F / 64.0F);
+    poses.emplace_back(relaxedLeft, finger(point + along * offset, normal, 0.005F));
+  }
+  workspace.Measure(state, poses);
+  state.counters["still_adjusting"] = view->settings.IsAdjusting() ? 1.0 : 0.0;
+  state.counters["settings_open"] = view->settingsOpen ? 1.0 : 0.0;
 }
 
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
@@ -637,6 +699,7 @@ BENCHMARK(BothRaysOnTwoPagesAndTheList)->UseManualTime()->Iterations(72 * 60)->U
 BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SweepingTheBackgroundList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DraggingASettingsSlider)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

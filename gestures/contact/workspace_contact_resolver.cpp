@@ -42,6 +42,7 @@ const OxuWorkspaceContactResolver::Hit* OxuWorkspaceContactResolver::Resolve(Con
     retainedPart_ = -1;
   }
   ReadPoints(*hand);
+  memo_.valid = false;
   RecordPreviousContact(*view);
   const bool backgroundContinuation = BackgroundContinuationPossible(call, query);
 
@@ -52,10 +53,27 @@ const OxuWorkspaceContactResolver::Hit* OxuWorkspaceContactResolver::Resolve(Con
     Forget();
     lastReason_ = "NO_FINITE_SURFACE_CONTACT";
   }
+  memo_.valid = false;
   previous_ = current_;
   previousValid_ = currentValid_;
   previousTime_ = now;
   return LastHit();
+}
+
+// The previous contact's check and the probes after it ask for the same key and point; the view
+// holds still within one resolve, so the answer is asked once.
+bool OxuWorkspaceContactResolver::SurfaceContact(ContactSurfaceView& view, std::string_view key, int part,
+                                                 ContactSurfaceContact& contact) {
+  if (memo_.valid && memo_.part == part && memo_.key == key) {
+    contact = memo_.contact;
+    return memo_.found;
+  }
+  memo_.found = view.TryGetSurfaceContact(key, current_[static_cast<std::size_t>(part)], memo_.contact);
+  memo_.key.assign(key);
+  memo_.part = part;
+  memo_.valid = true;
+  contact = memo_.contact;
+  return memo_.found;
 }
 
 void OxuWorkspaceContactResolver::Reset() {
@@ -102,7 +120,7 @@ void OxuWorkspaceContactResolver::RecordPreviousContact(ContactSurfaceView& view
     return;
   }
   ContactSurfaceContact contact;
-  if (!view.TryGetSurfaceContact(retainedKey_, current_[part], contact) || !contact.active) {
+  if (!SurfaceContact(view, retainedKey_, retainedPart_, contact) || !contact.active) {
     previousContactProbeReason_ = "PREVIOUS_VISIBLE_CARD_UNAVAILABLE";
     return;
   }
@@ -181,7 +199,7 @@ bool OxuWorkspaceContactResolver::ProbePoint(const Call& call, std::string_view 
   if (surface.rect.EdgesFinite() && !TryProbe(surface, point, previous, retained)) return false;
 
   ContactSurfaceContact contact;
-  if (!call.view.TryGetSurfaceContact(key, point, contact) || !contact.active || contact.surface != surface.id) {
+  if (!SurfaceContact(call.view, key, part, contact) || !contact.active || contact.surface != surface.id) {
     return false;
   }
   const auto probe = TryProbe(surface, contact.region, point, previous, retained);

@@ -125,6 +125,17 @@ class OxuWorkspaceContactResolver {
   bool ProbePoint(const Call& call, std::string_view key, const ContactSurface& surface, int part, bool retained);
   void Retain(ContactSurfaceView& view);
   void Forget();
+  // The view's contact of the key with the current point of that part, once per resolve.
+  bool SurfaceContact(ContactSurfaceView& view, std::string_view key, int part, ContactSurfaceContact& contact);
+
+  // The last contact asked of the view in this resolve.
+  struct ContactMemo {
+    bool valid = false;
+    bool found = false;
+    int part = -1;
+    std::string key;
+    ContactSurfaceContact contact;
+  };
 
   bool bodyViewportRequired_ = false;
   std::array<ContactVector, PointCount> previous_{};
@@ -137,6 +148,7 @@ class OxuWorkspaceContactResolver {
   ContactSurfaceId retainedBackgroundFrame_ = 0;
   std::uint64_t retainedBackgroundGeometry_ = 0;
   ContactSurface scratchSurface_;
+  ContactMemo memo_;
 
   std::string_view lastReason_ = "NO_SAMPLE";
   Hit lastHit_;

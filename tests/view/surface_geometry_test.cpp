@@ -59,6 +59,8 @@ TEST_F(SurfaceGeometryTest, ContainmentIsHalfOpenWithinTheDepthBand) {
       {{10.0F, 5.0F, -30.0F}, 0.025F, false},  // about 30 mm in front
       {{10.0F, 5.0F, 0.0F}, -0.001F, false},
       {{10.0F, 5.0F, 0.0F}, kNaN, false},
+      {{kNaN, 5.0F, 0.0F}, 0.025F, false},  // a point that is not one lies nowhere
+      {{10.0F, 5.0F, kNaN}, 0.025F, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OxuSurfaceGeometry::Contains(panel_, At(c.local.x, c.local.y, c.local.z), c.depth), c.inside)

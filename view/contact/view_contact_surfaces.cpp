@@ -3,7 +3,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/interaction_surface_info.h"
+#include "view/surface_lookup.h"
 
 namespace oxu {
 
@@ -30,13 +30,15 @@ ContactSurface OxuViewContactSurfaces::Describe(const engine::RectTransform* rec
   return surface;
 }
 
+// The registry's entries as its refresh would state them, without the visible regions, which the
+// resolver asks of the few surfaces it probes only.
 std::span<const ContactSurfaceEntry> OxuViewContactSurfaces::InteractionSurfaces() {
-  const auto& infos = view_.InteractionSurfaces();
+  const OxuSurfaceLookup lookup(view_);
   entries_.clear();
   entrySurfaces_.clear();
-  for (const auto& info : infos) {
-    entries_.push_back({info->key, IdOf(info->surface.get()), info->active, info->grabbable});
-    entrySurfaces_.push_back(info->surface);
+  for (const auto& source : view_.surfaceInfoSources) {
+    entries_.push_back({source->key, IdOf(source->rect.get()), lookup.SurfaceActive(source), view_.CanGrab(source->key)});
+    entrySurfaces_.push_back(source->rect);
   }
   return entries_;
 }
