@@ -307,8 +307,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
     bool ButtonContactOnly = false;
   };
   void PrepareRayInput();
-  void AddRayBinding(std::vector<OxuWorkspaceRayInput::SurfaceBinding>& list, const RaySurfaceInfoPtr& info,
-                     std::uint32_t sideMask);
+  // The next binding of the build, reset; AddRayBinding adds one for an active surface.
+  OxuWorkspaceRayInput::SurfaceBinding& NextRayBinding();
+  void AddRayBinding(const RaySurfaceInfoPtr& info, std::uint32_t sideMask);
   void ProcessRayHand(int index, const Sample& sample, double now);
   // A periodic ray row (at most every 0.1 s per hand) and one for every pinch edge.
   void RecordRayRead(int index, const RayObservation& observation, const RayPinchResult& result, bool phaseChanged,
@@ -343,7 +344,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
                                                 const std::optional<double>& value);
   void RefreshRayFeedback();
   [[nodiscard]] bool RayOwnsLayoutCandidate(int index) const;
-  [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const;
+  [[nodiscard]] bool OtherRayOwnsTarget(int index, const std::optional<std::string_view>& key) const;
   bool UpdateRayDragPresentation();
   // ---- Natural scroll (..._scroll.cpp) ----------------------------------------------------------------
   // One hand's sweep frame: contact, surface and axis, head references and blocks; the result
@@ -490,7 +491,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::unique_ptr<OxuRayInputReportSource> rayReportSource_;
   std::array<RayObservation, 2> rayReadings_{};
   std::vector<OxuWorkspaceRayInput::SurfaceBinding> rayBindings_;  // kept for its capacity
-  std::vector<std::string> rayScrollKeysSeen_;                     // scratch of the binding build
+  std::size_t rayBindingCount_ = 0;                                 // bindings built so far
+  std::vector<RaySurfaceInfoPtr> rayHeldSurfaces_;                  // scratch of the binding build
+  ScrollViewportInfo rayViewportScratch_;                           // scratch of the binding build
   std::string rayContextToken_;
   std::string raySurfaceBindingContext_;
   bool raySurfaceBindingKnown_ = false;

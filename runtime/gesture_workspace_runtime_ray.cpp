@@ -32,13 +32,31 @@ std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() con
   return view_ ? view_->picker.OpenTransaction() : std::nullopt;
 }
 
-void OxuGestureWorkspaceRuntime::AddRayBinding(std::vector<Binding>& list, const RaySurfaceInfoPtr& info,
-                                               std::uint32_t sideMask) {
+OxuWorkspaceRayInput::SurfaceBinding& OxuGestureWorkspaceRuntime::NextRayBinding() {
+  // The bindings past the count are last refresh's, reset here so their texts keep their capacity.
+  if (rayBindingCount_ == rayBindings_.size()) rayBindings_.emplace_back();
+  Binding& binding = rayBindings_[rayBindingCount_++];
+  binding.key.clear();
+  binding.identity.clear();
+  binding.contextToken.clear();
+  binding.surface = nullptr;
+  binding.region = engine::Rect();
+  binding.active = true;
+  binding.blocksBehind = false;
+  binding.generation = 0;
+  binding.hitPriority = 0;
+  binding.sideMask = 3;
+  binding.allowScrollContinuation = false;
+  binding.scrollProjectionOnly = false;
+  return binding;
+}
+
+void OxuGestureWorkspaceRuntime::AddRayBinding(const RaySurfaceInfoPtr& info, std::uint32_t sideMask) {
   if (!info || !info->surface || !info->active) return;
-  Binding& binding = list.emplace_back();
-  binding.key = info->key;
-  binding.identity = info->identity;
-  binding.contextToken = rayContextToken_ + "/" + info->identity;
+  Binding& binding = NextRayBinding();
+  binding.key.assign(info->key);
+  binding.identity.assign(info->identity);
+  binding.contextToken.assign(rayContextToken_).append("/").append(info->identity);
   binding.surface = info->surface;
   binding.region = info->region;
   binding.active = info->active;
@@ -72,41 +90,44 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
     return;
   }
 
-  rayBindings_.clear();
+  rayBindingCount_ = 0;
   if (manual) {
     RaySurfaceInfoPtr recenter;
-    if (view_->TryGetRaySurface("button:recenter", recenter)) AddRayBinding(rayBindings_, recenter, 3);
+    if (view_->TryGetRaySurface("button:recenter", recenter)) AddRayBinding(recenter, 3);
   } else {
-    const auto surfaces = view_->RaySurfaces();
+    // Held for the build (later queries may replace the view's list), then let go so that records
+    // nobody else holds can be rewritten in place by the next refresh.
+    const auto& published = view_->RaySurfaceList();
+    rayHeldSurfaces_.assign(published.begin(), published.end());
+    const auto& surfaces = rayHeldSurfaces_;
     if (holding < 0) {
-      for (const auto& info : surfaces) AddRayBinding(rayBindings_, info, 3);
+      for (const auto& info : surfaces) AddRayBinding(info, 3);
     } else {
       // A held card's hand sees only where the card can land, the recovery buttons and the
       // scroll-only viewports; the other hand everything but the drop surfaces.
       const RayPinchSnapshot held = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
       if (held.Source) {
         const std::string_view identity = held.InstanceIdentity ? std::string_view(*held.InstanceIdentity) : "";
-        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, identity)) {
-          AddRayBinding(rayBindings_, drop, 1U << holding);
-        }
+        for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, identity)) AddRayBinding(drop, 1U << holding);
       }
       for (const auto& info : surfaces) {
-        if (info) AddRayBinding(rayBindings_, info, IsRayRecoveryButton(info->key) ? 3U : 1U << (1 - holding));
+        if (info) AddRayBinding(info, IsRayRecoveryButton(info->key) ? 3U : 1U << (1 - holding));
       }
     }
-    rayScrollKeysSeen_.clear();
+    const std::size_t targets = rayBindingCount_;
     for (const auto& info : surfaces) {
       if (!info) continue;
-      ScrollViewportInfo viewport;
+      ScrollViewportInfo& viewport = rayViewportScratch_;
       if (!view_->TryGetScrollViewport(info->key, viewport)) continue;
       bool seen = false;
-      for (const auto& key : rayScrollKeysSeen_) seen = seen || key == viewport.logicalKey;
+      for (std::size_t i = targets; i < rayBindingCount_ && !seen; ++i) {
+        seen = rayBindings_[i].key == viewport.logicalKey;
+      }
       if (seen) continue;
-      rayScrollKeysSeen_.push_back(viewport.logicalKey);
-      Binding& binding = rayBindings_.emplace_back();
-      binding.key = viewport.logicalKey;
-      binding.identity = viewport.identity;
-      binding.contextToken = rayContextToken_ + "/" + viewport.identity;
+      Binding& binding = NextRayBinding();
+      binding.key.assign(viewport.logicalKey);
+      binding.identity.assign(viewport.identity);
+      binding.contextToken.assign(rayContextToken_).append("/").append(viewport.identity);
       binding.surface = viewport.viewport;
       binding.region = viewport.region;
       binding.active = true;
@@ -114,7 +135,9 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
       binding.scrollProjectionOnly = true;
       binding.generation = revision;
     }
+    rayHeldSurfaces_.clear();
   }
+  rayBindings_.resize(rayBindingCount_);
   rayInput_->RefreshSurfaces(rayBindings_);
   raySurfaceBindingContext_ = rayContextToken_;
   raySurfaceBindingKnown_ = true;

@@ -303,9 +303,12 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
 
   // Grants.
   const bool holdsPalmCard = ownsAttach && attach.Phase != GestureAttachPhase::AttachTiming;
-  const std::optional<std::string> rayKey =
-      before.Source ? before.Source
-                    : (current ? std::optional<std::string>(current->sourceKey.empty() ? current->key : current->sourceKey)
+  // Views of texts that outlive this step (the snapshot and the held record), so the read of a
+  // resting ray copies none of them.
+  const std::optional<std::string_view> rayKey =
+      before.Source ? std::optional<std::string_view>(*before.Source)
+                    : (current ? std::optional<std::string_view>(current->sourceKey.empty() ? current->key
+                                                                                            : current->sourceKey)
                                : std::nullopt);
   const bool otherPalm = attach.Owner && static_cast<int>(*attach.Owner) != index && attach.Source;
   bool palmConflict = otherPalm && rayKey && *attach.Source == *rayKey;
@@ -334,7 +337,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   const bool layoutGranted = !attach.Owner && !RayOwnsLayoutCandidate(index) && !picker && !settings;
   bool targetGranted = false;
   if (!holdsPalmCard && !palmConflict && !safariConflict && !scrollConflict && !sliderConflict) {
-    const std::optional<std::string> key = current ? std::optional<std::string>(current->key) : std::nullopt;
+    const std::optional<std::string_view> key =
+        current ? std::optional<std::string_view>(current->key) : std::nullopt;
     if (!OtherRayOwnsTarget(index, key)) {
       targetGranted = admitted || (before.IsActive() && picker &&
                                    ((before.Source && StartsWith(*before.Source, "picker:")) ||
@@ -495,7 +499,7 @@ bool OxuGestureWorkspaceRuntime::RayOwnsLayoutCandidate(int index) const {
   return false;
 }
 
-bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int index, const std::optional<std::string>& key) const {
+bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int index, const std::optional<std::string_view>& key) const {
   if (!key || key->empty() || index < 0 || index > 1 || !view_) return false;
   const int other = 1 - index;
   const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(other));

@@ -191,6 +191,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   void ClearContactFeedback();
   void ResetSurfaceColors();
   [[nodiscard]] RayList RaySurfaces();
+  // The view's own list, refreshed: valid until the next ray query; copy what must outlive it.
+  [[nodiscard]] const RayList& RaySurfaceList();
   [[nodiscard]] std::uint64_t RaySurfaceRevision();
   // Whatever changes what the ray surfaces are made of says so here; the next ray query then
   // rebuilds and compares them (objects shown or hidden directly are noticed on their own).

@@ -39,6 +39,10 @@ void OxuMockWorkspaceView::ClearContactFeedback(int side) { OxuSurfaceRegistry(*
 void OxuMockWorkspaceView::ClearContactFeedback() { OxuSurfaceRegistry(*this).ClearContactFeedback(); }
 void OxuMockWorkspaceView::ResetSurfaceColors() { OxuSurfaceRegistry(*this).ResetSurfaceColors(); }
 OxuMockWorkspaceView::RayList OxuMockWorkspaceView::RaySurfaces() { return OxuSurfaceRegistry(*this).RaySurfaces(); }
+const OxuMockWorkspaceView::RayList& OxuMockWorkspaceView::RaySurfaceList() {
+  OxuSurfaceRegistry(*this).RefreshRaySurfaces();
+  return raySurfaces;
+}
 std::uint64_t OxuMockWorkspaceView::RaySurfaceRevision() { return OxuSurfaceRegistry(*this).RaySurfaceRevision(); }
 bool OxuMockWorkspaceView::TryGetRaySurface(std::string_view key, RaySurfaceInfoPtr& info) {
   return OxuSurfaceRegistry(*this).TryGetRaySurface(key, info);

@@ -143,7 +143,7 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
                                              RectRef& frame) const {
   logicalKey.clear();
   frame = nullptr;
-  const std::string key(sourceKey);
+  const std::string_view key = sourceKey;
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
   if (QueriesBlocked() || (view_.IsDragging() && !exempt) || key.empty()) return false;
   if (const auto transaction = view_.picker.OpenTransaction()) {

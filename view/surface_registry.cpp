@@ -251,11 +251,40 @@ void OxuSurfaceRegistry::AddRaySurface(RayRows& rows, const SurfacePtr& item, co
   RaySurfaceInfo& row = rows.items[rows.count];
   if (!IsShown(item) || row.key.empty()) return;
   row.surface = item->rect;
-  row.region = VisibleRegion(item->rect);
-  if (scrollFrame) {
-    row.scrollAxisWorld = Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix) ? scrollFrame->transform()->right()
-                                                                                 : scrollFrame->transform()->up();
+  const engine::Transform* node = item->rect->transform().get();
+  const engine::Transform* frame = scrollFrame ? scrollFrame->transform().get() : nullptr;
+  const engine::Transform* listRoot = view_.backgroundRoot ? view_.backgroundRoot->transform().get() : nullptr;
+  const engine::Transform* viewNode = view_.transform().get();
+  const bool pickerAxis = frame != nullptr && Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix);
+  const std::uint64_t surfaceChain = node->ChainRevision();
+  const std::uint64_t frameChain = frame != nullptr ? frame->ChainRevision() : 0;
+  if (rows.geometry.size() <= rows.count) rows.geometry.resize(rows.count + 1);
+  RayRows::Geometry& geometry = rows.geometry[rows.count];
+  // A folded wing's matrix depends on the view's fold parameters as well, so it is not kept.
+  const bool unfolded = !(view_.movementLayoutAmount > 0.0F);
+  const bool current = geometry.reusable && unfolded && geometry.surface == node &&
+                       geometry.surfaceChain == surfaceChain && geometry.frame == frame &&
+                       geometry.frameChain == frameChain && geometry.listRoot == listRoot &&
+                       geometry.view == viewNode && geometry.pickerAxis == pickerAxis;
+  if (!current) {
+    geometry.surface = node;
+    geometry.surfaceChain = surfaceChain;
+    geometry.frame = frame;
+    geometry.frameChain = frameChain;
+    geometry.listRoot = listRoot;
+    geometry.view = viewNode;
+    geometry.pickerAxis = pickerAxis;
+    geometry.reusable = unfolded;
+    geometry.region = VisibleRegion(item->rect);
+    geometry.axis = frame == nullptr ? Vector3::zero
+                    : pickerAxis     ? scrollFrame->transform()->right()
+                                     : scrollFrame->transform()->up();
+    geometry.matrix = SurfaceLocalMatrix(item->rect);
   }
+  row.region = geometry.region;
+  row.scrollAxisWorld = geometry.axis;
+  if (rows.matrices.size() <= rows.count) rows.matrices.resize(rows.count + 1);
+  rows.matrices[rows.count] = geometry.matrix;
   ++rows.count;
 }
 
@@ -354,14 +383,21 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
     AddRaySurface(rows, source, scrollFrame);
   }
 
+  // The page panels' transforms, looked up once for every button below.
+  const auto panelNode = [](const SurfacePtr& panel) -> const engine::Transform* {
+    return panel && panel->rect ? panel->rect->transform().get() : nullptr;
+  };
+  const engine::Transform* upperNode = panelNode(view_.upperPanel);
+  const engine::Transform* lowerNode = panelNode(view_.lowerPanel);
   for (const auto& button : view_.buttonSurfaces) {
     const std::string& key = button->key;
     if (key.empty() || Keys::StartsWith(key, Keys::PickerPrefix) || Keys::IsSettingsControlKey(key)) continue;
     RaySurfaceInfo& row = rows.Begin();
     row.key.assign(key);
-    if (IsOnPanel(button, view_.upperPanel)) {
+    const engine::Transform* parent = button->rect ? button->rect->transform()->ParentRaw() : nullptr;
+    if (parent != nullptr && parent == upperNode) {
       view_.AssignSourceIdentity(row.identity, view_.upperPanel->key);
-    } else if (IsOnPanel(button, view_.lowerPanel)) {
+    } else if (parent != nullptr && parent == lowerNode) {
       view_.AssignSourceIdentity(row.identity, view_.lowerPanel->key);
     } else {
       row.identity.assign(kControlPrefix).append(key);
@@ -439,9 +475,7 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   rows.count = 0;
   FillRaySurfaces(rows);
   const std::size_t count = rows.count;
-  std::vector<Matrix4x4>& matrices = rows.matrices;
-  matrices.resize(count);
-  for (std::size_t i = 0; i < count; ++i) matrices[i] = SurfaceLocalMatrix(rows.items[i].surface);
+  const std::vector<Matrix4x4>& matrices = rows.matrices;
 
   std::vector<RayGeometryState>& states = view_.rayGeometryStates;
   bool changed = count != states.size();
@@ -455,22 +489,29 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     view_.drag.RaySurfacesChanged();
   }
 
-  // Published records are never modified: the list is kept only when every record already reads
-  // as this refresh would stamp it; otherwise a new list of new records replaces it.
+  // A record a holder may have is never modified: the list is kept when every record already
+  // reads as this refresh would stamp it. Otherwise each record that differs is replaced by a new
+  // one, or rewritten in place when the list is its only holder, so nobody can tell.
   const std::uint64_t revision = view_.raySurfaceRevision;
-  bool current = view_.raySurfaces.size() == count;
-  for (std::size_t i = 0; current && i < count; ++i) {
-    current = SameRecord(*view_.raySurfaces[i], rows.items[i], revision);
-  }
+  View::RayList& list = view_.raySurfaces;
+  bool current = list.size() == count;
+  for (std::size_t i = 0; current && i < count; ++i) current = SameRecord(*list[i], rows.items[i], revision);
   if (current) return;
-  View::RayList list;
-  list.reserve(count);
+  list.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
+    RaySurfaceInfoPtr& record = list[i];
+    if (record && SameRecord(*record, rows.items[i], revision)) continue;
+    if (record && record.use_count() == 1) {
+      // Made below as a plain mutable record; only its constness on the list is added.
+      auto& owned = const_cast<RaySurfaceInfo&>(*record);
+      owned = rows.items[i];
+      owned.revision = revision;
+      continue;
+    }
     auto info = std::make_shared<RaySurfaceInfo>(rows.items[i]);
     info->revision = revision;
-    list.push_back(std::move(info));
+    record = std::move(info);
   }
-  view_.raySurfaces = std::move(list);
 }
 
 OxuSurfaceRegistry::View::RayList OxuSurfaceRegistry::RaySurfaces() {

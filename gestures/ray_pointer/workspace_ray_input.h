@@ -148,6 +148,10 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
     std::int32_t priority = 0;
     engine::Rect appliedRegion;
     engine::Matrix4x4 appliedWorldMatrix;
+    // What the last apply read besides parentActive (see ApplyEntry): unknown after a new binding.
+    bool readKnown = false;
+    std::uint64_t readChain = 0;
+    bool readRootActive = false;  // the entry's own object's activity as the apply left it
   };
 
   struct Side {
@@ -208,6 +212,7 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   [[nodiscard]] static bool ScrollAllowed(const SurfaceBinding& binding);
   [[nodiscard]] SurfaceEntry* EntryFor(const isdk::RayInteractable* interactable) const;
   [[nodiscard]] SurfaceEntry* EntryFor(std::string_view key) const;
+  [[nodiscard]] const SurfaceBinding* IncomingFor(std::string_view key) const;
   // The entry's object is active in the hierarchy and its binding active, not projection-only and
   // open to this side.
   [[nodiscard]] static bool HittableBy(const SurfaceEntry& entry, int side);
@@ -247,11 +252,11 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   std::shared_ptr<engine::Material> lineMaterial_;
   StabilityOptions pointerStability_;
   bool rootDriver_ = true;
-  // Scratch of RefreshSurfaces, kept for its capacity: the bindings taken (first of each key) and
-  // their index by key.
+  // Scratch of RefreshSurfaces, kept for its capacity: the bindings taken (first of each key);
+  // only the first incomingCount_ belong to the current refresh.
   std::vector<SurfaceBinding> incoming_;
+  std::size_t incomingCount_ = 0;
   RayObservation feedbackScratch_;  // the feedback query's target-less copy of a reading
-  std::unordered_map<std::string, std::size_t> incomingIndex_;
 };
 
 }  // namespace oxu

@@ -96,16 +96,34 @@ void OxuWorkspaceRayInput::DestroyEntry(SurfaceEntry& entry) {
   }
 }
 
+const OxuWorkspaceRayInput::SurfaceBinding* OxuWorkspaceRayInput::IncomingFor(std::string_view key) const {
+  for (std::size_t i = 0; i < incomingCount_; ++i) {
+    if (incoming_[i].key == key) return &incoming_[i];
+  }
+  return nullptr;
+}
+
 bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
   const SurfaceBinding& binding = entry.binding;
+  if (!entry.root) return false;
+  // Everything below reads the binding, the surface's transform chain and the two objects'
+  // activity; while none of them changed, applying again would find nothing to do.
+  const std::uint64_t chain = binding.surface ? binding.surface->transform()->ChainRevision() : 0;
+  const bool parentActive = binding.surface && binding.surface->gameObject()->activeInHierarchy();
+  const bool rootActive = entry.root->activeSelf();
+  if (entry.applied && entry.readKnown && entry.readChain == chain && entry.parentActive == parentActive &&
+      entry.readRootActive == rootActive) {
+    return false;
+  }
+  entry.readKnown = true;
+  entry.readChain = chain;
+  entry.readRootActive = rootActive;
   engine::Rect bounded;
   const bool formed = TryFiniteRegion(binding.surface, binding.region, bounded);
   const bool available = binding.active && (binding.sideMask & 3) != 0 && binding.surface && formed;
-  const bool parentActive = binding.surface && binding.surface->gameObject()->activeInHierarchy();
   const bool scrollAllowed = ScrollAllowed(binding);
   const engine::Matrix4x4 matrix =
       binding.surface ? binding.surface->transform()->localToWorldMatrix() : engine::Matrix4x4::identity;
-  if (!entry.root) return false;
   if (entry.applied && entry.available == available && entry.parentActive == parentActive &&
       SameRect(entry.appliedRegion, bounded) && entry.appliedWorldMatrix.Equals(matrix) &&
       entry.mask == binding.sideMask && entry.projectionOnly == binding.scrollProjectionOnly &&
@@ -131,6 +149,7 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
     entry.interactable->set_tiebreakerScore(binding.hitPriority);
   }
   entry.root->SetActive(available);
+  entry.readRootActive = entry.root->activeSelf();
   entry.applied = true;
   entry.available = available;
   entry.parentActive = parentActive;
@@ -145,17 +164,21 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
 
 void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bindings) {
   engine::SaturatingIncrement(evidence_.geometryRefreshRequests);
-  incoming_.clear();
-  incomingIndex_.clear();
+  // Copied into last refresh's records, so their texts keep their capacity.
+  incomingCount_ = 0;
   for (const SurfaceBinding& binding : bindings) {
-    if (binding.key.empty() || incomingIndex_.contains(binding.key)) continue;
-    incomingIndex_.emplace(binding.key, incoming_.size());
-    incoming_.push_back(binding);
+    if (binding.key.empty() || IncomingFor(binding.key) != nullptr) continue;
+    if (incomingCount_ == incoming_.size()) {
+      incoming_.push_back(binding);
+    } else {
+      incoming_[incomingCount_] = binding;
+    }
+    ++incomingCount_;
   }
   bool changed = false;
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
-    const auto next = incomingIndex_.find(it->first);
-    if (next != incomingIndex_.end() && incoming_[next->second].surface == it->second->binding.surface) {
+    const SurfaceBinding* next = IncomingFor(it->first);
+    if (next != nullptr && next->surface == it->second->binding.surface) {
       ++it;
       continue;
     }
@@ -164,12 +187,14 @@ void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bi
     it = surfaces_.erase(it);
     changed = true;
   }
-  for (const SurfaceBinding& binding : incoming_) {
+  for (std::size_t i = 0; i < incomingCount_; ++i) {
+    const SurfaceBinding& binding = incoming_[i];
     if (!binding.surface) continue;
     SurfaceEntry* entry = EntryFor(binding.key);
     if (entry != nullptr) {
       if (!(entry->binding == binding)) {
         entry->binding = binding;
+        entry->readKnown = false;
         changed = true;
       }
     } else {

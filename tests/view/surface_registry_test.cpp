@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/view/view_test_support.h"
 
@@ -217,6 +219,51 @@ TEST_F(SurfaceRegistryTest, RepeatedQueriesOfASteadySceneStillSeeEveryLaterChang
   EXPECT_EQ(after->revision, revision + 2);
   EXPECT_NEAR(after->scrollAxisWorld.x, -1.0F, 1e-5F);
   EXPECT_NEAR(before->scrollAxisWorld.y, 1.0F, 1e-5F);
+}
+
+// A refresh reuses the geometry it composed while nothing it reads has changed; each change below
+// reaches the card only through something else (its list root, its parent, its object, the view)
+// and must still move the revision, or only the record, as a fresh computation would.
+TEST_F(SurfaceRegistryTest, GeometryKeptBetweenRefreshesFollowsEveryChangeTheCardSees) {
+  const auto& root = view().backgroundRoot;
+  const auto holder = fixture_.Element(Vector3(0.0F, 0.3F, 0.5F), Vector2(400.0F, 400.0F));
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool advances;       // the revision moves
+    bool recordChanges;  // the card's record is a new one
+    bool shown = true;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, false, false},
+      {"the list root moved", [&] { root->set_localPosition(Vector3(0.45F, 0.0F, 0.5F)); }, true, true},
+      {"the list root turned", [&] { root->set_localRotation(engine::Quaternion::Euler(0, 10, 0)); }, true, true},
+      {"the list root shortened to clip the card", [&] { root->set_sizeDelta(Vector2(320.0F, 600.0F)); }, true, true},
+      {"the card resized", [&] { card_->rect->set_sizeDelta(Vector2(300.0F, 220.0F)); }, true, true},
+      {"a component added to the list root", [&] { root->gameObject()->AddComponent<engine::CanvasGroup>(); }, false,
+       false},
+      {"the card moved out of the list", [&] { card_->rect->SetParent(holder->transform(), false); }, true, true},
+      {"its new parent moved", [&] { holder->set_localPosition(Vector3(0.0F, 0.2F, 0.5F)); }, true, true},
+      {"its new parent hidden", [&] { holder->gameObject()->SetActive(false); }, true, true, false},
+      {"and shown again", [&] { holder->gameObject()->SetActive(true); }, true, true},
+      {"the whole view turned in the world",
+       [&] { view().transform()->set_localRotation(engine::Quaternion::Euler(0, 0, 30)); }, false, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t revision = registry().RaySurfaceRevision();
+    RaySurfaceInfoPtr before;  // none while the card is hidden
+    (void)registry().TryGetRaySurface("app:codex", before);
+    c.change();
+    view().MarkRaySurfacesChanged();
+    EXPECT_EQ(registry().RaySurfaceRevision(), revision + (c.advances ? 1 : 0)) << c.name;
+    RaySurfaceInfoPtr after;
+    ASSERT_EQ(registry().TryGetRaySurface("app:codex", after), c.shown) << c.name;
+    if (!c.shown) continue;
+    EXPECT_EQ(after != before, c.recordChanges) << c.name;
+    // What the refresh kept equals what it would compute now.
+    EXPECT_EQ(after->region, registry().VisibleRegion(card_->rect)) << c.name;
+    EXPECT_EQ(after->scrollAxisWorld, root->transform()->up()) << c.name;
+  }
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ bool OxuMockHandSurfaceVisual::SurfaceAvailable(const OxuHandDisplaySurface& sur
 }
 
 void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bindings) {
-  std::vector<std::string> named;
+  // Views of the bindings' keys, which outlive this call's use of them; the buffer is taken for
+  // the call, so a call reached from inside this one works on its own.
+  std::vector<std::string_view> named = std::move(named_);
+  named.clear();
   if (bindings != nullptr) {
     for (const SurfaceBinding& binding : *bindings) {
       if (binding.key.empty() || !binding.surface) {
@@ -133,6 +136,7 @@ void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bi
     at = next;
   }
   report_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
+  named_ = std::move(named);
 }
 
 void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {

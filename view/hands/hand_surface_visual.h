@@ -128,6 +128,7 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   void ObserveHolding(OxuHandDisplaySide& side);
 
   SurfaceMap surfaces_;
+  std::vector<std::string_view> named_;  // scratch of SetSurfaces, kept for its capacity
   std::array<OxuHandDisplaySide, 2> sides_;
   OxuMockHandPetContact petContact_{*this};
   Evidence report_;

@@ -276,11 +276,12 @@ bool OxuSafariPickerFeature::TryPickerTab(std::string_view key, const MockTab*& 
 }
 
 bool OxuSafariPickerFeature::Hover(std::string_view key) {
-  view_.MarkRaySurfacesChanged();
   const MockTab* tab = nullptr;
   SurfacePtr card;
   if (view_.settingsOpen || !snapshot_ || view_.IsAnimating() || !TryPickerTab(key, tab, card)) return false;
+  // Hovering the tab already previewed, as every frame of a resting ray does, changes nothing.
   if (snapshot_->previewTabId == tab->id) return true;
+  view_.MarkRaySurfacesChanged();
   SetPreview(*tab);
   view_.Emit("safari-preview:" + snapshot_->transactionId + ":" + tab->id);
   return true;

@@ -21,6 +21,14 @@ void Transform::TouchSubtree() noexcept {
   for (Transform* child : children_) child->Touch();
 }
 
+std::uint64_t Transform::ChainRevision() const noexcept {
+  std::uint64_t revision = 0;
+  for (const Transform* node = this; node != nullptr; node = node->parent_) {
+    revision = std::max(revision, node->changeRevision_);
+  }
+  return revision;
+}
+
 const Matrix4x4& Transform::WorldMatrix() const {
   if (!hasWorldMatrix_) {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -83,7 +91,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept {
   localPosition_ = position;
   localRotation_ = rotation;
-  Touch();
+  Changed();
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
@@ -151,13 +159,13 @@ bool Transform::IsChildOf(const Ref<Transform>& parent) const {
 void Transform::Link(Transform* parent) {
   parent_ = parent;
   if (parent != nullptr) parent->children_.push_back(this);
-  Touch();
+  Changed();
 }
 
 void Transform::Unlink() noexcept {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = nullptr;
-  Touch();
+  Changed();
 }
 
 void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays) {

@@ -24,17 +24,17 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 localPosition() const noexcept { return localPosition_; }
   void set_localPosition(const Vector3& value) noexcept {
     localPosition_ = value;
-    Touch();
+    Changed();
   }
   [[nodiscard]] Quaternion localRotation() const noexcept { return localRotation_; }
   void set_localRotation(const Quaternion& value) noexcept {
     localRotation_ = value;
-    Touch();
+    Changed();
   }
   [[nodiscard]] Vector3 localScale() const noexcept { return localScale_; }
   void set_localScale(const Vector3& value) noexcept {
     localScale_ = value;
-    Touch();
+    Changed();
   }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void set_localEulerAngles(const Vector3& euler) { set_localRotation(Quaternion::Euler(euler)); }
@@ -99,6 +99,14 @@ class Transform final : public Component {
   // layout, so a reader of derived geometry can skip recomputing it while the scene stands still.
   [[nodiscard]] static std::uint64_t GeometryRevision() noexcept { return geometryRevision_; }
   static void NoteGeometryChange() noexcept { ++geometryRevision_; }
+  // The geometry revision at this transform's own last change: its local pose or parent, or (noted
+  // by their owners) its object's rectangle layout or components. A change of an ancestor does not
+  // advance it, so geometry derived from a chain of transforms is current while the largest of
+  // their revisions (ChainRevision) has not advanced.
+  [[nodiscard]] std::uint64_t ChangeRevision() const noexcept { return changeRevision_; }
+  void NoteChange() noexcept { changeRevision_ = ++geometryRevision_; }
+  // The largest change revision from this transform up to its root.
+  [[nodiscard]] std::uint64_t ChainRevision() const noexcept;
 
   // Raw hierarchy access for the engine's own traversals.
   [[nodiscard]] Transform* ParentRaw() const noexcept { return parent_; }
@@ -120,6 +128,11 @@ class Transform final : public Component {
     if (!stale_) TouchSubtree();
   }
   void TouchSubtree() noexcept;
+  // An own change: the subtree is touched and this transform's change revision advanced.
+  void Changed() noexcept {
+    Touch();
+    changeRevision_ = geometryRevision_;
+  }
   [[nodiscard]] const Matrix4x4& WorldMatrix() const;
   [[nodiscard]] const Matrix4x4& InverseWorldMatrix() const;
   [[nodiscard]] const Quaternion& WorldRotation() const;
@@ -129,6 +142,7 @@ class Transform final : public Component {
   Vector3 localPosition_ = Vector3::zero;
   Quaternion localRotation_ = Quaternion::identity;
   Vector3 localScale_ = Vector3::one;
+  std::uint64_t changeRevision_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   GameObject* owner_ = nullptr;

@@ -72,7 +72,8 @@ void World::AttachComponent(GameObject& object, std::shared_ptr<Component> compo
   component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
   object.components_.push_back(component);
   ++object.componentsRevision_;
-  Transform::NoteGeometryChange();  // a rectangle added or removed changes the rects below it
+  // A rectangle added or removed changes the rects below it.
+  if (object.transform_ != nullptr) object.transform_->NoteChange();
   if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
     behaviour->executionOrder_ = executionOrder;
     behaviour->sequence_ = nextSequence_++;
@@ -192,7 +193,7 @@ void World::DestroyComponent(Component& component) {
   if (object) {
     std::erase_if(object->components_, [&](const auto& entry) { return entry.get() == &component; });
     ++object->componentsRevision_;
-    Transform::NoteGeometryChange();
+    if (object->transform_ != nullptr) object->transform_->NoteChange();
   }
 }
 
@@ -246,7 +247,7 @@ void World::DestroyObjectTree(GameObject& root) {
   for (GameObject* object : tree) {
     object->transform_->children_.clear();
     object->transform_->parent_ = nullptr;
-    object->transform_->Touch();
+    object->transform_->Changed();
     objects_.erase(object->GetInstanceID());
   }
 }

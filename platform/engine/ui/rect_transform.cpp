@@ -146,7 +146,7 @@ void RectTransform::ChangeLayout(Change&& change) {
   CollectRects(*this, kept);
   change();
   kept.Restore();
-  Transform::NoteGeometryChange();
+  transform()->NoteChange();
 }
 
 void RectTransform::set_anchorMin(const Vector2& value) {

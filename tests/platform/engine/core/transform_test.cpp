@@ -193,15 +193,63 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
       {"the leaf under the other root", [&] { leaf->SetParent(other->transform(), false); }},
       {"turn the other root", [&] { other->transform()->set_rotation(Quaternion::Euler(90, 0, 0)); }},
   };
+  const auto same = [](const WorldReading& a, const WorldReading& b) {
+    return a.position.Equals(b.position) && a.rotation.Equals(b.rotation) && a.lossyScale.Equals(b.lossyScale) &&
+           a.point.Equals(b.point) && a.inversePoint.Equals(b.inversePoint);
+  };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
-    for (const auto& each : {parent, child, leaf, other->transform()}) (void)Read(*each);
+    std::vector<std::pair<WorldReading, std::uint64_t>> seen;
+    for (const auto& each : {parent, child, leaf, other->transform()}) {
+      seen.emplace_back(Read(*each), each->ChainRevision());
+    }
     const auto before = Transform::GeometryRevision();
     change.apply();
     EXPECT_GT(Transform::GeometryRevision(), before) << "readers of derived geometry would miss this change";
     const auto after = Transform::GeometryRevision();
-    for (const auto& each : {parent, child, leaf, other->transform()}) ExpectCurrent(*each);
+    std::size_t i = 0;
+    for (const auto& each : {parent, child, leaf, other->transform()}) {
+      ExpectCurrent(*each);
+      const auto& [reading, chain] = seen[i++];
+      if (!same(Read(*each), reading)) {
+        EXPECT_GT(each->ChainRevision(), chain) << each->name() << ": a reader of its chain would miss this change";
+      }
+    }
     EXPECT_EQ(Transform::GeometryRevision(), after) << "reading is not a change";
+  }
+}
+
+// The chain revision moves for the transform's own changes and its ancestors', never for a
+// sibling's or a descendant's, so a reader of one chain is not woken by the rest of the scene.
+TEST_F(TransformTest, ChainRevisionFollowsOnlyTheTransformAndItsAncestors) {
+  auto sibling = Make("Sibling", parent_);
+  auto leaf = Make("Leaf", child_);
+  const auto child = child_->transform();
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    bool advances;
+  };
+  const std::vector<Change> changes = {
+      {"its own position", [&] { child->set_localPosition({0, 2, 0}); }, true},
+      {"its parent's rotation", [&] { parent_->transform()->set_localRotation(Quaternion::Euler(0, 30, 0)); }, true},
+      {"its own scale", [&] { child->set_localScale({2, 2, 2}); }, true},
+      {"a sibling moved", [&] { sibling->transform()->set_localPosition({1, 0, 0}); }, false},
+      {"a child moved", [&] { leaf->transform()->set_localPosition({0, 0, 1}); }, false},
+      {"a component added to it", [&] { child_->AddComponent<Probe>(journal_, "child"); }, true},
+      {"a component added to its parent", [&] { parent_->AddComponent<Probe>(journal_, "parent"); }, true},
+      {"reparented", [&] { child->SetParent(sibling->transform(), true); }, true},
+      {"its old parent moved", [&] { parent_->transform()->set_localPosition({0, 0, 5}); }, true},
+      {"a read of its world pose", [&] { (void)child->position(); }, false},
+  };
+  for (const Change& change : changes) {
+    const auto chain = child->ChainRevision();
+    change.apply();
+    if (change.advances) {
+      EXPECT_GT(child->ChainRevision(), chain) << change.name;
+    } else {
+      EXPECT_EQ(child->ChainRevision(), chain) << change.name;
+    }
   }
 }
 

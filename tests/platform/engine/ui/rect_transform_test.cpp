@@ -145,8 +145,10 @@ TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) 
   child->SetParent(narrow, false);
   EXPECT_EQ(child->rect().size(), Vector2(90, 40));
   const auto beforeResize = Transform::GeometryRevision();
+  const auto chainBeforeResize = child->transform()->ChainRevision();
   narrow->set_sizeDelta({200, 100});
   EXPECT_GT(Transform::GeometryRevision(), beforeResize);
+  EXPECT_GT(child->transform()->ChainRevision(), chainBeforeResize);
   EXPECT_EQ(child->rect().size(), Vector2(190, 90));
 
   // A plain parent has no rectangle; one added to it later counts at once.
@@ -159,8 +161,10 @@ TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) 
   // Removing the parent's rectangle takes it away again; like every layout change above, it
   // advances the geometry revision that readers of derived rectangles key on.
   const auto before = Transform::GeometryRevision();
+  const auto chainBefore = child->transform()->ChainRevision();
   Object::DestroyImmediate(plain->GetComponent<RectTransform>());
   EXPECT_GT(Transform::GeometryRevision(), before);
+  EXPECT_GT(child->transform()->ChainRevision(), chainBefore);
   EXPECT_FALSE(child->parentRectTransform());
   EXPECT_EQ(child->rect().size(), Vector2(-10, -10));
 }
