@@ -156,6 +156,11 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     // Query scratch, sized at bind: the boxes within reach (blocks, then the groups of the blocks
     // reached), as a heap with the nearest box on top.
     std::vector<Reach> nearBoxes;
+    // The triangles of the latest hits (-1: none), in any pose: a query tests them first, so that
+    // it starts from a near hit and reaches few boxes. The order of the tests does not change the
+    // answer, only how many boxes it takes.
+    std::array<std::int32_t, 8> recentHits{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::size_t nextRecent = 0;
   };
   // One answered ClosestSurfacePoint of the current pose: the limiter asks the same points again
   // (its verification pass, the reliable-exit check), and the pose does not change until the next
@@ -177,6 +182,10 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   // The group boxes of a block in the current pose, built once per pose.
   const Block& BuildGroupBoxes(Skin& skin, Block& block);
   bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
+  // Tests one triangle of skin `s` against the best hit so far (its squared distance and the
+  // triangle's order, skin then triangle, which decides equal distances: the later wins).
+  bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
+                   OxuPetSurfaceHit& hit);
   const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
   engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
