@@ -282,14 +282,24 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
     block.count = static_cast<std::int32_t>(std::min<std::size_t>(kBlockTriangles, skin.triangles.size() - first));
     block.shapeRadius.assign(static_cast<std::size_t>(shapes), Vector3::zero);
     std::vector<BoneBound> groupBones;
+    std::vector<ShapeRadius> groupRadii;
     for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
-      if ((t - block.first) % kGroupTriangles == 0) groupBones.clear();
+      if ((t - block.first) % kGroupTriangles == 0) {
+        groupBones.clear();
+        groupRadii.clear();
+      }
       const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
       for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
         for (auto m = skin.morphStarts[static_cast<std::size_t>(v)]; m < skin.morphStarts[static_cast<std::size_t>(v) + 1]; ++m) {
           const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
           auto& radius = block.shapeRadius[static_cast<std::size_t>(delta.shape)];
           radius = Max(radius, Abs(delta.position));
+          auto found = std::find_if(groupRadii.begin(), groupRadii.end(), [&](const ShapeRadius& r) { return r.shape == delta.shape; });
+          if (found == groupRadii.end()) {
+            groupRadii.push_back({delta.shape, Abs(delta.position)});
+          } else {
+            found->radius = Max(found->radius, Abs(delta.position));
+          }
         }
         const Vector3& p = skin.source[static_cast<std::size_t>(v)];
         for (auto w = skin.weightStarts[static_cast<std::size_t>(v)]; w < skin.weightStarts[static_cast<std::size_t>(v) + 1]; ++w) {
@@ -299,8 +309,10 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
         }
       }
       if ((t - block.first) % kGroupTriangles == kGroupTriangles - 1 || t + 1 == block.first + block.count) {
-        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()), {}});
+        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()),
+                                static_cast<std::int32_t>(skin.groupRadii.size()), static_cast<std::int32_t>(groupRadii.size()), {}});
         skin.groupBounds.insert(skin.groupBounds.end(), groupBones.begin(), groupBones.end());
+        skin.groupRadii.insert(skin.groupRadii.end(), groupRadii.begin(), groupRadii.end());
       }
     }
     skin.blocks.push_back(std::move(block));
@@ -496,7 +508,6 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
       const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
       r = r + block.shapeRadius[shape] * std::fabs(skin.factors[shape]);
     }
-    block.radius = r;
     block.world = WorldBox<BoneBound, Box>(block.bones, skin.worldMatrices, r, 2e-5F);
   }
 }
@@ -506,8 +517,15 @@ const OxuPetVisibleSurface::Block& OxuPetVisibleSurface::BuildGroupBoxes(Skin& s
   block.groupsStamp = stamp_;
   const std::span<const BoneBound> bounds(skin.groupBounds);
   for (Group& group : block.groups) {
+    // The group's own shapes bound its vertices' morphs more tightly than the block's radius.
+    Vector3 r = Vector3::zero;
+    for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
+      const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
+      const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
+      if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
+    }
     group.world = WorldBox<BoneBound, Box>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
-                                           skin.worldMatrices, block.radius, 2e-5F);
+                                           skin.worldMatrices, r, 2e-5F);
   }
   return block;
 }
