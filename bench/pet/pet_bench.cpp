@@ -204,6 +204,9 @@ void VisibleSurfaceHandPerFrame(benchmark::State& state) {
   }
   state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(std::max(1LL, frames * 12));
   state.counters["triangles_visited_per_frame"] = static_cast<double>(visited) / static_cast<double>(std::max(1LL, frames));
+  state.counters["vertices_evaluated_per_frame"] = static_cast<double>(surface->Report().verticesEvaluated);
+  state.counters["blocks"] = static_cast<double>(surface->Report().blocks);
+  state.counters["triangles"] = static_cast<double>(surface->Report().triangles);
 }
 BENCHMARK(VisibleSurfaceHandPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

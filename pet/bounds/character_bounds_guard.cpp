@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -57,6 +58,36 @@ bool AddCorners(const Bounds& box, const Matrix4x4& m, Bounds& into, bool& any) 
     Encapsulate(into, any, p);
   }
   return true;
+}
+
+struct WeightAudit {
+  bool finite = true;   // every weight is finite
+  bool audited = true;  // and none is negative or above the largest the asset may drive its shape to
+};
+
+// One pass without early exits, so that it vectorises: the face has hundreds of shapes. A
+// maximum is always finite, so the range test also refuses infinities and NaN.
+WeightAudit Audit(const std::vector<float>& current, const std::vector<float>& maxima) {
+  const std::size_t audited = std::min(current.size(), maxima.size());
+  int nonFinite = 0;
+  int outside = 0;
+  for (std::size_t s = 0; s < audited; ++s) {
+    const float weight = current[s];
+    nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
+    outside |= static_cast<int>(!(weight >= 0.0F && weight <= maxima[s]));
+  }
+  for (std::size_t s = audited; s < current.size(); ++s) {
+    const float weight = current[s];
+    nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
+    outside |= static_cast<int>(!(weight >= 0.0F && weight <= 0.0F));
+  }
+  return {nonFinite == 0, outside == 0};
+}
+
+// Bit-equal values: the same arithmetic on them gives the same result.
+template <typename T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool Contains(const Bounds& area, const Bounds& box) { return area.Contains(box.min()) && area.Contains(box.max()); }
@@ -191,16 +222,47 @@ bool OxuCharacterBoundsGuard::BuildBroad(Entry& entry, const engine::Ref<engine:
   return true;
 }
 
-bool OxuCharacterBoundsGuard::TryBroad(const Entry& entry, const Matrix4x4& w, Bounds& box) {
-  if (entry.skin) {
-    const auto& current = entry.skin->blendShapeWeights();
-    for (std::size_t s = 0; s < current.size(); ++s) {
-      const float weight = current[s];
-      const float maximum = s < entry.maximumShapeWeights.size() ? entry.maximumShapeWeights[s] : 0.0F;
-      if (!std::isfinite(weight) || weight < 0.0F || weight > maximum) return false;
+bool OxuCharacterBoundsGuard::TryBroad(Entry& entry, const Matrix4x4& w, Bounds& box) {
+  BroadMemo& memo = *entry.memo;
+  const Matrix4x4 renderer = entry.renderer->localToWorldMatrix();
+  bool same = memo.valid && Same(memo.anchor, w) && Same(memo.renderer, renderer);
+  if (!entry.rigid) {
+    std::size_t k = 0;
+    for (std::size_t b = 0; b < entry.bones.size(); ++b) {
+      if (!entry.influenced[b]) continue;
+      if (!entry.bones[b]) {
+        memo.valid = false;
+        return false;
+      }
+      const Matrix4x4 bone = entry.bones[b]->localToWorldMatrix();
+      if (k == memo.bones.size()) {
+        memo.bones.push_back(bone);
+        same = false;
+      } else if (!same || !Same(memo.bones[k], bone)) {
+        memo.bones[k] = bone;
+        same = false;
+      }
+      ++k;
     }
   }
-  const Matrix4x4 m = w * entry.renderer->localToWorldMatrix();
+  if (same) {
+    ++broadBoxesReused_;
+    box = memo.box;
+    return memo.built;
+  }
+  memo.valid = true;
+  memo.anchor = w;
+  memo.renderer = renderer;
+  memo.built = BuildBroadBox(entry, w, renderer, memo.bones, box);
+  memo.box = box;
+  return memo.built;
+}
+
+// The conservative box of the entry in anchor space; `bones` holds the world matrices of the
+// influencing bones in bone order.
+bool OxuCharacterBoundsGuard::BuildBroadBox(const Entry& entry, const Matrix4x4& w, const Matrix4x4& renderer,
+                                            const std::vector<Matrix4x4>& bones, Bounds& box) {
+  const Matrix4x4 m = w * renderer;
   if (!Valid(m)) return false;
   bool any = false;
   if (entry.rigid) {
@@ -209,10 +271,10 @@ bool OxuCharacterBoundsGuard::TryBroad(const Entry& entry, const Matrix4x4& w, B
     const Vector3 o = m.MultiplyPoint3x4(Vector3::zero);
     if (!Finite(o)) return false;
     Encapsulate(box, any, o);
+    std::size_t k = 0;
     for (std::size_t b = 0; b < entry.bones.size(); ++b) {
       if (!entry.influenced[b]) continue;
-      if (!entry.bones[b]) return false;
-      const Matrix4x4 bone = w * entry.bones[b]->localToWorldMatrix() * entry.bindposes[b];
+      const Matrix4x4 bone = w * bones[k++] * entry.bindposes[b];
       if (!Valid(bone) || !AddCorners(entry.influenceBounds[b], bone, box, any)) return false;
     }
     const float s = entry.maximumWeightSum;
@@ -222,6 +284,41 @@ bool OxuCharacterBoundsGuard::TryBroad(const Entry& entry, const Matrix4x4& w, B
   const float pad = 2e-6F * std::max({1.0F, box.min().magnitude(), box.max().magnitude()});
   box.Expand(pad);
   return Finite(box.min()) && Finite(box.max());
+}
+
+bool OxuCharacterBoundsGuard::HasCloth(Entry& entry) {
+  // Looked up again only when the object's components changed.
+  const engine::Ref<engine::GameObject> object = entry.renderer->gameObject();
+  if (!object) return static_cast<bool>(entry.renderer->GetComponent<engine::Cloth>());
+  if (object.get() != entry.clothObject || object->componentsRevision() != entry.clothRevision) {
+    entry.clothObject = object.get();
+    entry.clothRevision = object->componentsRevision();
+    entry.cloth = static_cast<bool>(entry.renderer->GetComponent<engine::Cloth>());
+  }
+  return entry.cloth;
+}
+
+bool OxuCharacterBoundsGuard::ShareBroadBoxesWith(OxuCharacterBoundsGuard& twin) {
+  if (&twin == this || anchor_ != twin.anchor_ || entries_.size() != twin.entries_.size()) return false;
+  const auto sameBounds = [](const Bounds& a, const Bounds& b) { return Same(a.center(), b.center()) && Same(a.extents(), b.extents()); };
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& a = entries_[i];
+    const Entry& b = twin.entries_[i];
+    if (a.renderer != b.renderer || a.source != b.source || a.broadReady != b.broadReady || a.rigid != b.rigid ||
+        a.bones != b.bones || a.influenced != b.influenced || a.bindposes.size() != b.bindposes.size() ||
+        a.influenceBounds.size() != b.influenceBounds.size() || !Same(a.maximumWeightSum, b.maximumWeightSum) ||
+        !sameBounds(a.rigidBounds, b.rigidBounds)) {
+      return false;
+    }
+    for (std::size_t k = 0; k < a.bindposes.size(); ++k) {
+      if (!Same(a.bindposes[k], b.bindposes[k])) return false;
+    }
+    for (std::size_t k = 0; k < a.influenceBounds.size(); ++k) {
+      if (!sameBounds(a.influenceBounds[k], b.influenceBounds[k])) return false;
+    }
+  }
+  for (std::size_t i = 0; i < entries_.size(); ++i) twin.entries_[i].memo = entries_[i].memo;
+  return true;
 }
 
 bool OxuCharacterBoundsGuard::ExactFits(Entry& entry, const Bounds& area, const Matrix4x4& w) {
@@ -278,23 +375,23 @@ bool OxuCharacterBoundsGuard::Evaluate(const Bounds& area) {
     return false;
   }
   for (Entry& entry : entries_) {
-    if (!entry.renderer || !entry.source || entry.source->vertexCount() == 0 || CurrentMesh(entry.renderer) != entry.source) {
+    // A renderer stays of its kind: the skinned one's mesh is read without looking it up again.
+    if (!entry.renderer || !entry.source || entry.source->vertexCount() == 0 ||
+        (entry.skin ? entry.skin->sharedMesh() : CurrentMesh(entry.renderer)) != entry.source) {
       diagnostic_ = "BOUNDS_GEOMETRY_CHANGED_OR_MISSING";
       return false;
     }
-    if (entry.renderer->GetComponent<engine::Cloth>()) {
+    if (HasCloth(entry)) {
       diagnostic_ = "BOUNDS_CLOTH_UNSUPPORTED";
       return false;
     }
-    if (entry.skin) {
-      const auto& current = entry.skin->blendShapeWeights();
-      if (!std::all_of(current.begin(), current.end(), [](float v) { return std::isfinite(v); })) {
-        diagnostic_ = "BOUNDS_NONFINITE_SHAPE_WEIGHT";
-        return false;
-      }
+    const WeightAudit weights = entry.skin ? Audit(entry.skin->blendShapeWeights(), entry.maximumShapeWeights) : WeightAudit{};
+    if (!weights.finite) {
+      diagnostic_ = "BOUNDS_NONFINITE_SHAPE_WEIGHT";
+      return false;
     }
     Bounds box;
-    if (entry.broadReady && TryBroad(entry, w, box) && Contains(area, box)) {
+    if (entry.broadReady && weights.audited && TryBroad(entry, w, box) && Contains(area, box)) {
       ++lastBroadAccepted_;
       continue;
     }

@@ -43,8 +43,29 @@ class OxuCharacterBoundsGuard {
   [[nodiscard]] bool BroadReady(std::size_t entry) const { return entries_.at(entry).broadReady; }
   // How many snapshot meshes Dispose destroyed.
   [[nodiscard]] int SnapshotsDestroyed() const noexcept { return snapshotsDestroyed_; }
+  // Broad boxes this guard took from an earlier evaluation of the same matrices, its own or a
+  // twin's, instead of transforming the corners again.
+  [[nodiscard]] std::int64_t BroadBoxesReused() const noexcept { return broadBoxesReused_; }
+
+  // Lets this guard and `twin` reuse each other's broad boxes: they must watch the same renderers
+  // with the same conservative data, from the same anchor (as the character runtime's and the
+  // expression player's guards do, one after the other in a frame). False, nothing shared, when
+  // they differ in any of these.
+  bool ShareBroadBoxesWith(OxuCharacterBoundsGuard& twin);
 
  private:
+  // The inputs of an entry's last broad box and what came of it. The box is a function of the
+  // anchor's, the renderer's and the influencing bones' matrices alone (the blend-shape weights
+  // only decide whether it may be used), so bit-equal matrices give the same box.
+  struct BroadMemo {
+    bool valid = false;
+    bool built = false;
+    engine::Matrix4x4 anchor;
+    engine::Matrix4x4 renderer;
+    std::vector<engine::Matrix4x4> bones;
+    engine::Bounds box;
+  };
+
   struct Entry {
     engine::Ref<engine::Renderer> renderer;
     engine::Ref<engine::SkinnedMeshRenderer> skin;
@@ -61,12 +82,20 @@ class OxuCharacterBoundsGuard {
     bool rigid = false;
     engine::Bounds rigidBounds;
     float maximumWeightSum = 1.0F;
+    std::shared_ptr<BroadMemo> memo = std::make_shared<BroadMemo>();
+    // Whether the renderer's object carries cloth, as of its components' revision.
+    const engine::GameObject* clothObject = nullptr;
+    std::uint64_t clothRevision = 0;
+    bool cloth = false;
   };
 
   static bool BuildBroad(Entry& entry, const engine::Ref<engine::Transform>& visualRoot, const OxuCharacterAsset& asset);
   static bool AddTargets(Entry& entry, const engine::Ref<engine::Transform>& visualRoot,
                          const std::vector<std::optional<ShapeTarget>>& targets);
-  static bool TryBroad(const Entry& entry, const engine::Matrix4x4& w, engine::Bounds& box);
+  bool TryBroad(Entry& entry, const engine::Matrix4x4& w, engine::Bounds& box);
+  static bool BuildBroadBox(const Entry& entry, const engine::Matrix4x4& w, const engine::Matrix4x4& renderer,
+                            const std::vector<engine::Matrix4x4>& bones, engine::Bounds& box);
+  static bool HasCloth(Entry& entry);
   bool ExactFits(Entry& entry, const engine::Bounds& area, const engine::Matrix4x4& w);
   bool Evaluate(const engine::Bounds& area);
 
@@ -81,6 +110,7 @@ class OxuCharacterBoundsGuard {
   int lastExactVertexChecks_ = 0;
   double lastEvaluationMicroseconds_ = 0.0;
   int snapshotsDestroyed_ = 0;
+  std::int64_t broadBoxesReused_ = 0;
 };
 
 }  // namespace oxu::pet

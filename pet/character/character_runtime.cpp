@@ -174,7 +174,8 @@ void OxuCharacterRuntime::ResetPresentationCache() {
 }
 
 void OxuCharacterRuntime::ApplyPresentation() {
-  const bool speaking = reply_ && reply_->Phase() == ReplyPhase::Playing;
+  // The turn-based reply and the realtime voice both speak through the same presentation.
+  const bool speaking = (reply_ && reply_->Phase() == ReplyPhase::Playing) || (realtimeMouth_ != nullptr && realtimeMouth_->Speaking());
   const CharacterTouchReaction reaction = TouchReaction();
   const CharacterPresentationSelection selection =
       CharacterPresentation::Resolve(asset_.get(), PresentationPhase(), speaking, reaction);

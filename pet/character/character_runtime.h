@@ -96,6 +96,9 @@ class OxuCharacterRuntime : public OxuPetCharacterService {
   [[nodiscard]] int BoundsExactBakesLastFrame() const;
   [[nodiscard]] int BoundsBroadAcceptedLastFrame() const;
   [[nodiscard]] int BoundsVerticesCheckedLastFrame() const;
+  // The guard that culls the model; the expression player's guard over the same model reuses its
+  // broad boxes. Null before the model exists.
+  [[nodiscard]] OxuCharacterBoundsGuard* BoundsGuard() const noexcept { return boundsGuard_.get(); }
   [[nodiscard]] std::int64_t BoundsExactBakeCount() const;
   [[nodiscard]] double BoundsCheckMicroseconds() const;
   [[nodiscard]] const std::vector<engine::Ref<engine::Renderer>>& Renderers() const noexcept { return renderers_; }

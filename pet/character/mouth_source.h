@@ -1,8 +1,8 @@
 #pragma once
 // A mouth value that something other than the reply player drives (the realtime voice output):
 // the character runtime reads it while bound and closes the mouth when it reports silence.
-#include <functional>
 #include <cstdint>
+#include <functional>
 
 namespace oxu::pet {
 
@@ -13,6 +13,8 @@ class OxuMouthSource {
 
   // Normalised 0..1.
   [[nodiscard]] virtual float Mouth() const = 0;
+  // Reply audio is playing now, so the character presents itself speaking.
+  [[nodiscard]] virtual bool Speaking() const = 0;
   // Called with every new mouth value; the token ends the subscription.
   virtual std::uint64_t ListenMouth(Listener listener) = 0;
   virtual void StopListening(std::uint64_t token) = 0;

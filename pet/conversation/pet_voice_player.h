@@ -27,6 +27,7 @@ class OxuPetVoicePlayer final : public engine::MonoBehaviour, public OxuMouthSou
 
   // OxuMouthSource
   [[nodiscard]] float Mouth() const override { return player_->Mouth(); }
+  [[nodiscard]] bool Speaking() const override { return player_->Speaking(); }
   std::uint64_t ListenMouth(Listener listener) override { return player_->MouthChanged().Subscribe(std::move(listener)); }
   void StopListening(std::uint64_t token) override { player_->MouthChanged().Unsubscribe(token); }
   // Unbinds the player from its session, which ends that session.

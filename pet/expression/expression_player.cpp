@@ -104,6 +104,8 @@ void OxuExpressionPlayer::RebindVisual() {
   if (blinkChannel_ < 0) Refuse("SAFE_BLINK_PARTITION_MISSING");
   renderers_ = boundVisual_->gameObject()->GetComponentsInChildren<engine::Renderer>(true);
   finalGuard_ = std::make_unique<OxuCharacterBoundsGuard>(actor_->transform(), boundVisual_, renderers_, *config_);
+  // The character checks the same model from the same anchor earlier in the frame.
+  if (OxuCharacterBoundsGuard* culling = actor_->BoundsGuard()) culling->ShareBroadBoxesWith(*finalGuard_);
   current_ = library_->neutralWeights;
   current_.resize(sources, 0.0F);
   ApplyWeights();

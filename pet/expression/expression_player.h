@@ -56,6 +56,8 @@ class OxuExpressionPlayer final : public engine::MonoBehaviour {
   [[nodiscard]] float TransitionDuration() const noexcept { return transitionDuration_; }
   [[nodiscard]] bool LastBoundsFit() const noexcept { return lastBoundsFit_; }
   [[nodiscard]] std::string BoundsDiagnostic() const;
+  // The guard that checks the face after every write; null before binding.
+  [[nodiscard]] const OxuCharacterBoundsGuard* FinalGuard() const noexcept { return finalGuard_.get(); }
   [[nodiscard]] bool ExternalBlinkSuppressed() const noexcept { return externalBlinkSuppressed_; }
   [[nodiscard]] const std::shared_ptr<const OxuExpressionLibrary>& Library() const noexcept { return library_; }
   [[nodiscard]] bool CompatibilityEnabled() const noexcept { return compatibilityEnabled_; }

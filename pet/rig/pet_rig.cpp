@@ -102,6 +102,7 @@ void OxuPetRig::Bind(const std::shared_ptr<const OxuCharacterAsset>& approved,
   BindGeometry();
   rig->set_localScale(Vector3::one * scaled);
   for (auto& offset : offsets_) offset = offset * worldScale_;
+  refreshed_ = false;  // the offsets changed
   RefreshGeometry();
   sequence_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(engine::Time::realtimeSinceStartupAsDouble() * 1000000.0));
   diagnostic_ = "PET_RUNTIME_READY_OFFLINE";
@@ -149,11 +150,16 @@ void OxuPetRig::BindGeometry() {
 }
 
 void OxuPetRig::RefreshGeometry() {
+  // Nothing in the scene moved since the anchors were last placed (the second probe of a frame):
+  // placing them again would give the same poses.
+  if (refreshed_ && refreshedRevision_ == engine::Transform::GeometryRevision()) return;
   for (std::size_t i = 0; i < 3; ++i) {
     if (!anchors_[i] || !bones_[i]) continue;
     const Quaternion rotation = bones_[i]->rotation();
     anchors_[i]->SetPositionAndRotation(bones_[i]->position() + rotation * offsets_[i], rotation * rotations_[i]);
   }
+  refreshed_ = true;
+  refreshedRevision_ = engine::Transform::GeometryRevision();
 }
 
 bool OxuPetRig::ContactReady() const {

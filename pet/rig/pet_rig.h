@@ -86,6 +86,9 @@ class OxuPetRig final : public OxuPetRigService {
   std::array<engine::Ref<engine::Transform>, 3> bones_{};
   std::array<engine::Vector3, 3> offsets_{};
   std::array<engine::Quaternion, 3> rotations_{};
+  // The scene's geometry revision right after the anchors were last placed.
+  bool refreshed_ = false;
+  std::uint64_t refreshedRevision_ = 0;
   std::unique_ptr<CharacterFloatMotion> floating_;
   CharacterTouchToken mappedToken_;
   bool hasMapped_ = false;

@@ -282,14 +282,24 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
     block.count = static_cast<std::int32_t>(std::min<std::size_t>(kBlockTriangles, skin.triangles.size() - first));
     block.shapeRadius.assign(static_cast<std::size_t>(shapes), Vector3::zero);
     std::vector<BoneBound> groupBones;
+    std::vector<ShapeRadius> groupRadii;
     for (std::int32_t t = block.first; t < block.first + block.count; ++t) {
-      if ((t - block.first) % kGroupTriangles == 0) groupBones.clear();
+      if ((t - block.first) % kGroupTriangles == 0) {
+        groupBones.clear();
+        groupRadii.clear();
+      }
       const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
       for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
         for (auto m = skin.morphStarts[static_cast<std::size_t>(v)]; m < skin.morphStarts[static_cast<std::size_t>(v) + 1]; ++m) {
           const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
           auto& radius = block.shapeRadius[static_cast<std::size_t>(delta.shape)];
           radius = Max(radius, Abs(delta.position));
+          auto found = std::find_if(groupRadii.begin(), groupRadii.end(), [&](const ShapeRadius& r) { return r.shape == delta.shape; });
+          if (found == groupRadii.end()) {
+            groupRadii.push_back({delta.shape, Abs(delta.position)});
+          } else {
+            found->radius = Max(found->radius, Abs(delta.position));
+          }
         }
         const Vector3& p = skin.source[static_cast<std::size_t>(v)];
         for (auto w = skin.weightStarts[static_cast<std::size_t>(v)]; w < skin.weightStarts[static_cast<std::size_t>(v) + 1]; ++w) {
@@ -299,8 +309,10 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
         }
       }
       if ((t - block.first) % kGroupTriangles == kGroupTriangles - 1 || t + 1 == block.first + block.count) {
-        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()), {}});
+        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()),
+                                static_cast<std::int32_t>(skin.groupRadii.size()), static_cast<std::int32_t>(groupRadii.size()), {}});
         skin.groupBounds.insert(skin.groupBounds.end(), groupBones.begin(), groupBones.end());
+        skin.groupRadii.insert(skin.groupRadii.end(), groupRadii.begin(), groupRadii.end());
       }
     }
     skin.blocks.push_back(std::move(block));
@@ -496,7 +508,6 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
       const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
       r = r + block.shapeRadius[shape] * std::fabs(skin.factors[shape]);
     }
-    block.radius = r;
     block.world = WorldBox<BoneBound, Box>(block.bones, skin.worldMatrices, r, 2e-5F);
   }
 }
@@ -506,8 +517,15 @@ const OxuPetVisibleSurface::Block& OxuPetVisibleSurface::BuildGroupBoxes(Skin& s
   block.groupsStamp = stamp_;
   const std::span<const BoneBound> bounds(skin.groupBounds);
   for (Group& group : block.groups) {
+    // The group's own shapes bound its vertices' morphs more tightly than the block's radius.
+    Vector3 r = Vector3::zero;
+    for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
+      const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
+      const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
+      if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
+    }
     group.world = WorldBox<BoneBound, Box>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
-                                           skin.worldMatrices, block.radius, 2e-5F);
+                                           skin.worldMatrices, r, 2e-5F);
   }
   return block;
 }
@@ -619,14 +637,55 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
   return found;
 }
 
+bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vector3& point, float& best, std::int64_t& bestOrder,
+                                       OxuPetSurfaceHit& hit) {
+  Skin& skin = skins_[s];
+  const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
+  const Vector3 a = Vertex(skin, triangle.a);
+  const Vector3 b = Vertex(skin, triangle.b);
+  const Vector3 c = Vertex(skin, triangle.c);
+  ++report_.trianglesVisited;
+  // The triangle's own box, grown well past the rounding of its closest point: beyond it by more
+  // than the best distance, the triangle is farther than the best hit and cannot be taken.
+  const Vector3 lo = Min(Min(a, b), c);
+  const Vector3 hi = Max(Max(a, b), c);
+  const Vector3 extent = Max(Abs(lo), Abs(hi));
+  const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
+  const Vector3 padding(pad, pad, pad);
+  if (SquaredDistance(point, lo - padding, hi + padding) > best) return false;
+  if (Vector3::Cross(b - a, c - a).sqrMagnitude() < 1e-16F) return false;
+  Vector3 bary;
+  const Vector3 q = ClosestOnTriangle(point, a, b, c, bary);
+  const float d = (point - q).sqrMagnitude();
+  const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
+  if (d > best || (d == best && order < bestOrder)) return false;
+  if (!Visible(skin, triangle, bary)) {
+    ++report_.alphaRejected;
+    return false;
+  }
+  const Vector3 normal = Normal(skin, triangle, bary);
+  if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) return false;
+  best = d;
+  bestOrder = order;
+  hit = {q, normal, std::sqrt(best)};
+  return true;
+}
+
 bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) {
   float best = maxDistance > 0.0F ? maxDistance * maxDistance : kInfinity;
   bool found = false;
-  // Boxes are visited nearest first (a block's groups join the heap when the block is reached) and
-  // the search stops at the first box beyond the best hit. Every box holds its triangles in the
-  // pose, so only triangles that cannot be within the best distance are skipped, and the triangle
-  // order (skin, then triangle) still decides equal distances: the later wins.
+  // The answer is the visible triangle point nearest to the query, the later triangle (skin, then
+  // triangle) among equal distances. Recent hits are tried first, then boxes are visited nearest
+  // first (a block's groups join the heap when the block is reached) and the search stops at the
+  // first box beyond the best hit. Every box holds its triangles in the pose, so only triangles
+  // that cannot be within the best distance are skipped; a triangle tried twice gives the same
+  // outcome both times, so the warm start changes the work, not the answer.
   std::int64_t bestOrder = -1;
+  for (std::size_t s = 0; s < skins_.size(); ++s) {
+    for (const std::int32_t t : skins_[s].recentHits) {
+      if (t >= 0) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+    }
+  }
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     Skin& skin = skins_[s];
     if (SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
@@ -655,29 +714,15 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
       }
       const std::int32_t first = block.first + reach.group * kGroupTriangles;
       const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
-      for (std::int32_t t = first; t < end; ++t) {
-        const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
-        const Vector3 a = Vertex(skin, triangle.a);
-        const Vector3 b = Vertex(skin, triangle.b);
-        const Vector3 c = Vertex(skin, triangle.c);
-        ++report_.trianglesVisited;
-        if (Vector3::Cross(b - a, c - a).sqrMagnitude() < 1e-16F) continue;
-        Vector3 bary;
-        const Vector3 q = ClosestOnTriangle(point, a, b, c, bary);
-        const float d = (point - q).sqrMagnitude();
-        const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
-        if (d > best || (d == best && order < bestOrder)) continue;
-        if (!Visible(skin, triangle, bary)) {
-          ++report_.alphaRejected;
-          continue;
-        }
-        const Vector3 normal = Normal(skin, triangle, bary);
-        if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) continue;
-        best = d;
-        bestOrder = order;
-        hit = {q, normal, std::sqrt(best)};
-        found = true;
-      }
+      for (std::int32_t t = first; t < end; ++t) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+    }
+  }
+  if (found) {
+    Skin& skin = skins_[static_cast<std::size_t>(bestOrder >> 32)];
+    const auto t = static_cast<std::int32_t>(bestOrder & 0xFFFFFFFF);
+    if (std::find(skin.recentHits.begin(), skin.recentHits.end(), t) == skin.recentHits.end()) {
+      skin.recentHits[skin.nextRecent] = t;
+      skin.nextRecent = (skin.nextRecent + 1) % skin.recentHits.size();
     }
   }
   return found;

@@ -79,9 +79,16 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t group = -1;
     friend bool operator>(const Reach& a, const Reach& b) { return a.distance > b.distance; }
   };
+  // A blend shape's largest |position delta| over some vertices.
+  struct ShapeRadius {
+    std::int32_t shape = 0;
+    engine::Vector3 radius;
+  };
   struct Group {
     std::int32_t firstBound = 0;  // its bone bounds in the skin's `groupBounds`
     std::int32_t bounds = 0;
+    std::int32_t firstRadius = 0;  // its shapes' radii in the skin's `groupRadii`
+    std::int32_t radii = 0;
     Box world;
   };
   struct Block {
@@ -91,11 +98,9 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<engine::Vector3> shapeRadius;
     Box world;
     // The block's runs of kGroupTriangles triangles, each boxed like the block from its own bone
-    // bounds, so a query tests the triangles of the runs in reach only. Their world boxes are built
-    // when a query first reaches the block in a pose (`groupsStamp`), grown by the block's morph
-    // radius of that pose (`radius`).
+    // bounds and its own shapes' radii, so a query tests the triangles of the runs in reach only.
+    // Their world boxes are built when a query first reaches the block in a pose (`groupsStamp`).
     std::vector<Group> groups;
-    engine::Vector3 radius;
     std::int32_t groupsStamp = 0;
   };
   struct Alpha {
@@ -144,6 +149,7 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<Triangle> triangles;
     std::vector<Block> blocks;
     std::vector<BoneBound> groupBounds;
+    std::vector<ShapeRadius> groupRadii;
     std::vector<MaterialMask> materials;
     // The whole skin's reach: per bone the bind-space box of every triangle vertex it weights, per
     // blend shape the largest |position delta| over them, and the world box of the current pose
@@ -156,6 +162,11 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     // Query scratch, sized at bind: the boxes within reach (blocks, then the groups of the blocks
     // reached), as a heap with the nearest box on top.
     std::vector<Reach> nearBoxes;
+    // The triangles of the latest hits (-1: none), in any pose: a query tests them first, so that
+    // it starts from a near hit and reaches few boxes. The order of the tests does not change the
+    // answer, only how many boxes it takes.
+    std::array<std::int32_t, 8> recentHits{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::size_t nextRecent = 0;
   };
   // One answered ClosestSurfacePoint of the current pose: the limiter asks the same points again
   // (its verification pass, the reliable-exit check), and the pose does not change until the next
@@ -177,6 +188,10 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   // The group boxes of a block in the current pose, built once per pose.
   const Block& BuildGroupBoxes(Skin& skin, Block& block);
   bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
+  // Tests one triangle of skin `s` against the best hit so far (its squared distance and the
+  // triangle's order, skin then triangle, which decides equal distances: the later wins).
+  bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
+                   OxuPetSurfaceHit& hit);
   const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
   engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);

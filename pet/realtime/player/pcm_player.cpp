@@ -42,6 +42,10 @@ void OxuRealtimePcmPlayer::Unbind() {
   StopAndClear(token_);
 }
 
+bool OxuRealtimePcmPlayer::Speaking() const {
+  return core_ != nullptr && core_->PlaybackPhase() == RealtimePlaybackPhase::Playing;
+}
+
 void OxuRealtimePcmPlayer::Release(const Chunk& chunk) {
   output_.StopSource(chunk.Source);
   output_.SetSourceEnabled(chunk.Source, false);

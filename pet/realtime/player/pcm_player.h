@@ -42,6 +42,8 @@ class OxuRealtimePcmPlayer final : public IRealtimePlaybackControl {
   void StopAndClear(const RealtimePlaybackToken& invalidatedToken) override;
 
   [[nodiscard]] float Mouth() const noexcept { return mouth_.load(std::memory_order_relaxed); }
+  // The bound session's reply audio is playing (its playback phase is Playing).
+  [[nodiscard]] bool Speaking() const;
   [[nodiscard]] const std::string& LastError() const noexcept { return lastError_; }
   [[nodiscard]] int PendingDeviceSamples() const noexcept { return pendingDeviceSamples_; }
   [[nodiscard]] std::size_t ScheduledChunks() const noexcept { return chunks_.size(); }

@@ -1,6 +1,7 @@
 // The guard's broad box, its exact fallback and its refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "pet/asset/pet_resources.h"
@@ -132,6 +133,52 @@ TEST_F(BoundsGuardTest, DisposeDestroysEachSnapshotOnceAndRefusesAfterwards) {
   EXPECT_EQ(guard->SnapshotsDestroyed(), 1);
   EXPECT_FALSE(guard->Fits(roomy_));
   EXPECT_EQ(guard->Diagnostic(), "BOUNDS_INVALID_CONTEXT");
+}
+
+// A broad box is reused only for bit-equal matrices: a moved bone or anchor is seen at once, by the
+// guard and by a twin that shares its boxes, and only guards over the same model and anchor share.
+TEST_F(BoundsGuardTest, AStillPoseReusesItsBroadBoxAndEveryMoveIsSeen) {
+  auto guard = Guard();
+  auto twin = Guard();
+  ASSERT_TRUE(guard->ShareBroadBoxesWith(*twin));
+  EXPECT_TRUE(guard->Fits(roomy_));
+  EXPECT_EQ(guard->BroadBoxesReused(), 0);
+  EXPECT_TRUE(twin->Fits(roomy_));
+  EXPECT_EQ(twin->BroadBoxesReused(), 1) << "the twin checks the same matrices";
+  EXPECT_EQ(twin->LastBroadAccepted(), 1);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool fits;
+    const char* diagnostic;
+  };
+  const Step steps[] = {
+      {"bone far out", [&] { model_.bone->set_localPosition(Vector3(3, 0, 0)); }, false, "BOUNDS_ACTUAL_VERTEX_OUTSIDE"},
+      {"bone back", [&] { model_.bone->set_localPosition(Vector3::zero); }, true, "BOUNDS_CONTAINED"},
+      {"anchor moved", [&] { model_.root->transform()->set_position(Vector3(0, 0, 5)); }, true, "BOUNDS_CONTAINED"},
+      {"bone turned", [&] { model_.bone->set_localRotation(engine::Quaternion::Euler(0, 0, 90)); }, true, "BOUNDS_CONTAINED"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const auto reused = guard->BroadBoxesReused();
+    EXPECT_EQ(guard->Fits(roomy_), step.fits);
+    EXPECT_EQ(guard->Diagnostic(), step.diagnostic);
+    EXPECT_EQ(guard->BroadBoxesReused(), reused) << "changed matrices build a new box";
+    EXPECT_EQ(twin->Fits(roomy_), step.fits);
+    EXPECT_EQ(twin->Diagnostic(), step.diagnostic);
+    EXPECT_EQ(guard->Fits(roomy_), step.fits) << "asked again in the same pose";
+    EXPECT_EQ(guard->BroadBoxesReused(), reused + 1);
+  }
+
+  auto elsewhere = std::make_unique<OxuCharacterBoundsGuard>(model_.bone, model_.root->transform(),
+                                                             std::vector<engine::Ref<engine::Renderer>>{model_.skin}, *asset_);
+  auto empty = std::make_unique<OxuCharacterBoundsGuard>(model_.root->transform(), model_.root->transform(),
+                                                         std::vector<engine::Ref<engine::Renderer>>{}, *asset_);
+  EXPECT_FALSE(guard->ShareBroadBoxesWith(*elsewhere)) << "another anchor";
+  EXPECT_FALSE(guard->ShareBroadBoxesWith(*empty)) << "other renderers";
+  EXPECT_FALSE(guard->ShareBroadBoxesWith(*guard));
 }
 
 TEST_F(BoundsGuardTest, PlainMeshRenderersUseTheirRigidBox) {

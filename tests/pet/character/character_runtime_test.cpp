@@ -223,6 +223,7 @@ TEST_F(CharacterRuntimeTest, ABodyTapAlreadyPresentedCannotBeMapped) {
 class FakeMouth final : public OxuMouthSource {
  public:
   [[nodiscard]] float Mouth() const override { return value; }
+  [[nodiscard]] bool Speaking() const override { return speaking; }
   std::uint64_t ListenMouth(Listener l) override {
     listener = std::move(l);
     return 7;
@@ -230,12 +231,13 @@ class FakeMouth final : public OxuMouthSource {
   void StopListening(std::uint64_t token) override { stopped = token; }
   void Unbind() override { ++unbinds; }
   float value = 0.6F;
+  bool speaking = false;
   Listener listener;
   std::uint64_t stopped = 0;
   int unbinds = 0;
 };
 
-TEST_F(CharacterRuntimeTest, ARealtimeMouthDrivesTheMouthUntilUnboundAndBlocksARecording) {
+TEST_F(CharacterRuntimeTest, ARealtimeMouthDrivesTheMouthAndTheSpeakingPresentationUntilUnboundAndBlocksARecording) {
   auto runtime = Hosted();
   engine_.Step(kFrame);
   FakeMouth mouth;
@@ -245,7 +247,19 @@ TEST_F(CharacterRuntimeTest, ARealtimeMouthDrivesTheMouthUntilUnboundAndBlocksAR
   EXPECT_FALSE(runtime->BindRealtimeMouth(&mouth));
   EXPECT_FLOAT_EQ(runtime->Mouth(), 0.6F);
   EXPECT_FALSE(runtime->CanBeginDialogueRecording());
+  // Its reply playing presents the speaking motion as the turn-based reply does; silence ends it.
+  engine_.Step(kFrame);
+  EXPECT_EQ(runtime->PresentedBodyMotionId(), "oxu_idle");
+  mouth.speaking = true;
+  engine_.Step(kFrame);
+  EXPECT_EQ(runtime->PresentedBodyMotionId(), "stroke");
+  mouth.speaking = false;
+  engine_.Step(kFrame);
+  EXPECT_EQ(runtime->PresentedBodyMotionId(), "oxu_idle");
+  mouth.speaking = true;
   runtime->UnbindRealtimeMouth();
+  engine_.Step(kFrame);
+  EXPECT_EQ(runtime->PresentedBodyMotionId(), "oxu_idle") << "an unbound source no longer speaks for the pet";
   EXPECT_EQ(mouth.stopped, 7U);
   EXPECT_EQ(mouth.unbinds, 1);
   EXPECT_FLOAT_EQ(runtime->Mouth(), 0.0F);

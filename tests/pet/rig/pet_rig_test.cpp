@@ -163,5 +163,33 @@ TEST_F(PetRigTest, ANonFiniteHeadReferenceInterruptsAndKeepsTheLastOne) {
   EXPECT_EQ(rig->Character()->TouchEndReason(), CharacterTouchEnd::Interrupted);
 }
 
+// The character and the face check the same floating, animated model from the same anchor one
+// after the other in a frame: the face's guard takes the character's broad boxes instead of
+// building them again, and decides as the character's does. The contact anchors still follow the
+// model: a probe placed on the head each frame keeps finding it.
+TEST_F(PetRigTest, TheFaceReusesTheCharactersBoundsEachFrameAndTheAnchorsFollowTheModel) {
+  auto rig = Bound();
+  const OxuCharacterBoundsGuard* face = rig->Face()->FinalGuard();
+  const OxuCharacterBoundsGuard* character = rig->Character()->BoundsGuard();
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(character, nullptr);
+  const auto reused = face->BroadBoxesReused();
+  const auto characterReused = character->BroadBoxesReused();
+  bool l = false;
+  bool r = false;
+  constexpr int kFrames = 20;
+  for (int i = 0; i < kFrames; ++i) {
+    const PetProbe finger{true, true, Centre(*rig, PetZone::Head)};
+    Frame(*rig, finger, off_, l, r);
+    EXPECT_TRUE(l) << "frame " << i;
+    EXPECT_EQ(rig->ZoneAt(Centre(*rig, PetZone::Belly)), PetZone::Belly) << "frame " << i;
+  }
+  EXPECT_EQ(face->BroadBoxesReused() - reused, kFrames);
+  EXPECT_EQ(character->BroadBoxesReused(), characterReused) << "the model floats: every frame is a new pose";
+  EXPECT_EQ(face->LastBroadAccepted(), character->LastBroadAccepted());
+  EXPECT_EQ(face->Diagnostic(), "BOUNDS_CONTAINED");
+  EXPECT_TRUE(rig->FinalBoundsFit());
+}
+
 }  // namespace
 }  // namespace oxu::pet

@@ -337,5 +337,44 @@ TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
   EXPECT_LT(hits, compared) << "some are beyond it";
 }
 
+// A query first tries the triangles of recent hits; what was asked before must not change an
+// answer. Two surfaces over the same pose, one asked the table forwards after other points, the
+// other backwards, agree bit for bit.
+TEST(GeneratedPetSurfaceTest, AnAnswerDoesNotDependOnTheQueriesBeforeIt) {
+  testing::PetStage stage;
+  auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
+  rig->Bind(stage.resources.definition, stage.resources.expressions, stage.slot, 0.18F, 0.18F);
+  auto renderers = rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+  auto forwards = rig->gameObject()->AddComponent<OxuPetVisibleSurface>();
+  auto backwards = engine::GameObject::Create("second surface")->AddComponent<OxuPetVisibleSurface>();
+  for (const auto& surface : {forwards, backwards}) surface->Bind(renderers, [rig] { return rig && rig->ContactReady(); });
+  for (int frame = 0; frame < 3; ++frame) {
+    stage.engine.Step(1.0F / 72.0F);
+    ASSERT_TRUE(forwards->SamplePose());
+    ASSERT_TRUE(backwards->SamplePose());
+    const Vector3 head = rig->Anchor(PetZone::Head)->position();
+    std::vector<Vector3> points;
+    for (int i = 0; i < 24; ++i) {
+      const float a = static_cast<float>(i) * 0.7F;
+      const float r = 0.004F + 0.003F * static_cast<float>(i % 5);
+      points.push_back(head + Vector3(r * std::cos(a), 0.01F * static_cast<float>(i % 3) - 0.01F, r * std::sin(a)));
+    }
+    for (const Vector3& p : points) {
+      OxuPetSurfaceHit ignored;
+      (void)forwards->ClosestSurfacePoint(p + Vector3(0.05F, 0.0F, 0.0F), ignored, 0.12F);
+    }
+    std::vector<OxuPetSurfaceHit> there(points.size());
+    std::vector<bool> found(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) found[i] = forwards->ClosestSurfacePoint(points[i], there[i], 0.12F);
+    for (std::size_t i = points.size(); i-- > 0;) {
+      OxuPetSurfaceHit back;
+      ASSERT_EQ(backwards->ClosestSurfacePoint(points[i], back, 0.12F), found[i]) << points[i].ToString();
+      EXPECT_TRUE(back.Point.Equals(there[i].Point)) << points[i].ToString();
+      EXPECT_TRUE(back.Normal.Equals(there[i].Normal)) << points[i].ToString();
+      EXPECT_EQ(back.Distance, there[i].Distance) << points[i].ToString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace oxu::pet

@@ -1,10 +1,11 @@
 // The pet's conversation end to end: the workspace pet host bound to a real view, its conversation
 // configured by the voice host over the real wire against the loopback gateway on a real socket.
 // The microphone streams a spoken recording, the spoken reply plays on the engine's audio and the
-// face's mouth follows it, a pat during the reply shows the pat motion, and the host's interrupt
-// stops the session.
+// face's mouth follows it while the character shows its speaking motion, a pat during the reply
+// shows the pat motion, and the host's interrupt stops the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -56,10 +57,15 @@ class PetConversationLiveTest : public oxu::testing::InitializedViewTest {
     engine::Resources::Unregister(kExpressionsResource);
   }
 
-  // One frame in real time; a finger on the head when `pat`.
+  // One frame in real time; a finger on the head when `pat`. The frame's time is the real time since
+  // the last one (at most 0.1 s), as a host's is: the gateway streams the reply in real time, so the
+  // engine's audio must play it in real time too, however slowly a loaded machine runs the frames.
   void Frame(bool pat = false) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kFrame));
-    engine().Step(kFrame);
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    engine().Step(std::clamp(elapsed, kFrame, kLongestFrame));
     OxuWorkspaceHandSample finger;
     finger.reliable = finger.indexReliable = true;
     finger.indexTip = pat ? host_->PetRig()->Anchor(PetZone::Head)->position() : engine::Vector3(9, 9, 9);
@@ -68,10 +74,14 @@ class PetConversationLiveTest : public oxu::testing::InitializedViewTest {
     host_->ConsumeSampledFrame(finger, OxuWorkspaceHandSample{}, engine::Time::realtimeSinceStartupAsDouble(), true,
                                true, true, left, right);
   }
+  // Frames until `done` holds or `seconds` of real time have passed: generous deadlines, so that a
+  // loaded machine only makes the wait longer.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds && !done(); t += kFrame) Frame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) Frame();
     return done();
   }
+  double EngineSeconds() { return engine::Time::realtimeSinceStartupAsDouble(); }
   OxuPetConversation& Conversation() { return *host_->PetConversation(); }
   realtime::RealtimeSessionCore& Core() { return *Conversation().Session(); }
   OxuCharacterRuntime& Actor() { return *host_->PetRig()->Character(); }
@@ -82,11 +92,17 @@ class PetConversationLiveTest : public oxu::testing::InitializedViewTest {
     }
     return "";
   }
+  std::string SpeakingMotion() { return host_->PetRig()->Config()->speakingMotionId.value_or(""); }
   bool GatewayClosed() {
-    for (int i = 0; i < 200 && gateway_->Stats().OpenConnections > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gateway_->Stats().OpenConnections > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return gateway_->Stats().OpenConnections == 0 && !voice_->Host()->wire.HasSession();
   }
 
+  static constexpr double kLongestFrame = 0.1;
+  std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
   std::unique_ptr<engine::AudioOutput> audio_;
   std::unique_ptr<loopback::LoopbackSpeechGateway> gateway_;
   engine::Ref<OxuRuntimePetHost> host_;
@@ -98,24 +114,27 @@ TEST_F(PetConversationLiveTest, TheReplyMovesTheMouthAPatShowsMeanwhileAndTheInt
   EXPECT_EQ(Conversation().Diagnostic(), "CONFIGURED_STOPPED");
   ASSERT_TRUE(voice_->Start(true, true));
   EXPECT_EQ(Conversation().Diagnostic(), "SESSION_STARTING");
-  ASSERT_TRUE(RunUntil([&] { return Core().Lifecycle() == RealtimeLifecycle::Active; }, 5.0))
+  ASSERT_TRUE(RunUntil([&] { return Core().Lifecycle() == RealtimeLifecycle::Active; }, 30.0))
       << realtime::DiagnosticName(Core().LastDiagnostic());
 
   std::vector<float> mouth;
   bool sawPlaying = false;
+  bool speakingShown = false;
   bool patShown = false;
   bool mouthMovedDuringPat = false;
-  int patFrames = -1;  // none yet
+  double patUntil = -1.0;  // engine seconds; none yet
   bool replied = false;
-  for (double t = 0; t < 20.0 && !replied; t += kFrame) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!replied && std::chrono::steady_clock::now() < deadline) {
     // Half a second of a finger resting on the head, once the mouth is well open.
-    if (patFrames < 0 && !mouth.empty() && mouth.back() > 0.3F) patFrames = 36;
-    const bool pat = patFrames > 0;
+    if (patUntil < 0.0 && !mouth.empty() && mouth.back() > 0.3F) patUntil = EngineSeconds() + 0.5;
+    const bool pat = EngineSeconds() < patUntil;
     Frame(pat);
     if (pat) {
-      --patFrames;
       patShown = patShown || Actor().PresentedBodyMotionId() == PatMotion();
       mouthMovedDuringPat = mouthMovedDuringPat || MouthWeight() > 0.0F;
+    } else if (Core().PlaybackPhase() == RealtimePlaybackPhase::Playing) {
+      speakingShown = speakingShown || Actor().PresentedBodyMotionId() == SpeakingMotion();
     }
     mouth.push_back(MouthWeight());
     sawPlaying = sawPlaying || Core().PlaybackPhase() == RealtimePlaybackPhase::Playing;
@@ -133,6 +152,8 @@ TEST_F(PetConversationLiveTest, TheReplyMovesTheMouthAPatShowsMeanwhileAndTheInt
   EXPECT_EQ(mouth.front(), 0.0F);
   EXPECT_GT(*std::max_element(mouth.begin(), mouth.end()), 0.3F);
   EXPECT_EQ(mouth.back(), 0.0F);
+  EXPECT_TRUE(speakingShown) << "the speaking motion " << SpeakingMotion() << " showed while the reply played";
+  EXPECT_NE(Actor().PresentedBodyMotionId(), SpeakingMotion()) << "and ended with it";
   EXPECT_TRUE(patShown) << "the pat motion " << PatMotion() << " showed during the reply";
   EXPECT_TRUE(mouthMovedDuringPat);
   EXPECT_EQ(Actor().TouchReaction(), CharacterTouchReaction::None) << "the pat completed";
@@ -150,7 +171,7 @@ TEST_F(PetConversationLiveTest, TheReplyMovesTheMouthAPatShowsMeanwhileAndTheInt
   // A new authorisation after the interrupt takes the mouth again and talks on a new connection.
   ASSERT_TRUE(voice_->Start(true, true));
   EXPECT_TRUE(Actor().IsHostMouthBoundTo(Conversation().Player().get()));
-  ASSERT_TRUE(RunUntil([&] { return Core().Lifecycle() == RealtimeLifecycle::Active; }, 5.0))
+  ASSERT_TRUE(RunUntil([&] { return Core().Lifecycle() == RealtimeLifecycle::Active; }, 30.0))
       << realtime::DiagnosticName(Core().LastDiagnostic());
   EXPECT_EQ(gateway_->Stats().AcceptedConnections, 2);
   host_->Interrupt();
