@@ -3,7 +3,8 @@
 // again. Readers parse, read and drop their tree in turn, so one spare serves most reuse; the
 // spare belongs to nobody until taken, and an object larger than the bound is freed instead, so
 // an outsized text does not keep its memory alive.
-// T needs Rewind() (forget its contents, keep its memory) and ReservedBytes().
+// T needs Rewind() (forget its contents, keep its memory) and KeptBytes() (the memory it has
+// touched and keeps).
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,7 @@ class Recycler {
 
   // Keeps `dropped` as the spare when there is none and it is small enough; frees it otherwise.
   void Give(std::unique_ptr<T> dropped) noexcept {
-    if (!dropped || dropped->ReservedBytes() > mostBytes_) return;
+    if (!dropped || dropped->KeptBytes() > mostBytes_) return;
     const std::lock_guard lock(mutex_);
     if (!spare_) spare_ = std::move(dropped);
   }

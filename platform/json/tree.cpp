@@ -33,7 +33,7 @@ struct Tree::Storage {
     arena.Rewind();
     root = Value();
   }
-  [[nodiscard]] std::size_t ReservedBytes() const noexcept { return arena.ReservedBytes(); }
+  [[nodiscard]] std::size_t KeptBytes() const noexcept { return arena.ReservedBytes(); }
 };
 
 namespace {
@@ -74,9 +74,14 @@ class TreeBuilder {
  public:
   TreeBuilder(const ParseLimits& limits, Tree::Storage& storage)
       : limits_(limits), storage_(storage), staging_(Stagings().Take()), staged_(*staging_) {}
-  ~TreeBuilder() { Stagings().Give(std::move(staging_)); }
+  ~TreeBuilder() {
+    staged_.Mark();  // what a refused text left staged
+    Stagings().Give(std::move(staging_));
+  }
   TreeBuilder(const TreeBuilder&) = delete;
   TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  void Expect(std::size_t textSize) { staged_.Expect(textSize); }
 
   bool Null() { return Add(Value()); }
   bool Bool(bool value) { return Add(Scalar(ValueKind::Bool, {.boolean = value})); }
@@ -134,20 +139,32 @@ class TreeBuilder {
     std::vector<std::uint32_t> index;  // open addressing: member position + 1, 0 for a free slot
   };
 
-  // The stacks of one parse, kept for the next (see Recycler): a list of a million values grows
-  // its stack to 16 MiB, whose first touch costs about as much as reading the list.
+  // The stacks of one parse, kept for the next (see Recycler).
   struct Staging {
     std::vector<Frame> frames;  // [0, depth_) are open
     std::vector<Member> members;  // staged members of the open objects, innermost last
     std::vector<Value> elements;  // staged elements of the open arrays, innermost last
+    // The most each stack has held: the part of its room that was touched.
+    std::size_t mostMembers = 0;
+    std::size_t mostElements = 0;
 
+    // Room for the most values a text of this size can hold, taken up only as it is used: the
+    // stacks then never move, which for a list of a million values costs as much as reading it.
+    void Expect(std::size_t textSize) {
+      elements.reserve(textSize / 2 + 1);  // the shortest element, "0,", takes 2 bytes
+      members.reserve(textSize / 5 + 1);   // the shortest member, "":0, takes 5
+    }
+    void Mark() noexcept {
+      mostMembers = std::max(mostMembers, members.size());
+      mostElements = std::max(mostElements, elements.size());
+    }
     // Frames keep their indexes' storage too.
     void Rewind() noexcept {
       members.clear();
       elements.clear();
     }
-    [[nodiscard]] std::size_t ReservedBytes() const noexcept {
-      std::size_t bytes = members.capacity() * sizeof(Member) + elements.capacity() * sizeof(Value);
+    [[nodiscard]] std::size_t KeptBytes() const noexcept {
+      std::size_t bytes = mostMembers * sizeof(Member) + mostElements * sizeof(Value);
       for (const Frame& frame : frames) bytes += sizeof(Frame) + frame.index.capacity() * sizeof(std::uint32_t);
       return bytes;
     }
@@ -183,6 +200,12 @@ class TreeBuilder {
     Value v;
     v.size_ = static_cast<std::uint32_t>(count);
     if (count == 0) return v;
+    // The stacks shrink only here.
+    if constexpr (std::is_same_v<T, Member>) {
+      staged_.mostMembers = std::max(staged_.mostMembers, staged.size());
+    } else {
+      staged_.mostElements = std::max(staged_.mostElements, staged.size());
+    }
     T* items = storage_.arena.Allocate<T>(count);
     // Most containers are small, where a call to copy them costs more than the copy.
     if (count <= 4) {
@@ -291,13 +314,16 @@ class FastReader {
     std::memcpy(copy, text.data(), text.size());
     std::memset(copy + text.size(), 0, kLongestSequenceTail);
     TreeBuilder builder(limits, storage);
+    builder.Expect(text.size());
     FastReader handler(builder);
     rapidjson::InsituStringStream stream(copy);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     try {
-      if (reader.Parse<kFlags>(stream, handler).IsError()) return false;
+      // Checking the encoding takes a fifth of the time on long strings; ASCII alone needs none.
+      const bool read = IsAscii(text) ? !reader.Parse<kFlags>(stream, handler).IsError()
+                                      : !reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, handler).IsError();
+      if (!read) return false;
     } catch (const ReadError&) {
       return false;
     }
@@ -349,6 +375,20 @@ class FastReader {
   bool EndArray(rapidjson::SizeType /*elements*/) { return builder_.EndArray(); }
 
  private:
+  static bool IsAscii(std::string_view text) {
+    // Eight bytes at a time, which compilers vectorise further.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, 8);
+      seen |= word;
+    }
+    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
+    return (seen & kHighBits) == 0;
+  }
+
   // Numbers of up to 19 digits without an exponent, most of a file's, read in one pass: an
   // integer exactly, a decimal whose digits fit a double's mantissa by one correctly rounded
   // division (both operands are exact). Nothing for the rest. The reader has checked the grammar.
@@ -359,20 +399,21 @@ class FastReader {
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     const bool negative = *at == '-';
     if (negative) ++at;
+    // Digits past the nineteenth overflow, harmlessly: such numbers are then given up.
     std::uint64_t digits = 0;
-    int count = 0;
+    const auto readDigits = [&] {
+      for (; at != end && *at >= '0' && *at <= '9'; ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    };
+    const char* const first = at;
+    readDigits();
     int fraction = -1;  // digits after the point; -1 without one
-    for (; at != end; ++at) {
-      if (*at >= '0' && *at <= '9') {
-        if (++count > kMostDigits) return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-        if (fraction >= 0) ++fraction;
-      } else if (*at == '.') {
-        fraction = 0;
-      } else {
-        return std::nullopt;  // an exponent
-      }
+    if (at != end && *at == '.') {
+      const char* const point = ++at;
+      readDigits();
+      fraction = static_cast<int>(at - point);
     }
+    if (at != end) return std::nullopt;  // an exponent
+    if (at - first - (fraction >= 0 ? 1 : 0) > kMostDigits) return std::nullopt;
     if (fraction < 0) {
       if (!negative) return builder_.Unsigned(digits);
       if (digits > std::uint64_t{1} << 63) return std::nullopt;
