@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/base/errors.h"
@@ -100,6 +101,22 @@ TEST(TreeTest, TreesReadInTurnKeepTheirOwnValues) {
     const std::string& text = texts[i < 2 ? 1 - i : i % texts.size()];
     EXPECT_EQ(testing::Difference(held[i].Root(), Document::parse(text)), "") << i;
   }
+}
+
+// Threads parsing at once share the spare memory without sharing a tree.
+TEST(TreeTest, TreesReadOnSeveralThreadsKeepTheirOwnValues) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> differences(4);
+  for (std::size_t t = 0; t < differences.size(); ++t) {
+    threads.emplace_back([t, &differences] {
+      const std::string text = Numbers(200 + t * 100);
+      for (int round = 0; round < 50 && differences[t].empty(); ++round) {
+        differences[t] = testing::Difference(ParseTree(text).Root(), Document::parse(text));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& difference : differences) EXPECT_EQ(difference, "");
 }
 
 TEST(TreeTest, StringsOutliveTheTextAndValuesRefuseOtherKinds) {
