@@ -2,6 +2,7 @@
 // whatever its shape, in time linear in its size (goal: under 1 s each, and within 3x of
 // RapidJSON's DOM parse of the same bytes, though the session reader also validates).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -99,6 +100,25 @@ const Shape kShapes[] = {
     {"realistic-session", RealisticSession},
 };
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// First touches of fresh memory cost about as much as parsing a text of this size, so each
+// benchmark reports its page faults per read beside its rate.
+class FaultCount {
+ public:
+  FaultCount() : start_(MinorFaults()) {}
+  void Report(benchmark::State& state) const {
+    state.counters["faults"] = static_cast<double>(MinorFaults() - start_) / static_cast<double>(state.iterations());
+  }
+
+ private:
+  long start_;
+};
+
 void CountBytes(benchmark::State& state, const std::string& text) {
   const double bytes = static_cast<double>(text.size());
   state.counters["MB/s"] = benchmark::Counter(bytes * static_cast<double>(state.iterations()) / 1e6,
@@ -110,6 +130,7 @@ void CountBytes(benchmark::State& state, const std::string& text) {
 void BM_ReadSession(benchmark::State& state, const Shape& shape) {
   const std::string text = shape.make();
   bool read = false;
+  const FaultCount faults;
   for (auto _ : state) {
     try {
       benchmark::DoNotOptimize(xr::ReadSession(text));
@@ -118,6 +139,7 @@ void BM_ReadSession(benchmark::State& state, const Shape& shape) {
       read = false;
     }
   }
+  faults.Report(state);
   state.SetLabel(read ? "read" : "refused");
   CountBytes(state, text);
 }
@@ -125,21 +147,25 @@ void BM_ReadSession(benchmark::State& state, const Shape& shape) {
 // The JSON layer alone: the tree the session reader walks.
 void BM_ParseTree(benchmark::State& state, const Shape& shape) {
   const std::string text = shape.make();
+  const FaultCount faults;
   for (auto _ : state) {
     benchmark::DoNotOptimize(json::ParseTree(text, {.maxBytes = kLimit, .maxDepth = kSessionDepth}));
   }
+  faults.Report(state);
   CountBytes(state, text);
 }
 
 // RapidJSON's DOM parse of the same bytes, the yardstick.
 void BM_RapidJsonRead(benchmark::State& state, const Shape& shape) {
   const std::string text = shape.make();
+  const FaultCount faults;
   for (auto _ : state) {
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
     if (document.HasParseError()) state.SkipWithError("RapidJSON refused the text");
     benchmark::DoNotOptimize(document);
   }
+  faults.Report(state);
   CountBytes(state, text);
 }
 

@@ -14,7 +14,9 @@
 #include <rapidjson/reader.h>
 
 #include "platform/engine/base/errors.h"
+#include "platform/json/arena.h"
 #include "platform/json/read_error.h"
+#include "platform/json/recycler.h"
 
 namespace oxu::json {
 
@@ -22,65 +24,46 @@ void Value::Refuse(const char* wanted) {
   throw engine::InvalidOperationException(std::string("JSON_VALUE_KIND: not ") + wanted);
 }
 
-// The text's copy and the blocks the containers' arrays are carved from. Blocks grow
-// geometrically, so a tree takes a handful of allocations whatever its size.
+// The tree's memory: the text's copy and the containers' arrays, all in the arena.
 struct Tree::Storage {
-  static constexpr std::size_t kFirstBlock = std::size_t{4} << 10;
-  static constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
-
-  std::unique_ptr<char[]> text;
-  std::vector<std::unique_ptr<std::byte[]>> blocks;
-  std::byte* free = nullptr;
-  std::size_t room = 0;
-  std::size_t nextBlock = kFirstBlock;
-  // Staging stacks handed over whole by large containers, which point into them.
-  std::vector<std::vector<Value>> elementRuns;
-  std::vector<std::vector<Member>> memberRuns;
+  Arena arena;
   Value root;
 
-  template <class T>
-  std::vector<T>& NewRun() {
-    if constexpr (std::is_same_v<T, Member>) {
-      return memberRuns.emplace_back();
-    } else {
-      return elementRuns.emplace_back();
-    }
+  void Rewind() noexcept {
+    arena.Rewind();
+    root = Value();
   }
-
-  // `count` objects of a trivially copyable T, uninitialised.
-  template <class T>
-  T* Allocate(std::size_t count) {
-    static_assert(alignof(T) <= 8 && std::is_trivially_copyable_v<T>);
-    const std::size_t bytes = (count * sizeof(T) + 7) & ~std::size_t{7};
-    if (bytes > room) {
-      // A request of more than half the largest block gets one of its own; the current block
-      // stays in use.
-      if (bytes > kLargestBlock / 2) {
-        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        return reinterpret_cast<T*>(blocks.back().get());
-      }
-      std::size_t size = nextBlock;
-      while (size < bytes) size *= 2;
-      blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-      free = blocks.back().get();
-      room = size;
-      nextBlock = std::min(size * 2, kLargestBlock);
-    }
-    T* at = reinterpret_cast<T*>(free);
-    free += bytes;
-    room -= bytes;
-    return at;
-  }
+  [[nodiscard]] std::size_t KeptBytes() const noexcept { return arena.ReservedBytes(); }
 };
 
-Tree::Tree() : storage_(std::make_unique<Storage>()) {}
+namespace {
+
+// A session file under its 4 MiB cap takes about 20 MiB of tree; texts that take more are rare
+// enough to pay for fresh memory each time.
+constexpr std::size_t kMostRecycledBytes = std::size_t{32} << 20;
+
+// Never destroyed, so that trees outliving static destruction can still be dropped.
+Recycler<Tree::Storage>& Storages() {
+  static auto& storages = *new Recycler<Tree::Storage>(kMostRecycledBytes);
+  return storages;
+}
+
+}  // namespace
+
+Tree::Tree() = default;
 Tree::Tree(Tree&&) noexcept = default;
-Tree& Tree::operator=(Tree&&) noexcept = default;
-Tree::~Tree() = default;
+Tree& Tree::operator=(Tree&& other) noexcept {
+  if (this != &other) {
+    Storages().Give(std::move(storage_));
+    storage_ = std::move(other.storage_);
+  }
+  return *this;
+}
+Tree::~Tree() { Storages().Give(std::move(storage_)); }
 
 const Value& Tree::Root() const noexcept {
-  static constexpr Value kMovedFrom;
-  return storage_ ? storage_->root : kMovedFrom;
+  static constexpr Value kEmpty;
+  return storage_ ? storage_->root : kEmpty;
 }
 
 // Builds the tree from a parser's events, bottom up: each open container stages its members on a
@@ -89,15 +72,16 @@ const Value& Tree::Root() const noexcept {
 // or, in a large object, found through a hash index of its own, so the time is linear in the text.
 class TreeBuilder {
  public:
-  TreeBuilder(const ParseLimits& limits, Tree::Storage& storage) : limits_(limits), storage_(storage) {}
-
-  // Room for the most values a text of this size can hold, taken up only as it is used: the
-  // staging stacks then never move, which for a list of a million values costs as much as
-  // reading it.
-  void Expect(std::size_t textSize) {
-    elements_.reserve(textSize / 2 + 1);  // the shortest element, "0,", takes 2 bytes
-    members_.reserve(textSize / 5 + 1);   // the shortest member, "":0, takes 5
+  TreeBuilder(const ParseLimits& limits, Tree::Storage& storage)
+      : limits_(limits), storage_(storage), staging_(Stagings().Take()), staged_(*staging_) {}
+  ~TreeBuilder() {
+    staged_.Mark();  // what a refused text left staged
+    Stagings().Give(std::move(staging_));
   }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  void Expect(std::size_t textSize) { staged_.Expect(textSize); }
 
   bool Null() { return Add(Value()); }
   bool Bool(bool value) { return Add(Scalar(ValueKind::Bool, {.boolean = value})); }
@@ -113,15 +97,15 @@ class TreeBuilder {
   bool CopiedString(std::string_view chars) { return String(Copy(chars)); }
 
   bool Key(std::string_view key) {
-    Frame& open = frames_[depth_ - 1];
+    Frame& open = staged_.frames[depth_ - 1];
     if (const auto earlier = Find(open, key)) {
       if (limits_.refuseDuplicateKeys) throw ReadError(ReadErrorKind::DuplicateKey, std::string(key));
       // The repeated key keeps its first place and takes the last value.
       open.pending = *earlier;
       return true;
     }
-    open.pending = members_.size();
-    members_.push_back(Member{key, Value()});
+    open.pending = staged_.members.size();
+    staged_.members.push_back(Member{key, Value()});
     Index(open);
     return true;
   }
@@ -131,12 +115,12 @@ class TreeBuilder {
   bool StartArray() { return Open(false); }
 
   bool EndObject() {
-    Value object = Gathered(members_, frames_[depth_ - 1].base);
+    Value object = Gathered(staged_.members, staged_.frames[depth_ - 1].base);
     object.kind_ = ValueKind::Object;
     return Close(object);
   }
   bool EndArray() {
-    Value array = Gathered(elements_, frames_[depth_ - 1].base);
+    Value array = Gathered(staged_.elements, staged_.frames[depth_ - 1].base);
     array.kind_ = ValueKind::Array;
     return Close(array);
   }
@@ -146,8 +130,6 @@ class TreeBuilder {
  private:
   // Objects of up to this many members find a key by comparing it with each.
   static constexpr std::size_t kIndexedFrom = 16;
-  // Containers of this many items or more keep their staging stack rather than a copy.
-  static constexpr std::size_t kHandedOverFrom = 4096;
 
   // One open container. Frames outlive their containers, so a depth reuses its index's storage.
   struct Frame {
@@ -156,6 +138,42 @@ class TreeBuilder {
     std::size_t pending = 0;  // the member whose value comes next
     std::vector<std::uint32_t> index;  // open addressing: member position + 1, 0 for a free slot
   };
+
+  // The stacks of one parse, kept for the next (see Recycler).
+  struct Staging {
+    std::vector<Frame> frames;  // [0, depth_) are open
+    std::vector<Member> members;  // staged members of the open objects, innermost last
+    std::vector<Value> elements;  // staged elements of the open arrays, innermost last
+    // The most each stack has held: the part of its room that was touched.
+    std::size_t mostMembers = 0;
+    std::size_t mostElements = 0;
+
+    // Room for the most values a text of this size can hold, taken up only as it is used: the
+    // stacks then never move, which for a list of a million values costs as much as reading it.
+    void Expect(std::size_t textSize) {
+      elements.reserve(textSize / 2 + 1);  // the shortest element, "0,", takes 2 bytes
+      members.reserve(textSize / 5 + 1);   // the shortest member, "":0, takes 5
+    }
+    void Mark() noexcept {
+      mostMembers = std::max(mostMembers, members.size());
+      mostElements = std::max(mostElements, elements.size());
+    }
+    // Frames keep their indexes' storage too.
+    void Rewind() noexcept {
+      members.clear();
+      elements.clear();
+    }
+    [[nodiscard]] std::size_t KeptBytes() const noexcept {
+      std::size_t bytes = mostMembers * sizeof(Member) + mostElements * sizeof(Value);
+      for (const Frame& frame : frames) bytes += sizeof(Frame) + frame.index.capacity() * sizeof(std::uint32_t);
+      return bytes;
+    }
+  };
+
+  static Recycler<Staging>& Stagings() {
+    static auto& stagings = *new Recycler<Staging>(kMostRecycledBytes);
+    return stagings;
+  }
 
   static Value Scalar(ValueKind kind, Value::Data data) {
     Value value;
@@ -167,10 +185,10 @@ class TreeBuilder {
   bool Open(bool object) {
     // Depth counts the containers around this one.
     if (depth_ >= static_cast<std::size_t>(limits_.maxDepth)) throw ReadError(ReadErrorKind::TooDeep, {});
-    if (depth_ == frames_.size()) frames_.emplace_back();
-    Frame& frame = frames_[depth_++];
+    if (depth_ == staged_.frames.size()) staged_.frames.emplace_back();
+    Frame& frame = staged_.frames[depth_++];
     frame.object = object;
-    frame.base = object ? members_.size() : elements_.size();
+    frame.base = object ? staged_.members.size() : staged_.elements.size();
     frame.index.clear();
     return true;
   }
@@ -182,27 +200,20 @@ class TreeBuilder {
     Value v;
     v.size_ = static_cast<std::uint32_t>(count);
     if (count == 0) return v;
-    const T* items = nullptr;
-    if (count >= kHandedOverFrom && count >= base) {
-      // A large container takes the whole stack instead of a copy of its part; the items below
-      // it (no more than its own) start a fresh stack. Each item is handed over once, so the
-      // copies stay linear in the text.
-      std::vector<T>& run = storage_.NewRun<T>();
-      run.swap(staged);
-      staged.reserve(std::max(run.capacity() - run.size(), base));
-      staged.assign(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(base));
-      items = run.data() + base;
+    // The stacks shrink only here.
+    if constexpr (std::is_same_v<T, Member>) {
+      staged_.mostMembers = std::max(staged_.mostMembers, staged.size());
     } else {
-      T* copy = storage_.Allocate<T>(count);
-      // Most containers are small, where a call to copy them costs more than the copy.
-      if (count <= 4) {
-        for (std::size_t i = 0; i < count; ++i) copy[i] = staged[base + i];
-      } else {
-        std::memcpy(copy, staged.data() + base, count * sizeof(T));
-      }
-      staged.resize(base);
-      items = copy;
+      staged_.mostElements = std::max(staged_.mostElements, staged.size());
     }
+    T* items = storage_.arena.Allocate<T>(count);
+    // Most containers are small, where a call to copy them costs more than the copy.
+    if (count <= 4) {
+      for (std::size_t i = 0; i < count; ++i) items[i] = staged[base + i];
+    } else {
+      std::memcpy(items, staged.data() + base, count * sizeof(T));
+    }
+    staged.resize(base);
     if constexpr (std::is_same_v<T, Member>) {
       v.data_.members = items;
     } else {
@@ -219,52 +230,52 @@ class TreeBuilder {
   bool Add(Value value) {
     if (depth_ == 0) {
       root_ = value;
-    } else if (const Frame& open = frames_[depth_ - 1]; open.object) {
-      members_[open.pending].value = value;
+    } else if (const Frame& open = staged_.frames[depth_ - 1]; open.object) {
+      staged_.members[open.pending].value = value;
     } else {
-      elements_.push_back(value);
+      staged_.elements.push_back(value);
     }
     return true;
   }
 
   std::string_view Copy(std::string_view chars) {
     if (chars.empty()) return {};
-    char* copy = storage_.Allocate<char>(chars.size());
+    char* copy = storage_.arena.Allocate<char>(chars.size());
     std::memcpy(copy, chars.data(), chars.size());
     return {copy, chars.size()};
   }
 
   [[nodiscard]] std::optional<std::size_t> Find(const Frame& open, std::string_view key) const {
     if (open.index.empty()) {
-      for (std::size_t i = open.base; i < members_.size(); ++i) {
-        if (SameKey(members_[i].key, key)) return i;
+      for (std::size_t i = open.base; i < staged_.members.size(); ++i) {
+        if (SameKey(staged_.members[i].key, key)) return i;
       }
       return std::nullopt;
     }
     const std::size_t mask = open.index.size() - 1;
     for (std::size_t slot = Hash(key) & mask; open.index[slot] != 0; slot = (slot + 1) & mask) {
       const std::size_t at = open.base + open.index[slot] - 1;
-      if (SameKey(members_[at].key, key)) return at;
+      if (SameKey(staged_.members[at].key, key)) return at;
     }
     return std::nullopt;
   }
 
   // Called after a member was staged: indexes it once the object is large.
   void Index(Frame& open) {
-    const std::size_t count = members_.size() - open.base;
+    const std::size_t count = staged_.members.size() - open.base;
     if (count < kIndexedFrom) return;
     if (open.index.empty() || count * 2 > open.index.size()) {
       // Rebuilt at twice the size, so each member is indexed a bounded number of times.
       open.index.assign(std::max<std::size_t>(64, open.index.size() * 2), 0);
-      for (std::size_t i = open.base; i < members_.size(); ++i) Insert(open, i);
+      for (std::size_t i = open.base; i < staged_.members.size(); ++i) Insert(open, i);
     } else {
-      Insert(open, members_.size() - 1);
+      Insert(open, staged_.members.size() - 1);
     }
   }
 
   void Insert(Frame& open, std::size_t at) const {
     const std::size_t mask = open.index.size() - 1;
-    std::size_t slot = Hash(members_[at].key) & mask;
+    std::size_t slot = Hash(staged_.members[at].key) & mask;
     while (open.index[slot] != 0) slot = (slot + 1) & mask;
     open.index[slot] = static_cast<std::uint32_t>(at - open.base + 1);
   }
@@ -273,10 +284,9 @@ class TreeBuilder {
 
   const ParseLimits& limits_;
   Tree::Storage& storage_;
-  std::vector<Frame> frames_;  // [0, depth_) are open
+  std::unique_ptr<Staging> staging_;
+  Staging& staged_;
   std::size_t depth_ = 0;
-  std::vector<Member> members_;  // staged members of the open objects, innermost last
-  std::vector<Value> elements_;  // staged elements of the open arrays, innermost last
   Value root_;
 };
 
@@ -300,18 +310,20 @@ class FastReader {
     // The encoding check takes a truncated UTF-8 sequence's missing bytes without looking for the
     // end, so the copy ends in enough NULs (none a continuation byte) to stay inside it.
     constexpr std::size_t kLongestSequenceTail = 3;
-    storage.text = std::make_unique_for_overwrite<char[]>(text.size() + kLongestSequenceTail);
-    std::memcpy(storage.text.get(), text.data(), text.size());
-    std::memset(storage.text.get() + text.size(), 0, kLongestSequenceTail);
+    char* copy = storage.arena.Allocate<char>(text.size() + kLongestSequenceTail);
+    std::memcpy(copy, text.data(), text.size());
+    std::memset(copy + text.size(), 0, kLongestSequenceTail);
     TreeBuilder builder(limits, storage);
     builder.Expect(text.size());
     FastReader handler(builder);
-    rapidjson::InsituStringStream stream(storage.text.get());
+    rapidjson::InsituStringStream stream(copy);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     try {
-      if (reader.Parse<kFlags>(stream, handler).IsError()) return false;
+      // Checking the encoding takes a fifth of the time on long strings; ASCII alone needs none.
+      const bool read = IsAscii(text) ? !reader.Parse<kFlags>(stream, handler).IsError()
+                                      : !reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(stream, handler).IsError();
+      if (!read) return false;
     } catch (const ReadError&) {
       return false;
     }
@@ -363,6 +375,20 @@ class FastReader {
   bool EndArray(rapidjson::SizeType /*elements*/) { return builder_.EndArray(); }
 
  private:
+  static bool IsAscii(std::string_view text) {
+    // Eight bytes at a time, which compilers vectorise further.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, 8);
+      seen |= word;
+    }
+    for (; at < text.size(); ++at) seen |= static_cast<unsigned char>(text[at]);
+    return (seen & kHighBits) == 0;
+  }
+
   // Numbers of up to 19 digits without an exponent, most of a file's, read in one pass: an
   // integer exactly, a decimal whose digits fit a double's mantissa by one correctly rounded
   // division (both operands are exact). Nothing for the rest. The reader has checked the grammar.
@@ -373,20 +399,21 @@ class FastReader {
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     const bool negative = *at == '-';
     if (negative) ++at;
+    // Digits past the nineteenth overflow, harmlessly: such numbers are then given up.
     std::uint64_t digits = 0;
-    int count = 0;
+    const auto readDigits = [&] {
+      for (; at != end && *at >= '0' && *at <= '9'; ++at) digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    };
+    const char* const first = at;
+    readDigits();
     int fraction = -1;  // digits after the point; -1 without one
-    for (; at != end; ++at) {
-      if (*at >= '0' && *at <= '9') {
-        if (++count > kMostDigits) return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-        if (fraction >= 0) ++fraction;
-      } else if (*at == '.') {
-        fraction = 0;
-      } else {
-        return std::nullopt;  // an exponent
-      }
+    if (at != end && *at == '.') {
+      const char* const point = ++at;
+      readDigits();
+      fraction = static_cast<int>(at - point);
     }
+    if (at != end) return std::nullopt;  // an exponent
+    if (at - first - (fraction >= 0 ? 1 : 0) > kMostDigits) return std::nullopt;
     if (fraction < 0) {
       if (!negative) return builder_.Unsigned(digits);
       if (digits > std::uint64_t{1} << 63) return std::nullopt;
@@ -454,9 +481,11 @@ Tree ParseTree(std::string_view text, const ParseLimits& limits) {
   }
   {
     Tree tree;
+    tree.storage_ = Storages().Take();
     if (FastReader::Parse(text, limits, *tree.storage_)) return tree;
   }
   Tree tree;
+  tree.storage_ = Storages().Take();
   TreeBuilder builder(limits, *tree.storage_);
   LibraryReader reader(builder);
   try {

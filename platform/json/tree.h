@@ -1,7 +1,8 @@
 #pragma once
-// The readers' parsed JSON: a read-only tree built in one pass and freed at once. Values sit in
+// The readers' parsed JSON: a read-only tree built in one pass and dropped at once. Values sit in
 // contiguous arrays inside a few large blocks, objects keep their members in text order, and
-// strings are views into the tree's own copy of the text. It reads exactly as the library document
+// strings are views into the tree's own copy of the text. A dropped tree's blocks serve the next
+// parse (see arena.h). It reads exactly as the library document
 // of ParseDocument does: the same refusals, values, number kinds and key order.
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "platform/xr/scripted/session_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -105,8 +106,7 @@ class Fields {
   // `node` must be an object, and outlive the fields.
   explicit Fields(const Node& node) : node_(node) {
     for (const json::Member& member : node.value.Members()) {
-      std::size_t slot = 0;
-      while (slot < kCount && !json::SameKey(Keys[slot], member.key)) ++slot;
+      const std::size_t slot = FindSlot(member.key);
       if (slot == kCount) Fail(node.Path(member.key), "unknown field");
       values_[slot] = &member.value;
     }
@@ -125,6 +125,39 @@ class Fields {
       if (Keys[slot] == name) return slot;
     }
     throw "not a key of this object";
+  }
+
+  // The known keys' slots by key length, so that a key is compared only with those of its length
+  // (a keyframe's members would otherwise pass most of the hand's 21 keys).
+  static constexpr std::size_t kLongest = [] {
+    std::size_t longest = 0;
+    for (const std::string_view key : Keys) longest = std::max(longest, key.size());
+    return longest;
+  }();
+  struct ByLength {
+    std::array<std::size_t, kCount> slots{};
+    std::array<std::size_t, kLongest + 2> first{};  // slots[first[n], first[n + 1]) have length n
+  };
+  static constexpr ByLength kByLength = [] {
+    ByLength table;
+    std::size_t next = 0;
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+      table.first[length] = next;
+      for (std::size_t slot = 0; slot < kCount; ++slot) {
+        if (Keys[slot].size() == length) table.slots[next++] = slot;
+      }
+    }
+    table.first[kLongest + 1] = next;
+    return table;
+  }();
+
+  // kCount for a key outside Keys.
+  static std::size_t FindSlot(std::string_view key) noexcept {
+    if (key.size() > kLongest) return kCount;
+    for (std::size_t i = kByLength.first[key.size()]; i < kByLength.first[key.size() + 1]; ++i) {
+      if (json::SameKey(Keys[kByLength.slots[i]], key)) return kByLength.slots[i];
+    }
+    return kCount;
   }
 
   const Node& node_;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/base/errors.h"
@@ -50,8 +51,7 @@ std::string Numbers(std::size_t count) {
   return text + "]";
 }
 
-// Large containers keep the staging storage they were read into, small ones are copied out of it;
-// either way every container holds its own items, wherever it stands.
+// Containers of any size, wherever they stand, hold their own items.
 TEST(TreeTest, LargeAndSmallContainersHoldTheirOwnItems) {
   const std::string big = Numbers(5000);
   const std::string text = R"({"before":[1,[2,3]],"big":)" + big + R"(,"pair":[)" + big + "," + big +
@@ -81,6 +81,42 @@ TEST(TreeTest, RepeatedKeysAreFoundInObjectsOfAnySize) {
     const std::string distinct = ManyKeys(count, R"("k2x":0)");
     EXPECT_EQ(ParseTree(distinct).Root().Size(), count + 1);
   }
+}
+
+// A parse takes the memory of a tree dropped before it, whatever that tree's shape and whichever
+// reader filled it ("1e-400" is read by the library's); trees still held keep their own.
+TEST(TreeTest, TreesReadInTurnKeepTheirOwnValues) {
+  const std::vector<std::string> texts = {Numbers(5000), R"({"a":[1,2,{"b":"c\n"}],"d":"e"})",
+                                          ManyKeys(40, R"("z":"\u00e9")"), "[1e-400,\"x\"]", "[[[[]]],{}]"};
+  std::vector<Tree> held;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      (void)ParseTree(Numbers(300), {.maxBytes = 1U << 20});  // dropped at once
+      held.push_back(ParseTree(text, {.maxBytes = 1U << 20}));
+    }
+  }
+  held[1] = std::move(held[0]);  // held[1]'s memory goes to the next parse
+  held[0] = ParseTree(texts[1]);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const std::string& text = texts[i < 2 ? 1 - i : i % texts.size()];
+    EXPECT_EQ(testing::Difference(held[i].Root(), Document::parse(text)), "") << i;
+  }
+}
+
+// Threads parsing at once share the spare memory without sharing a tree.
+TEST(TreeTest, TreesReadOnSeveralThreadsKeepTheirOwnValues) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> differences(4);
+  for (std::size_t t = 0; t < differences.size(); ++t) {
+    threads.emplace_back([t, &differences] {
+      const std::string text = Numbers(200 + t * 100);
+      for (int round = 0; round < 50 && differences[t].empty(); ++round) {
+        differences[t] = testing::Difference(ParseTree(text).Root(), Document::parse(text));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& difference : differences) EXPECT_EQ(difference, "");
 }
 
 TEST(TreeTest, StringsOutliveTheTextAndValuesRefuseOtherKinds) {

@@ -138,6 +138,9 @@ TEST(SessionReader, RefusesBrokenFilesNamingTheFieldAndKeyframe) {
       {"short quaternion", WithHand(R"({"time": 0, "rotation": {"x": 0.6, "y": 0, "z": 0, "w": 0.6}})"), "session.hands.left[0].rotation: quaternion must have unit length"},
       {"bad pinch", WithHand(R"({"time": 0, "pinch": "hard"})"), "session.hands.left[0].pinch: must be true, false"},
       {"typo in keyframe", WithHand(R"({"time": 0, "palmm": [0, 1, 0]})"), "session.hands.left[0].palmm: unknown field"},
+      // Keys past the longest known one, and the empty key, which no known key matches by length.
+      {"overlong key", WithHand(R"({"time": 0, "skeletonHighConfidenceX": true})"), "session.hands.left[0].skeletonHighConfidenceX: unknown field"},
+      {"empty key", WithHand(R"({"time": 0, "": true})"), "session.hands.left[0].: unknown field"},
       {"unknown hand", R"({"frameRate": 72, "duration": 1, "head": [{"time": 0}], "hands": {"middle": []}})", "session.hands.middle: unknown field"},
       {"unknown event", WithEvents(R"({"time": 1, "type": "explode"})"), "session.events[0].type: unknown event 'explode'"},
       {"event back in time", WithEvents(R"({"time": 2, "type": "recenter"}, {"time": 1, "type": "recenter"})"), "session.events[1].time: must not go back in time"},
