@@ -14,8 +14,14 @@ namespace oxu::engine {
 
 class Component : public Object {
  public:
-  [[nodiscard]] Ref<GameObject> gameObject() const;
-  [[nodiscard]] Ref<Transform> transform() const;
+  // Kept handles, returned by reference: reading them is what nearly every script does, so it
+  // costs no shared-ownership traffic. A destroyed component reads both as missing.
+  [[nodiscard]] const Ref<GameObject>& gameObject() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<GameObject> : gameObject_;
+  }
+  [[nodiscard]] const Ref<Transform>& transform() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<Transform> : transform_;
+  }
   // A component's name is its object's name.
   [[nodiscard]] std::string name() const override;
   void set_name(std::string name) override;
@@ -42,9 +48,9 @@ class Component : public Object {
 
  private:
   friend class World;
-  std::weak_ptr<GameObject> gameObject_;
-  // The object's transform, kept once found: it is the object's for the object's whole life.
-  mutable Ref<Transform> transform_;
+  // Both set when the component joins its object; the transform is the object's for its whole life.
+  Ref<GameObject> gameObject_;
+  Ref<Transform> transform_;
 };
 
 // Opts a component type into cloning by copy construction.

@@ -44,7 +44,9 @@ class GameObject final : public Object {
 
   GameObject(Key, World& world, std::string name, bool prefab);
 
-  [[nodiscard]] Ref<Transform> transform() const;
+  [[nodiscard]] const Ref<Transform>& transform() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<Transform> : transformRef_;
+  }
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Active itself and every ancestor, and not part of a prefab template.
   [[nodiscard]] bool activeInHierarchy() const noexcept;
@@ -108,6 +110,7 @@ class GameObject final : public Object {
   bool persistent_ = false;
   bool destroying_ = false;
   Transform* transform_ = nullptr;
+  Ref<Transform> transformRef_;  // the same transform as a handle, handed out without ref-count traffic
   std::vector<std::shared_ptr<Component>> components_;
   std::uint64_t componentsRevision_ = 0;
 };
