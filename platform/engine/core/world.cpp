@@ -80,7 +80,11 @@ void World::InsertOrdered(const std::shared_ptr<Behaviour>& behaviour) {
 }
 
 void World::EraseOrdered(const Behaviour* behaviour) {
-  std::erase_if(ordered_, [&](const std::shared_ptr<Behaviour>& entry) { return entry.get() == behaviour; });
+  const auto entry = std::find_if(ordered_.begin(), ordered_.end(),
+                                  [&](const std::shared_ptr<Behaviour>& held) { return held.get() == behaviour; });
+  if (entry == ordered_.end()) return;
+  if (passDepth_ > 0) passKept_.push_back(std::move(*entry));
+  ordered_.erase(entry);
 }
 
 void World::AttachComponent(GameObject& object, std::shared_ptr<Component> component, int executionOrder) {
@@ -407,20 +411,23 @@ void World::ForEachComponent(bool includeInactive,
 
 template <typename Call>
 void World::ForEachStartedBehaviour(Call&& call, bool requireStarted) {
-  // The pass walks a snapshot that holds its targets until the pass ends, as a copy would.
+  // The pass walks a snapshot of the order; what leaves the order meanwhile stays alive in
+  // passKept_ until the outermost pass ends, as a snapshot of owners would keep it.
   if (passDepth_ == passSnapshots_.size()) passSnapshots_.emplace_back();
   auto& snapshot = passSnapshots_[passDepth_];
-  snapshot.assign(ordered_.begin(), ordered_.end());
+  snapshot.clear();
+  for (const auto& behaviour : ordered_) snapshot.push_back(behaviour.get());
   ++passDepth_;
   struct PassEnd {
-    std::vector<std::shared_ptr<Behaviour>>& snapshot;
+    std::vector<Behaviour*>& snapshot;
+    std::vector<std::shared_ptr<Behaviour>>& kept;
     std::size_t& depth;
     ~PassEnd() {
       snapshot.clear();
-      --depth;
+      if (--depth == 0) kept.clear();
     }
-  } end{snapshot, passDepth_};
-  for (const auto& behaviour : snapshot) {
+  } end{snapshot, passKept_, passDepth_};
+  for (Behaviour* behaviour : snapshot) {
     if (behaviour->destroyed_ || !behaviour->enableCalled_) continue;
     if (requireStarted && !behaviour->started_) continue;
     call(*behaviour);

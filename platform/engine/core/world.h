@@ -88,8 +88,11 @@ class World {
   std::uint64_t nextSequence_ = 1;
   std::uint64_t activationRevision_ = 0;
   // The behaviour passes' snapshots, one buffer per nesting depth (a callback may step the engine
-  // again), kept so that a steady frame's passes allocate nothing.
-  std::deque<std::vector<std::shared_ptr<Behaviour>>> passSnapshots_;
+  // again), kept so that a steady frame's passes allocate nothing. They hold plain pointers, which
+  // costs no ref-count traffic per behaviour: a behaviour taken out of the order while a pass runs
+  // is held in passKept_ until the outermost pass ends, so no snapshot entry dangles.
+  std::deque<std::vector<Behaviour*>> passSnapshots_;
+  std::vector<std::shared_ptr<Behaviour>> passKept_;
   std::size_t passDepth_ = 0;
 };
 
