@@ -5,6 +5,8 @@
 // Cloneable<Self, Base>, which copies with the copy constructor).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/core/clone_map.h"
@@ -52,6 +54,21 @@ class Component : public Object {
   Ref<GameObject> gameObject_;
   Ref<Transform> transform_;
 };
+
+namespace detail {
+// The component as a T, or null: what dynamic_cast answers, but a final type (which the per-frame
+// look-ups mostly ask for) needs only its dynamic type compared, not the class hierarchy walked.
+template <typename T>
+[[nodiscard]] std::shared_ptr<T> ComponentAs(const std::shared_ptr<Component>& component) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T> &&
+                requires(Component* base) { static_cast<T*>(base); }) {
+    if (typeid(*component) != typeid(T)) return nullptr;
+    return std::shared_ptr<T>(component, static_cast<T*>(component.get()));
+  } else {
+    return std::dynamic_pointer_cast<T>(component);
+  }
+}
+}  // namespace detail
 
 // Opts a component type into cloning by copy construction.
 template <typename Derived, typename Base>

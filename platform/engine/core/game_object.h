@@ -133,7 +133,7 @@ Ref<T> GameObject::AddComponent(Args&&... args) {
 template <typename T>
 Ref<T> GameObject::GetComponent() const {
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) return Ref<T>(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) return Ref<T>(typed);
   }
   return {};
 }
@@ -142,7 +142,7 @@ template <typename T>
 std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> found;
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) found.emplace_back(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) found.emplace_back(typed);
   }
   return found;
 }
@@ -151,7 +151,7 @@ template <typename T, typename Visit>
 bool GameObject::VisitTree(bool includeInactive, Visit&& visit) const {
   if (!includeInactive && !activeInHierarchy()) return false;
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) {
+    if (auto typed = detail::ComponentAs<T>(component)) {
       if (visit(typed)) return true;
     }
   }
@@ -235,7 +235,7 @@ template <typename T>
 Ref<T> Object::FindObjectOfType(bool includeInactive) {
   Ref<T> found;
   detail::ForEachWorldComponent(includeInactive, [&](const std::shared_ptr<Component>& component) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) {
+    if (auto typed = detail::ComponentAs<T>(component)) {
       found = Ref<T>(typed);
       return true;
     }
@@ -248,7 +248,7 @@ template <typename T>
 std::vector<Ref<T>> Object::FindObjectsOfType(bool includeInactive) {
   std::vector<Ref<T>> found;
   detail::ForEachWorldComponent(includeInactive, [&](const std::shared_ptr<Component>& component) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) found.emplace_back(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) found.emplace_back(typed);
     return false;
   });
   return found;
