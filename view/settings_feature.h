@@ -112,6 +112,9 @@ class OxuSettingsFeature {
   std::optional<std::string> preferenceKey_{std::string(DefaultPreferenceKey)};
   std::optional<std::string> loadFailure_;
   std::optional<std::string> adjustmentKey_;
+  // The status and mode lines the panel covered when it opened with no drag to cancel: closing
+  // puts them back while the opening's own status still stands, so it does not outlive the panel.
+  std::optional<std::array<std::string, 2>> statusBeforeOpen_;
   int ownerSide_ = -1;
   std::uint64_t revision_ = 1;
 };

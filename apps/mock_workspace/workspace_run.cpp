@@ -24,7 +24,8 @@ namespace oxu {
 namespace {
 
 constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
-constexpr int kFlushMilliseconds = 2000;
+// Generous: a loaded machine (or a sanitizer build) can take seconds to write a full report.
+constexpr int kFlushMilliseconds = 10000;
 
 // Why the writer's latest write did not reach the disk, from its own account.
 std::string WriterProblem(const OxuGestureWorkspaceRuntime& runtime) {

@@ -106,8 +106,9 @@ const RouteCase kRouteCases[] = {
     {"SettingsOpenRefusesFollow", Given::SettingsOpen, "button:follow", true, false, {}, nullptr},
     {"SettingsOpenAcceptsRecenter", Given::SettingsOpen, "button:recenter", false, true,
      {"settings-closing", "settings-closed", "requested:button:recenter", "button:recenter"}, "工作台回正 · 内容保留"},
+    // Closing hands back the status line that the opening covered.
     {"SettingsOpenCloses", Given::SettingsOpen, "button:settings-close", false, true,
-     {"settings-closing", "settings-closed"}, nullptr},
+     {"settings-closing", "settings-closed"}, "校准完成 · 从右侧张手 3 秒拖入应用"},
     {"SettingsCloseWithoutPanelRefused", Given::Calibrated, "button:settings-close", false, false, {}, nullptr},
     {"UprightWithOnePageAnnouncesTheSwitch", Given::OnePage, "button:upright", false, true,
      {"layout-changing:button:upright", "button:upright"}, nullptr},

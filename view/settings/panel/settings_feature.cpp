@@ -5,6 +5,7 @@
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/text.h"
 #include "view/mock_workspace_view.h"
 #include "view/settings/layout_settings_store.h"
 #include "view/settings_feature.h"
@@ -20,6 +21,7 @@ using engine::Vector3;
 constexpr float kSameValue = 0.00001F;
 // A fingertip starting an adjustment must be this near the slider's plane.
 constexpr float kStartDepthMetres = 0.025F;
+constexpr std::string_view kOpeningStatus = "打开设置 · 未提交拖拽已取消";
 
 bool IsOwnerSide(int side) { return side == 0 || side == 1; }
 
@@ -80,7 +82,11 @@ bool OxuSettingsFeature::Open(std::string& failure) {
   if (view_.settingsOpen) return true;
   view_.CancelBackgroundScroll("SETTINGS_OPENED", true);
   view_.Emit("settings-opening");
-  view_.CancelDrag("打开设置 · 未提交拖拽已取消");
+  statusBeforeOpen_.reset();
+  if (!view_.IsDragging() && view_.statusLabel && view_.modeLabel) {
+    statusBeforeOpen_ = {view_.statusLabel->text(), view_.modeLabel->text()};
+  }
+  view_.CancelDrag(kOpeningStatus);
   view_.CancelSafariPicker("打开设置 · 未提交选页已取消");
   view_.picker.HideAtOnce();
   view_.StopEdgeScroll();
@@ -100,6 +106,10 @@ void OxuSettingsFeature::Close(std::string_view reason) {
   view_.settingsOpen = false;
   if (view_.settingsPanel) view_.settingsPanel->rect->gameObject()->SetActive(false);
   view_.ClearContactFeedback();
+  if (statusBeforeOpen_ && view_.statusLabel && view_.statusLabel->text() == kOpeningStatus) {
+    view_.UpdateStatus((*statusBeforeOpen_)[0], (*statusBeforeOpen_)[1]);
+  }
+  statusBeforeOpen_.reset();
   view_.Emit("settings-closed");
 }
 

@@ -219,5 +219,45 @@ TEST_F(SettingsPanelTest, ContactFindsTheGearWhileClosedAndTheSlidersWhileOpen) 
   EXPECT_EQ(view.settings.Preview().rightGapMetres, 0.08F);
 }
 
+
+// The status line while and after the panel is open: the opening reports itself, and closing hands
+// the line back unless the opening cancelled a drag or something reported since.
+TEST_F(SettingsPanelTest, ClosingThePanelHandsBackTheStatusItsOpeningCovered) {
+  constexpr std::string_view kOpening = "打开设置 · 未提交拖拽已取消";
+  struct Case {
+    const char* name;
+    bool dragging;          // a palm drag runs when the gear is tapped
+    const char* meanwhile;  // a status reported while the panel is open; nullptr: none
+    const char* after;      // the status once closed; nullptr: the one before the opening
+  };
+  const Case cases[] = {
+      {"nothing ran: the status before the opening returns", false, nullptr, nullptr},
+      {"a drag was cancelled: the line keeps saying so", true, nullptr, kOpening.data()},
+      {"a later report stands", false, "设置已回退 · Explicit", "设置已回退 · Explicit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ViewFixture fixture;
+    auto& view = fixture.view();
+    view.Initialize(font_);
+    view.SetCalibration(true, true, true, 1.0F);
+    view.UpdateStatus("已放入 备忘录 · 仅本地状态", "正常布局 · 内容保留");
+    if (c.dragging) view.SetDrag("app:codex", view.transform()->position(), 1.0F);
+    const std::string before = view.statusLabel->text();
+    ASSERT_TRUE(view.Activate("button:settings"));
+    EXPECT_EQ(view.statusLabel->text(), kOpening);
+    if (c.meanwhile) view.UpdateStatus(c.meanwhile, "本地 Mock 内容");
+    ASSERT_TRUE(view.Activate("button:settings-close"));
+    EXPECT_EQ(view.statusLabel->text(), c.after ? std::string(c.after) : before);
+    if (!c.after) {
+      EXPECT_EQ(view.modeLabel->text(), "正常布局 · 内容保留") << "the mode line returns with it";
+    }
+    // A second round starts from what the first left.
+    ASSERT_TRUE(view.Activate("button:settings"));
+    view.CloseSettingsPanel();
+    EXPECT_EQ(view.statusLabel->text(), c.after ? std::string(c.after) : before);
+  }
+}
+
 }  // namespace
 }  // namespace oxu
