@@ -4,27 +4,14 @@
 
 namespace oxu::engine {
 
-Ref<GameObject> Component::gameObject() const {
-  if (isDestroyed()) return {};
-  return Ref<GameObject>(gameObject_.lock());
-}
-
-Ref<Transform> Component::transform() const {
-  if (isDestroyed()) return {};
-  if (!transform_) {
-    const auto object = gameObject();
-    if (object) transform_ = object->transform();
-  }
-  return transform_;
-}
-
 std::string Component::name() const {
-  auto object = gameObject_.lock();
+  // The object's name also while its destruction runs, as long as anything still holds it.
+  auto object = gameObject_.weak_.lock();
   return object ? object->name() : Object::name();
 }
 
 void Component::set_name(std::string name) {
-  if (auto object = gameObject_.lock()) object->set_name(std::move(name));
+  if (auto object = gameObject_.weak_.lock()) object->set_name(std::move(name));
 }
 
 }  // namespace oxu::engine

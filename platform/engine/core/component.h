@@ -5,6 +5,8 @@
 // Cloneable<Self, Base>, which copies with the copy constructor).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/core/clone_map.h"
@@ -14,8 +16,14 @@ namespace oxu::engine {
 
 class Component : public Object {
  public:
-  [[nodiscard]] Ref<GameObject> gameObject() const;
-  [[nodiscard]] Ref<Transform> transform() const;
+  // Kept handles, returned by reference: reading them is what nearly every script does, so it
+  // costs no shared-ownership traffic. A destroyed component reads both as missing.
+  [[nodiscard]] const Ref<GameObject>& gameObject() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<GameObject> : gameObject_;
+  }
+  [[nodiscard]] const Ref<Transform>& transform() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<Transform> : transform_;
+  }
   // A component's name is its object's name.
   [[nodiscard]] std::string name() const override;
   void set_name(std::string name) override;
@@ -42,10 +50,25 @@ class Component : public Object {
 
  private:
   friend class World;
-  std::weak_ptr<GameObject> gameObject_;
-  // The object's transform, kept once found: it is the object's for the object's whole life.
-  mutable Ref<Transform> transform_;
+  // Both set when the component joins its object; the transform is the object's for its whole life.
+  Ref<GameObject> gameObject_;
+  Ref<Transform> transform_;
 };
+
+namespace detail {
+// The component as a T, or null: what dynamic_cast answers, but a final type (which the per-frame
+// look-ups mostly ask for) needs only its dynamic type compared, not the class hierarchy walked.
+template <typename T>
+[[nodiscard]] std::shared_ptr<T> ComponentAs(const std::shared_ptr<Component>& component) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T> &&
+                requires(Component* base) { static_cast<T*>(base); }) {
+    if (typeid(*component) != typeid(T)) return nullptr;
+    return std::shared_ptr<T>(component, static_cast<T*>(component.get()));
+  } else {
+    return std::dynamic_pointer_cast<T>(component);
+  }
+}
+}  // namespace detail
 
 // Opts a component type into cloning by copy construction.
 template <typename Derived, typename Base>

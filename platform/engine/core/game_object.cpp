@@ -17,8 +17,6 @@ Ref<GameObject> GameObject::CreatePrefab(std::string name) {
   return prefab;
 }
 
-Ref<Transform> GameObject::transform() const { return isDestroyed() ? Ref<Transform>{} : RefTo(transform_); }
-
 bool GameObject::activeInHierarchy() const noexcept {
   for (const Transform* node = transform_; node != nullptr; node = node->ParentRaw()) {
     const GameObject& object = node->gameObjectRaw();

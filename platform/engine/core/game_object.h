@@ -44,7 +44,9 @@ class GameObject final : public Object {
 
   GameObject(Key, World& world, std::string name, bool prefab);
 
-  [[nodiscard]] Ref<Transform> transform() const;
+  [[nodiscard]] const Ref<Transform>& transform() const noexcept {
+    return isDestroyed() ? detail::kMissingRef<Transform> : transformRef_;
+  }
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Active itself and every ancestor, and not part of a prefab template.
   [[nodiscard]] bool activeInHierarchy() const noexcept;
@@ -108,6 +110,7 @@ class GameObject final : public Object {
   bool persistent_ = false;
   bool destroying_ = false;
   Transform* transform_ = nullptr;
+  Ref<Transform> transformRef_;  // the same transform as a handle, handed out without ref-count traffic
   std::vector<std::shared_ptr<Component>> components_;
   std::uint64_t componentsRevision_ = 0;
 };
@@ -130,7 +133,7 @@ Ref<T> GameObject::AddComponent(Args&&... args) {
 template <typename T>
 Ref<T> GameObject::GetComponent() const {
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) return Ref<T>(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) return Ref<T>(typed);
   }
   return {};
 }
@@ -139,7 +142,7 @@ template <typename T>
 std::vector<Ref<T>> GameObject::GetComponents() const {
   std::vector<Ref<T>> found;
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) found.emplace_back(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) found.emplace_back(typed);
   }
   return found;
 }
@@ -148,7 +151,7 @@ template <typename T, typename Visit>
 bool GameObject::VisitTree(bool includeInactive, Visit&& visit) const {
   if (!includeInactive && !activeInHierarchy()) return false;
   for (const auto& component : components_) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) {
+    if (auto typed = detail::ComponentAs<T>(component)) {
       if (visit(typed)) return true;
     }
   }
@@ -232,7 +235,7 @@ template <typename T>
 Ref<T> Object::FindObjectOfType(bool includeInactive) {
   Ref<T> found;
   detail::ForEachWorldComponent(includeInactive, [&](const std::shared_ptr<Component>& component) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) {
+    if (auto typed = detail::ComponentAs<T>(component)) {
       found = Ref<T>(typed);
       return true;
     }
@@ -245,7 +248,7 @@ template <typename T>
 std::vector<Ref<T>> Object::FindObjectsOfType(bool includeInactive) {
   std::vector<Ref<T>> found;
   detail::ForEachWorldComponent(includeInactive, [&](const std::shared_ptr<Component>& component) {
-    if (auto typed = std::dynamic_pointer_cast<T>(component)) found.emplace_back(typed);
+    if (auto typed = detail::ComponentAs<T>(component)) found.emplace_back(typed);
     return false;
   });
   return found;

@@ -18,8 +18,6 @@ int NextInstanceId() {
 
 namespace detail {
 
-bool IsLive(const Object* object) noexcept { return object != nullptr && !object->destroyed_; }
-
 void ThrowMissingReference(const Object* object) {
   if (object == nullptr) throw ObjectDisposedException("Object reference not set to an instance of an object.");
   throw ObjectDisposedException("The object has been destroyed but you are still trying to access it.");
@@ -42,7 +40,7 @@ std::shared_ptr<Component> InstantiateWithComponent(const Component& original, c
 Object::Object(std::string name) : instanceId_(NextInstanceId()), name_(std::move(name)) {}
 
 Object::Object(const Object& other)
-    : std::enable_shared_from_this<Object>(), instanceId_(NextInstanceId()), name_(other.name_) {}
+    : detail::Liveness(other), std::enable_shared_from_this<Object>(), instanceId_(NextInstanceId()), name_(other.name_) {}
 
 Object::~Object() = default;
 

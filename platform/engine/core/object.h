@@ -14,7 +14,7 @@ class Engine;
 class GameObject;
 class Transform;
 
-class Object : public std::enable_shared_from_this<Object> {
+class Object : public detail::Liveness, public std::enable_shared_from_this<Object> {
  public:
   virtual ~Object();
   Object& operator=(const Object&) = delete;
@@ -56,11 +56,9 @@ class Object : public std::enable_shared_from_this<Object> {
 
  private:
   friend class World;
-  friend bool detail::IsLive(const Object* object) noexcept;
 
   int instanceId_;
   std::string name_;
-  bool destroyed_ = false;       // destruction has run; handles read as missing
   bool destroyQueued_ = false;   // deferred destruction is queued for the end of the frame
 };
 

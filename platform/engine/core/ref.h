@@ -9,17 +9,32 @@
 namespace oxu::engine {
 
 class Object;
+class Component;
 
 namespace detail {
-// False once the object's destruction has run (defined with Object).
-[[nodiscard]] bool IsLive(const Object* object) noexcept;
+// The flag every handle reads on every access, kept in a base of Object so that the check
+// inlines into Ref::get.
+class Liveness {
+ protected:
+  Liveness() = default;
+  Liveness(const Liveness& /*other*/) noexcept {}  // a copy is a new object: not destroyed
+  Liveness& operator=(const Liveness&) = delete;
+  ~Liveness() = default;
+
+  bool destroyed_ = false;  // destruction has run; handles read as missing
+
+  friend bool IsLive(const Liveness* object) noexcept;
+};
+
+// False once the object's destruction has run.
+[[nodiscard]] inline bool IsLive(const Liveness* object) noexcept { return object != nullptr && !object->destroyed_; }
 [[noreturn]] void ThrowMissingReference(const Object* object);
 }  // namespace detail
 
 template <typename T>
 class Ref {
  public:
-  Ref() noexcept = default;
+  constexpr Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}  // NOLINT: null converts implicitly, as in the engine
   explicit Ref(const std::shared_ptr<T>& object) noexcept : weak_(object), raw_(object.get()) {}
 
@@ -67,6 +82,7 @@ class Ref {
  private:
   template <typename U>
   friend class Ref;
+  friend class Component;  // reaches its object's memory while its destruction runs (name)
   template <typename U>
   static const Object* AsObject(const U* object) noexcept {
     return object;
@@ -75,5 +91,11 @@ class Ref {
   std::weak_ptr<T> weak_;
   T* raw_ = nullptr;
 };
+
+namespace detail {
+// The missing handle, for accessors that return a kept handle by reference.
+template <typename T>
+inline const Ref<T> kMissingRef{};
+}  // namespace detail
 
 }  // namespace oxu::engine

@@ -29,48 +29,38 @@ std::uint64_t Transform::ChainRevision() const noexcept {
   return revision;
 }
 
-const Matrix4x4& Transform::WorldMatrix() const {
-  if (!hasWorldMatrix_) {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    worldMatrix_ = parent_ != nullptr ? parent_->WorldMatrix() * local : local;
-    hasWorldMatrix_ = true;
-    stale_ = false;
-  }
+const Matrix4x4& Transform::ComposeWorldMatrix() const {
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  worldMatrix_ = parent_ != nullptr ? parent_->WorldMatrix() * local : local;
+  hasWorldMatrix_ = true;
+  stale_ = false;
   return worldMatrix_;
 }
 
-const Matrix4x4& Transform::InverseWorldMatrix() const {
-  if (!hasInverseWorldMatrix_) {
-    inverseWorldMatrix_ = WorldMatrix().inverse();
-    hasInverseWorldMatrix_ = true;
-  }
+const Matrix4x4& Transform::ComposeInverseWorldMatrix() const {
+  inverseWorldMatrix_ = WorldMatrix().inverse();
+  hasInverseWorldMatrix_ = true;
   return inverseWorldMatrix_;
 }
 
-const Quaternion& Transform::WorldRotation() const {
-  if (!hasWorldRotation_) {
-    worldRotation_ = parent_ != nullptr ? parent_->WorldRotation() * localRotation_ : localRotation_;
-    hasWorldRotation_ = true;
-    stale_ = false;
-  }
+const Quaternion& Transform::ComposeWorldRotation() const {
+  worldRotation_ = parent_ != nullptr ? parent_->WorldRotation() * localRotation_ : localRotation_;
+  hasWorldRotation_ = true;
+  stale_ = false;
   return worldRotation_;
-}
-
-Vector3 Transform::position() const {
-  return parent_ != nullptr ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::set_position(const Vector3& value) {
   set_localPosition(parent_ != nullptr ? parent_->InverseTransformPoint(value) : value);
 }
 
-Quaternion Transform::rotation() const { return WorldRotation(); }
-
 void Transform::set_rotation(const Quaternion& value) {
   set_localRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->WorldRotation()) * value : value);
 }
 
 Vector3 Transform::lossyScale() const {
+  // Read many times a frame for the same still transforms: kept until any geometry changes.
+  if (lossyScaleRevision_ == geometryRevision_) return lossyScale_;
   // The diagonal of the world rotation's inverse applied to the world matrix: exactly the
   // product of the scales for aligned hierarchies, the engine's approximation otherwise.
   const Matrix4x4& world = WorldMatrix();
@@ -79,8 +69,10 @@ Vector3 Transform::lossyScale() const {
     const Vector4 c = world.GetColumn(i);
     return Vector3(c.x, c.y, c.z);
   };
-  return {Vector3::Dot(turn * Vector3::right, column(0)), Vector3::Dot(turn * Vector3::up, column(1)),
-          Vector3::Dot(turn * Vector3::forward, column(2))};
+  lossyScale_ = {Vector3::Dot(turn * Vector3::right, column(0)), Vector3::Dot(turn * Vector3::up, column(1)),
+                 Vector3::Dot(turn * Vector3::forward, column(2))};
+  lossyScaleRevision_ = geometryRevision_;
+  return lossyScale_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -94,17 +86,6 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   Changed();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
-
-Matrix4x4 Transform::worldToLocalMatrix() const { return InverseWorldMatrix(); }
-
-Vector3 Transform::TransformPoint(const Vector3& point) const { return WorldMatrix().MultiplyPoint3x4(point); }
-
-Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return InverseWorldMatrix().MultiplyPoint3x4(point);
-}
-
-Vector3 Transform::TransformDirection(const Vector3& direction) const { return WorldRotation() * direction; }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
   return Quaternion::Inverse(WorldRotation()) * direction;
@@ -136,7 +117,7 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
   set_rotation(Quaternion::LookRotation(direction, worldUp));
 }
 
-Ref<Transform> Transform::parent() const { return RefTo(parent_); }
+Ref<Transform> Transform::parent() const { return parent_ != nullptr ? parent_->transform() : Ref<Transform>{}; }
 
 Ref<Transform> Transform::root() const {
   const Transform* node = this;

@@ -39,9 +39,11 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void set_localEulerAngles(const Vector3& euler) { set_localRotation(Quaternion::Euler(euler)); }
 
-  [[nodiscard]] Vector3 position() const;
+  [[nodiscard]] Vector3 position() const {
+    return parent_ != nullptr ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  }
   void set_position(const Vector3& value);
-  [[nodiscard]] Quaternion rotation() const;
+  [[nodiscard]] Quaternion rotation() const { return WorldRotation(); }
   void set_rotation(const Quaternion& value);
   [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void set_eulerAngles(const Vector3& euler) { set_rotation(Quaternion::Euler(euler)); }
@@ -57,12 +59,14 @@ class Transform final : public Component {
   void set_right(const Vector3& value) { set_rotation(Quaternion::FromToRotation(Vector3::right, value)); }
   void set_up(const Vector3& value) { set_rotation(Quaternion::FromToRotation(Vector3::up, value)); }
 
-  [[nodiscard]] Matrix4x4 localToWorldMatrix() const;
-  [[nodiscard]] Matrix4x4 worldToLocalMatrix() const;
-  [[nodiscard]] Vector3 TransformPoint(const Vector3& point) const;
-  [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& point) const;
+  [[nodiscard]] Matrix4x4 localToWorldMatrix() const { return WorldMatrix(); }
+  [[nodiscard]] Matrix4x4 worldToLocalMatrix() const { return InverseWorldMatrix(); }
+  [[nodiscard]] Vector3 TransformPoint(const Vector3& point) const { return WorldMatrix().MultiplyPoint3x4(point); }
+  [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& point) const {
+    return InverseWorldMatrix().MultiplyPoint3x4(point);
+  }
   // Directions are rotated only; vectors are rotated and scaled.
-  [[nodiscard]] Vector3 TransformDirection(const Vector3& direction) const;
+  [[nodiscard]] Vector3 TransformDirection(const Vector3& direction) const { return WorldRotation() * direction; }
   [[nodiscard]] Vector3 InverseTransformDirection(const Vector3& direction) const;
   [[nodiscard]] Vector3 TransformVector(const Vector3& vector) const;
   [[nodiscard]] Vector3 InverseTransformVector(const Vector3& vector) const;
@@ -133,9 +137,17 @@ class Transform final : public Component {
     Touch();
     changeRevision_ = geometryRevision_;
   }
-  [[nodiscard]] const Matrix4x4& WorldMatrix() const;
-  [[nodiscard]] const Matrix4x4& InverseWorldMatrix() const;
-  [[nodiscard]] const Quaternion& WorldRotation() const;
+  // The kept world values, composed first when stale; the kept case inlines.
+  [[nodiscard]] const Matrix4x4& WorldMatrix() const { return hasWorldMatrix_ ? worldMatrix_ : ComposeWorldMatrix(); }
+  [[nodiscard]] const Matrix4x4& InverseWorldMatrix() const {
+    return hasInverseWorldMatrix_ ? inverseWorldMatrix_ : ComposeInverseWorldMatrix();
+  }
+  [[nodiscard]] const Quaternion& WorldRotation() const {
+    return hasWorldRotation_ ? worldRotation_ : ComposeWorldRotation();
+  }
+  const Matrix4x4& ComposeWorldMatrix() const;
+  const Matrix4x4& ComposeInverseWorldMatrix() const;
+  const Quaternion& ComposeWorldRotation() const;
 
   inline static std::uint64_t geometryRevision_ = 0;
 
@@ -155,6 +167,9 @@ class Transform final : public Component {
   mutable bool hasWorldMatrix_ = false;
   mutable bool hasInverseWorldMatrix_ = false;
   mutable bool hasWorldRotation_ = false;
+  // The lossy scale as last computed, with the geometry revision it holds for.
+  mutable Vector3 lossyScale_;
+  mutable std::uint64_t lossyScaleRevision_ = ~std::uint64_t{0};
 };
 
 }  // namespace oxu::engine

@@ -35,21 +35,37 @@ Ref<GameObject> World::CreateGameObject(std::string name, bool prefab) {
   auto object = std::make_shared<GameObject>(GameObject::Key{}, *this, std::move(name), prefab);
   auto transform = std::make_shared<Transform>();
   transform->owner_ = object.get();
-  transform->gameObject_ = object;
+  transform->gameObject_ = Ref<GameObject>(object);
   object->transform_ = transform.get();
+  object->transformRef_ = Ref<Transform>(transform);
+  transform->transform_ = object->transformRef_;
   object->components_.push_back(std::move(transform));
   objects_.emplace(object->GetInstanceID(), object);
   return Ref<GameObject>(object);
 }
 
-void World::Invoke(Behaviour& behaviour, const char* callback, const std::function<void()>& call) {
+namespace {
+
+// The error line for a failed callback; a null error is one that is no std::exception.
+void LogCallbackError(const Behaviour& behaviour, const char* callback, const std::exception* error) {
+  if (error != nullptr) {
+    Log::Error(std::string(ErrorTypeName(*error)) + ": " + error->what() + " (" + callback + " of '" +
+               behaviour.name() + "')");
+  } else {
+    Log::Error(std::string("Exception: unknown error (") + callback + " of '" + behaviour.name() + "')");
+  }
+}
+
+}  // namespace
+
+template <typename Call>
+void World::Invoke(Behaviour& behaviour, const char* callback, Call&& call) {
   try {
     call();
   } catch (const std::exception& error) {
-    Log::Error(std::string(ErrorTypeName(error)) + ": " + error.what() + " (" + callback + " of '" +
-               behaviour.name() + "')");
+    LogCallbackError(behaviour, callback, &error);
   } catch (...) {
-    Log::Error(std::string("Exception: unknown error (") + callback + " of '" + behaviour.name() + "')");
+    LogCallbackError(behaviour, callback, nullptr);
   }
 }
 
@@ -64,12 +80,17 @@ void World::InsertOrdered(const std::shared_ptr<Behaviour>& behaviour) {
 }
 
 void World::EraseOrdered(const Behaviour* behaviour) {
-  std::erase_if(ordered_, [&](const std::shared_ptr<Behaviour>& entry) { return entry.get() == behaviour; });
+  const auto entry = std::find_if(ordered_.begin(), ordered_.end(),
+                                  [&](const std::shared_ptr<Behaviour>& held) { return held.get() == behaviour; });
+  if (entry == ordered_.end()) return;
+  if (passDepth_ > 0) passKept_.push_back(std::move(*entry));
+  ordered_.erase(entry);
 }
 
 void World::AttachComponent(GameObject& object, std::shared_ptr<Component> component, int executionOrder) {
   if (object.destroyed_ || object.destroying_) throw ObjectDisposedException("GAME_OBJECT_DESTROYED");
-  component->gameObject_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
+  component->gameObject_ = Ref<GameObject>(std::static_pointer_cast<GameObject>(object.shared_from_this()));
+  component->transform_ = object.transformRef_;
   object.components_.push_back(component);
   ++object.componentsRevision_;
   // A rectangle added or removed changes the rects below it.
@@ -312,7 +333,8 @@ std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transfo
                    "' has no clone hook and is left out of the clone.");
       continue;
     }
-    copy->gameObject_ = clone;
+    copy->gameObject_ = Ref<GameObject>(clone);
+    copy->transform_ = clone->transformRef_;
     clone->components_.push_back(copy);
     ++clone->componentsRevision_;
     if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(copy)) {
@@ -388,21 +410,25 @@ void World::ForEachComponent(bool includeInactive,
   }
 }
 
-void World::ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted) {
-  // The pass walks a snapshot that holds its targets until the pass ends, as a copy would.
+template <typename Call>
+void World::ForEachStartedBehaviour(Call&& call, bool requireStarted) {
+  // The pass walks a snapshot of the order; what leaves the order meanwhile stays alive in
+  // passKept_ until the outermost pass ends, as a snapshot of owners would keep it.
   if (passDepth_ == passSnapshots_.size()) passSnapshots_.emplace_back();
   auto& snapshot = passSnapshots_[passDepth_];
-  snapshot.assign(ordered_.begin(), ordered_.end());
+  snapshot.clear();
+  for (const auto& behaviour : ordered_) snapshot.push_back(behaviour.get());
   ++passDepth_;
   struct PassEnd {
-    std::vector<std::shared_ptr<Behaviour>>& snapshot;
+    std::vector<Behaviour*>& snapshot;
+    std::vector<std::shared_ptr<Behaviour>>& kept;
     std::size_t& depth;
     ~PassEnd() {
       snapshot.clear();
-      --depth;
+      if (--depth == 0) kept.clear();
     }
-  } end{snapshot, passDepth_};
-  for (const auto& behaviour : snapshot) {
+  } end{snapshot, passKept_, passDepth_};
+  for (Behaviour* behaviour : snapshot) {
     if (behaviour->destroyed_ || !behaviour->enableCalled_) continue;
     if (requireStarted && !behaviour->started_) continue;
     call(*behaviour);

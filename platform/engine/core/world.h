@@ -71,10 +71,14 @@ class World {
   void CollectTree(GameObject& root, std::vector<GameObject*>& into) const;
   void DestroyObjectTree(GameObject& root);
   void DestroyComponent(Component& component);
-  void ForEachStartedBehaviour(const std::function<void(Behaviour&)>& call, bool requireStarted);
+  // Calls call(behaviour) for each active and enabled behaviour (started ones only when asked), in
+  // order, over a snapshot of the order; a template so that the per-frame passes call directly.
+  template <typename Call>
+  void ForEachStartedBehaviour(Call&& call, bool requireStarted);
   std::shared_ptr<GameObject> CloneTree(const GameObject& original, Transform* parent, CloneMap& clones);
   // Runs a script callback; an error is logged and the frame goes on, as in the engine.
-  static void Invoke(Behaviour& behaviour, const char* callback, const std::function<void()>& call);
+  template <typename Call>
+  static void Invoke(Behaviour& behaviour, const char* callback, Call&& call);
 
   RoutineScheduler& routines_;
   std::function<bool()> isPlaying_;
@@ -84,8 +88,11 @@ class World {
   std::uint64_t nextSequence_ = 1;
   std::uint64_t activationRevision_ = 0;
   // The behaviour passes' snapshots, one buffer per nesting depth (a callback may step the engine
-  // again), kept so that a steady frame's passes allocate nothing.
-  std::deque<std::vector<std::shared_ptr<Behaviour>>> passSnapshots_;
+  // again), kept so that a steady frame's passes allocate nothing. They hold plain pointers, which
+  // costs no ref-count traffic per behaviour: a behaviour taken out of the order while a pass runs
+  // is held in passKept_ until the outermost pass ends, so no snapshot entry dangles.
+  std::deque<std::vector<Behaviour*>> passSnapshots_;
+  std::vector<std::shared_ptr<Behaviour>> passKept_;
   std::size_t passDepth_ = 0;
 };
 

@@ -116,6 +116,9 @@ struct Mathf {
 };
 
 namespace detail {
+// The exact comparison behind the types' Equals: NaN equals NaN.
+[[nodiscard]] inline bool SameFloat(float a, float b) noexcept { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // Spring terms shared by the scalar and vector SmoothDamp: the smoothing time floored at 1e-4,
 // omega = 2 / smoothTime and the decay factor, exp(-omega·dt) by its polynomial approximation.
 struct SmoothDampTerms {

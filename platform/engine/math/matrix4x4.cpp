@@ -34,14 +34,12 @@ void SignedBasis(const Matrix4x4& m, Vector3 (&columns)[3]) {
 
 }  // namespace
 
+void Matrix4x4::ThrowBadIndex() { throw ArgumentOutOfRangeException("Invalid matrix index!"); }
+
 float Matrix4x4::operator[](int index) const { return this->*ElementAt(index); }
 float& Matrix4x4::operator[](int index) { return this->*ElementAt(index); }
 float Matrix4x4::operator()(int row, int column) const { return this->*ElementAt(row, column); }
 float& Matrix4x4::operator()(int row, int column) { return this->*ElementAt(row, column); }
-
-Vector4 Matrix4x4::GetColumn(int index) const {
-  return {(*this)(0, index), (*this)(1, index), (*this)(2, index), (*this)(3, index)};
-}
 
 Vector4 Matrix4x4::GetRow(int index) const {
   return {(*this)(index, 0), (*this)(index, 1), (*this)(index, 2), (*this)(index, 3)};
@@ -77,13 +75,6 @@ Vector4 operator*(const Matrix4x4& lhs, const Vector4& vector) {
 bool operator==(const Matrix4x4& lhs, const Matrix4x4& rhs) {
   for (int c = 0; c < 4; ++c) {
     if (lhs.GetColumn(c) != rhs.GetColumn(c)) return false;
-  }
-  return true;
-}
-
-bool Matrix4x4::Equals(const Matrix4x4& other) const {
-  for (int c = 0; c < 4; ++c) {
-    if (!GetColumn(c).Equals(other.GetColumn(c))) return false;
   }
   return true;
 }
@@ -209,16 +200,6 @@ Vector3 Matrix4x4::MultiplyPoint(const Vector3& point) const {
   Vector3 result = MultiplyPoint3x4(point);
   const float w = 1.0F / (m30 * point.x + m31 * point.y + m32 * point.z + m33);
   return result * w;
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(const Vector3& point) const {
-  return {m00 * point.x + m01 * point.y + m02 * point.z + m03, m10 * point.x + m11 * point.y + m12 * point.z + m13,
-          m20 * point.x + m21 * point.y + m22 * point.z + m23};
-}
-
-Vector3 Matrix4x4::MultiplyVector(const Vector3& vector) const {
-  return {m00 * vector.x + m01 * vector.y + m02 * vector.z, m10 * vector.x + m11 * vector.y + m12 * vector.z,
-          m20 * vector.x + m21 * vector.y + m22 * vector.z};
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {

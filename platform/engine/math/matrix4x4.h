@@ -33,7 +33,15 @@ struct Matrix4x4 {
   [[nodiscard]] float operator()(int row, int column) const;
   float& operator()(int row, int column);
 
-  [[nodiscard]] Vector4 GetColumn(int index) const;
+  [[nodiscard]] Vector4 GetColumn(int index) const {
+    switch (index) {
+      case 0: return {m00, m10, m20, m30};
+      case 1: return {m01, m11, m21, m31};
+      case 2: return {m02, m12, m22, m32};
+      case 3: return {m03, m13, m23, m33};
+      default: ThrowBadIndex();
+    }
+  }
   [[nodiscard]] Vector4 GetRow(int index) const;
   void SetColumn(int index, const Vector4& column);
   void SetRow(int index, const Vector4& row);
@@ -53,12 +61,23 @@ struct Matrix4x4 {
   // Transforms a point with the projective divide by the resulting w.
   [[nodiscard]] Vector3 MultiplyPoint(const Vector3& point) const;
   // Transforms a point by the affine part only (no divide).
-  [[nodiscard]] Vector3 MultiplyPoint3x4(const Vector3& point) const;
+  [[nodiscard]] Vector3 MultiplyPoint3x4(const Vector3& point) const {
+    return {m00 * point.x + m01 * point.y + m02 * point.z + m03, m10 * point.x + m11 * point.y + m12 * point.z + m13,
+            m20 * point.x + m21 * point.y + m22 * point.z + m23};
+  }
   // Transforms a direction: no translation.
-  [[nodiscard]] Vector3 MultiplyVector(const Vector3& vector) const;
+  [[nodiscard]] Vector3 MultiplyVector(const Vector3& vector) const {
+    return {m00 * vector.x + m01 * vector.y + m02 * vector.z, m10 * vector.x + m11 * vector.y + m12 * vector.z,
+            m20 * vector.x + m21 * vector.y + m22 * vector.z};
+  }
 
   // Exact element comparison (NaN equals NaN); operator== compares the columns approximately.
-  [[nodiscard]] bool Equals(const Matrix4x4& other) const;
+  [[nodiscard]] bool Equals(const Matrix4x4& other) const {
+    for (int c = 0; c < 4; ++c) {
+      if (!GetColumn(c).Equals(other.GetColumn(c))) return false;
+    }
+    return true;
+  }
   [[nodiscard]] std::string ToString() const;
 
   [[nodiscard]] static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
@@ -67,6 +86,10 @@ struct Matrix4x4 {
   [[nodiscard]] static Matrix4x4 Scale(const Vector3& vector);
   [[nodiscard]] static Matrix4x4 Inverse(const Matrix4x4& m) { return m.inverse(); }
   [[nodiscard]] static Matrix4x4 Transpose(const Matrix4x4& m) { return m.transpose(); }
+
+ private:
+  // Throws ArgumentOutOfRangeException for an index outside the matrix.
+  [[noreturn]] static void ThrowBadIndex();
 };
 
 inline constexpr Matrix4x4 Matrix4x4::zero{};

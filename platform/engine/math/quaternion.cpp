@@ -96,24 +96,6 @@ float WrapDegrees(float degrees) {
 
 }  // namespace
 
-detail::RotationMatrix detail::ToRotationMatrix(const Quaternion& q) {
-  const float x = q.x * 2.0F;
-  const float y = q.y * 2.0F;
-  const float z = q.z * 2.0F;
-  const float xx = q.x * x;
-  const float yy = q.y * y;
-  const float zz = q.z * z;
-  const float xy = q.x * y;
-  const float xz = q.x * z;
-  const float yz = q.y * z;
-  const float wx = q.w * x;
-  const float wy = q.w * y;
-  const float wz = q.w * z;
-  return {{{1.0F - (yy + zz), xy - wz, xz + wy},
-           {xy + wz, 1.0F - (xx + zz), yz - wx},
-           {xz - wy, yz + wx, 1.0F - (xx + yy)}}};
-}
-
 Quaternion detail::QuaternionFromBasis(const Vector3& xAxis, const Vector3& yAxis, const Vector3& zAxis) {
   return FromBasis(BasisFromColumns(xAxis, yAxis, zAxis));
 }
@@ -138,18 +120,9 @@ float& Quaternion::operator[](int index) {
   }
 }
 
-bool Quaternion::Equals(const Quaternion& other) const { return detail::ExactlyEqual(*this, other); }
-
 std::string Quaternion::ToString() const { return detail::ToString(*this, 5); }
 
 std::ostream& operator<<(std::ostream& out, const Quaternion& q) { return detail::Print(out, q); }
-
-Vector3 operator*(const Quaternion& rotation, const Vector3& point) {
-  const auto& m = detail::ToRotationMatrix(rotation).m;
-  return {m[0][0] * point.x + m[0][1] * point.y + m[0][2] * point.z,
-          m[1][0] * point.x + m[1][1] * point.y + m[1][2] * point.z,
-          m[2][0] * point.x + m[2][1] * point.y + m[2][2] * point.z};
-}
 
 Quaternion Quaternion::Normalize(const Quaternion& q) {
   const float mag = Mathf::Sqrt(Dot(q, q));

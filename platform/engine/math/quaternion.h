@@ -43,7 +43,10 @@ struct Quaternion {
   void SetFromToRotation(const Vector3& from, const Vector3& to) { *this = FromToRotation(from, to); }
 
   // Exact component comparison (NaN equals NaN), unlike the dot-based operator==.
-  [[nodiscard]] bool Equals(const Quaternion& other) const;
+  [[nodiscard]] bool Equals(const Quaternion& other) const {
+    return detail::SameFloat(x, other.x) && detail::SameFloat(y, other.y) && detail::SameFloat(z, other.z) &&
+           detail::SameFloat(w, other.w);
+  }
   [[nodiscard]] std::string ToString() const;  // "(0.00000, 0.00000, 0.00000, 1.00000)"
 
   [[nodiscard]] static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
@@ -83,7 +86,39 @@ inline constexpr Quaternion Quaternion::identity{0.0F, 0.0F, 0.0F, 1.0F};
           lhs.w * rhs.w - lhs.x * rhs.x - lhs.y * rhs.y - lhs.z * rhs.z};
 }
 
-[[nodiscard]] Vector3 operator*(const Quaternion& rotation, const Vector3& point);
+namespace detail {
+// 3x3 rotation matrix, m[row][column].
+struct RotationMatrix {
+  float m[3][3];
+};
+[[nodiscard]] inline RotationMatrix ToRotationMatrix(const Quaternion& q) {
+  const float x = q.x * 2.0F;
+  const float y = q.y * 2.0F;
+  const float z = q.z * 2.0F;
+  const float xx = q.x * x;
+  const float yy = q.y * y;
+  const float zz = q.z * z;
+  const float xy = q.x * y;
+  const float xz = q.x * z;
+  const float yz = q.y * z;
+  const float wx = q.w * x;
+  const float wy = q.w * y;
+  const float wz = q.w * z;
+  return {{{1.0F - (yy + zz), xy - wz, xz + wy},
+           {xy + wz, 1.0F - (xx + zz), yz - wx},
+           {xz - wy, yz + wx, 1.0F - (xx + yy)}}};
+}
+// Rotation from an orthonormal basis (the images of +x, +y, +z), normalised.
+[[nodiscard]] Quaternion QuaternionFromBasis(const Vector3& xAxis, const Vector3& yAxis, const Vector3& zAxis);
+}  // namespace detail
+
+// Rotates a point: the rotation matrix applied to it.
+[[nodiscard]] inline Vector3 operator*(const Quaternion& rotation, const Vector3& point) {
+  const auto& m = detail::ToRotationMatrix(rotation).m;
+  return {m[0][0] * point.x + m[0][1] * point.y + m[0][2] * point.z,
+          m[1][0] * point.x + m[1][1] * point.y + m[1][2] * point.z,
+          m[2][0] * point.x + m[2][1] * point.y + m[2][2] * point.z};
+}
 
 // Same rotation when the dot product exceeds 1 - kEpsilon (so q and -q are not equal).
 [[nodiscard]] inline bool operator==(const Quaternion& a, const Quaternion& b) {
@@ -92,15 +127,5 @@ inline constexpr Quaternion Quaternion::identity{0.0F, 0.0F, 0.0F, 1.0F};
 [[nodiscard]] inline bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
 
 std::ostream& operator<<(std::ostream& out, const Quaternion& q);
-
-namespace detail {
-// 3x3 rotation matrix, m[row][column].
-struct RotationMatrix {
-  float m[3][3];
-};
-[[nodiscard]] RotationMatrix ToRotationMatrix(const Quaternion& q);
-// Rotation from an orthonormal basis (the images of +x, +y, +z), normalised.
-[[nodiscard]] Quaternion QuaternionFromBasis(const Vector3& xAxis, const Vector3& yAxis, const Vector3& zAxis);
-}  // namespace detail
 
 }  // namespace oxu::engine

@@ -21,7 +21,6 @@ float& Vector2::operator[](int index) {
 }
 
 Vector2 Vector2::normalized() const { return detail::Normalized(*this); }
-bool Vector2::Equals(const Vector2& other) const { return detail::ExactlyEqual(*this, other); }
 std::string Vector2::ToString() const { return detail::ToString(*this); }
 std::ostream& operator<<(std::ostream& out, const Vector2& v) { return detail::Print(out, v); }
 

@@ -38,7 +38,9 @@ struct Vector2 {
   void Normalize() { *this = normalized(); }
 
   // Exact component comparison (NaN equals NaN), unlike the approximate operator==.
-  [[nodiscard]] bool Equals(const Vector2& other) const;
+  [[nodiscard]] bool Equals(const Vector2& other) const {
+    return detail::SameFloat(x, other.x) && detail::SameFloat(y, other.y);
+  }
   [[nodiscard]] std::string ToString() const;  // "(1.00, 2.00)"
 
   [[nodiscard]] static float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }

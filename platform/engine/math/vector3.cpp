@@ -23,7 +23,6 @@ float& Vector3::operator[](int index) {
 }
 
 Vector3 Vector3::Normalize(const Vector3& value) { return detail::Normalized(value); }
-bool Vector3::Equals(const Vector3& other) const { return detail::ExactlyEqual(*this, other); }
 std::string Vector3::ToString() const { return detail::ToString(*this); }
 std::ostream& operator<<(std::ostream& out, const Vector3& v) { return detail::Print(out, v); }
 

@@ -48,7 +48,9 @@ struct Vector3 {
   [[nodiscard]] static Vector3 Normalize(const Vector3& value);
 
   // Exact component comparison (NaN equals NaN), unlike the approximate operator==.
-  [[nodiscard]] bool Equals(const Vector3& other) const;
+  [[nodiscard]] bool Equals(const Vector3& other) const {
+    return detail::SameFloat(x, other.x) && detail::SameFloat(y, other.y) && detail::SameFloat(z, other.z);
+  }
   [[nodiscard]] std::string ToString() const;  // "(1.00, 2.00, 3.00)"
 
   [[nodiscard]] static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -25,7 +25,6 @@ float& Vector4::operator[](int index) {
 }
 
 Vector4 Vector4::normalized() const { return detail::Normalized(*this); }
-bool Vector4::Equals(const Vector4& other) const { return detail::ExactlyEqual(*this, other); }
 std::string Vector4::ToString() const { return detail::ToString(*this); }
 std::ostream& operator<<(std::ostream& out, const Vector4& v) { return detail::Print(out, v); }
 

@@ -44,7 +44,10 @@ struct Vector4 {
   void Normalize() { *this = normalized(); }
 
   // Exact component comparison (NaN equals NaN), unlike the approximate operator==.
-  [[nodiscard]] bool Equals(const Vector4& other) const;
+  [[nodiscard]] bool Equals(const Vector4& other) const {
+    return detail::SameFloat(x, other.x) && detail::SameFloat(y, other.y) && detail::SameFloat(z, other.z) &&
+           detail::SameFloat(w, other.w);
+  }
   [[nodiscard]] std::string ToString() const;  // "(1.00, 2.00, 3.00, 4.00)"
 
   [[nodiscard]] static float Dot(const Vector4& a, const Vector4& b) {

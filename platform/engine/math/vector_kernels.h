@@ -31,15 +31,6 @@ float SqrDistance(const V& a, const V& b) {
 }
 
 template <typename V>
-bool ExactlyEqual(const V& a, const V& b) {
-  for (int i = 0; i < Dimension<V>(); ++i) {
-    const bool same = a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]));
-    if (!same) return false;
-  }
-  return true;
-}
-
-template <typename V>
 V Normalized(const V& v) {
   const float mag = v.magnitude();
   return mag > V::kEpsilon ? v / mag : V{};

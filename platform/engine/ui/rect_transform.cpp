@@ -69,23 +69,33 @@ Ref<RectTransform> RectTransform::Create(std::string name, const Ref<Transform>&
   return rect;
 }
 
-Ref<RectTransform> RectTransform::parentRectTransform() const {
+Ref<RectTransform> RectTransform::parentRectTransform() const { return ParentRectTransformKept(); }
+
+const Ref<RectTransform>& RectTransform::ParentRectTransformKept() const {
   Transform* parent = transform()->ParentRaw();
-  if (parent == nullptr) return {};
-  // Every rect() walks up the chain, so the look-up is kept for the parent and its components.
+  if (parent == nullptr) return detail::kMissingRef<RectTransform>;
   const GameObject& owner = parent->gameObjectRaw();
   if (lookedUpParent_.get() != parent || lookedUpRevision_ != owner.componentsRevision()) {
-    lookedUpParent_ = RefTo(parent);
+    lookedUpParent_ = parent->transform();
     lookedUpRevision_ = owner.componentsRevision();
     parentRectTransform_ = owner.GetComponent<RectTransform>();
   }
   return parentRectTransform_;
 }
 
-Rect RectTransform::parentRect() const {
-  auto parent = parentRectTransform();
-  return parent ? parent->rect() : Rect::zero;
+const RectTransform::KeptLayout& RectTransform::Layout() const {
+  const std::uint64_t revision = Transform::GeometryRevision();
+  if (layout_.revision != revision) {
+    const RectTransform* parent = ParentRectTransformKept().get();
+    layout_.parentRect = parent != nullptr ? parent->rect() : Rect::zero;
+    const Vector2 size = Vector2::Scale(layout_.parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    layout_.rect = {-Vector2::Scale(pivot_, size), size};
+    layout_.revision = revision;
+  }
+  return layout_;
 }
+
+Rect RectTransform::parentRect() const { return Layout().parentRect; }
 
 Vector2 RectTransform::AnchorReference() const {
   const Rect parent = parentRect();
@@ -94,10 +104,7 @@ Vector2 RectTransform::AnchorReference() const {
   return lower + Vector2::Scale(upper - lower, pivot_);
 }
 
-Rect RectTransform::rect() const {
-  const Vector2 size = Vector2::Scale(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
-  return {-Vector2::Scale(pivot_, size), size};
-}
+Rect RectTransform::rect() const { return Layout().rect; }
 
 Vector2 RectTransform::anchoredPosition() const {
   const Vector3 local = transform()->localPosition();
@@ -145,6 +152,7 @@ void RectTransform::ChangeLayout(Change&& change) {
   KeptRects kept;
   CollectRects(*this, kept);
   change();
+  Transform::NoteGeometryChange();  // the rects below read this one's new rect while restoring
   kept.Restore();
   transform()->NoteChange();
 }

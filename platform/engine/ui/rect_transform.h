@@ -1,7 +1,9 @@
 #pragma once
 // RectTransform: the rectangle layout of a UI object. It rides on the object's Transform (which
 // keeps position, rotation, scale and the hierarchy) and adds anchors, pivot, anchored position and
-// size delta, with the rect computed from the parent's rect on every read.
+// size delta, with the rect computed from the parent's rect. Computed rects are kept until the
+// geometry revision advances (any pose, parent, layout or component change), so a scene that stands
+// still reads them without walking up the parents.
 //
 // The anchored position is derived from the Transform's local position, so code that moves the
 // Transform directly and code that sets anchoredPosition agree. When a rect's size, anchors or pivot
@@ -95,6 +97,25 @@ class RectTransform final : public Cloneable<RectTransform, Component> {
   template <typename Change>
   void ChangeLayout(Change&& change);
   [[nodiscard]] Vector2 AnchorReference() const;
+  // The parent's rect transform, looked up again only when the parent or its components change.
+  [[nodiscard]] const Ref<RectTransform>& ParentRectTransformKept() const;
+
+  // The parent's rect and this rect as last computed, with the geometry revision they hold for.
+  // A copy starts without them.
+  struct KeptLayout {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    KeptLayout() = default;
+    KeptLayout(const KeptLayout& /*other*/) noexcept {}
+    KeptLayout& operator=(const KeptLayout& /*other*/) noexcept {
+      revision = kNone;
+      return *this;
+    }
+    ~KeptLayout() = default;
+    std::uint64_t revision = kNone;
+    Rect parentRect;
+    Rect rect;
+  };
+  [[nodiscard]] const KeptLayout& Layout() const;
 
   Vector2 anchorMin_{0.5F, 0.5F};
   Vector2 anchorMax_{0.5F, 0.5F};
@@ -105,6 +126,7 @@ class RectTransform final : public Cloneable<RectTransform, Component> {
   mutable Ref<Transform> lookedUpParent_;
   mutable std::uint64_t lookedUpRevision_ = 0;
   mutable Ref<RectTransform> parentRectTransform_;
+  mutable KeptLayout layout_;
 };
 
 }  // namespace oxu::engine

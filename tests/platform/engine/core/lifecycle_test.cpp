@@ -57,6 +57,43 @@ TEST_F(LifecycleTest, ComponentAddedDuringAFrameStartsOnTheNextFrame) {
                                     "late.LateUpdate"}));
 }
 
+// A pass walks a snapshot of the behaviours; one destroyed at once in the middle of it (its memory
+// released with its object) must still be safe to step past, and must get no further callback.
+TEST_F(LifecycleTest, ABehaviourDestroyedAtOnceDuringAPassGetsNoFurtherCallbacks) {
+  struct Case {
+    const char* name;
+    int target;  // whose object b destroys in its second Update: 0 a, 1 b itself, 2 c
+    Lines frame;
+  };
+  const Case cases[] = {
+      {"an earlier behaviour", 0,
+       {"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy", "c.Update", "b.LateUpdate", "c.LateUpdate"}},
+      {"itself", 1, {"a.Update", "b.Update", "b.OnDisable", "b.OnDestroy", "c.Update", "a.LateUpdate", "c.LateUpdate"}},
+      {"a later behaviour", 2,
+       {"a.Update", "b.Update", "c.OnDisable", "c.OnDestroy", "a.LateUpdate", "b.LateUpdate"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<GameObject> objects[] = {Make("A"), Make("B"), Make("C")};
+    objects[0]->AddComponent<Probe>(journal_, "a");
+    auto b = objects[1]->AddComponent<Probe>(journal_, "b");
+    objects[2]->AddComponent<Probe>(journal_, "c");
+    int updates = 0;
+    b->onUpdate = [&, target = objects[c.target]] {
+      if (++updates == 2) Object::DestroyImmediate(target);
+    };
+    engine_.Step(0.25);
+    journal_.Take();
+    engine_.Step(0.25);
+    EXPECT_EQ(journal_.Take(), c.frame);
+    EXPECT_FALSE(objects[c.target]);
+    for (const auto& object : objects) {
+      if (object) Object::DestroyImmediate(object);
+    }
+    journal_.Take();
+  }
+}
+
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeAndADisabledBehaviourDefersOnEnableAndStart) {
   auto object = Make("Dormant");
   object->SetActive(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "platform/engine/base/errors.h"
 #include "platform/engine/math/quaternion.h"
@@ -167,6 +168,83 @@ TEST_F(RectTransformTest, StretchedChildFollowsEveryChangeOfItsParentRectangle) 
   EXPECT_GT(child->transform()->ChainRevision(), chainBefore);
   EXPECT_FALSE(child->parentRectTransform());
   EXPECT_EQ(child->rect().size(), Vector2(-10, -10));
+}
+
+// Computed rects are kept until the geometry revision moves on. A change two levels up, a change of
+// the middle rect's own layout, parent or component, and a clone that carries the original's kept
+// rects under another parent must all show in the next read below them.
+struct KeptRectCase {
+  const char* name;
+  // Applies the change to grand > middle > leaf (stretched, insets 20 and 10, under a 400 x 200
+  // rect); returns the rect to read (the leaf unless the case makes another).
+  std::function<Ref<RectTransform>(RectTransform& grand, RectTransform& middle, RectTransform& leaf)> change;
+  engine::Rect parentRect;
+  engine::Rect rect;
+};
+
+TEST_F(RectTransformTest, KeptRectsFollowEveryChangeAboveThem) {
+  const auto stretched = [](const std::string& name, const Ref<RectTransform>& parent, float inset) {
+    auto rect = RectTransform::Create(name, parent->transform());
+    rect->set_anchorMin({0, 0});
+    rect->set_anchorMax({1, 1});
+    rect->set_sizeDelta({-inset, -inset});
+    return rect;
+  };
+  const KeptRectCase cases[] = {
+      {"grandparent resized",
+       [](RectTransform& grand, RectTransform&, RectTransform& leaf) {
+         grand.set_sizeDelta({200, 100});
+         return RefTo(&leaf);
+       },
+       {-90, -40, 180, 80}, {-85, -35, 170, 70}},
+      {"grandparent resized along one axis",
+       [](RectTransform& grand, RectTransform&, RectTransform& leaf) {
+         grand.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
+         return RefTo(&leaf);
+       },
+       {-140, -90, 280, 180}, {-135, -85, 270, 170}},
+      {"middle re-anchored to its parent's lower half",
+       [](RectTransform&, RectTransform& middle, RectTransform& leaf) {
+         middle.set_anchorMax({1, 0.5F});
+         return RefTo(&leaf);
+       },
+       {-190, -40, 380, 80}, {-185, -35, 370, 70}},
+      {"middle pivot moved to its corner",
+       [](RectTransform&, RectTransform& middle, RectTransform& leaf) {
+         middle.set_pivot({0, 0});
+         return RefTo(&leaf);
+       },
+       {0, 0, 380, 180}, {-185, -85, 370, 170}},
+      {"middle moved under a smaller rect",
+       [this](RectTransform&, RectTransform& middle, RectTransform& leaf) {
+         middle.SetParent(Rect("Other", nullptr, {0, 0}, {100, 60}), false);
+         return RefTo(&leaf);
+       },
+       {-40, -20, 80, 40}, {-35, -15, 70, 30}},
+      {"middle's rectangle removed",
+       [](RectTransform&, RectTransform& middle, RectTransform& leaf) {
+         Object::DestroyImmediate(RefTo(&middle));
+         return RefTo(&leaf);
+       },
+       engine::Rect::zero, {5, 5, -10, -10}},
+      {"leaf cloned under a smaller rect",
+       [this](RectTransform&, RectTransform&, RectTransform& leaf) {
+         return Object::Instantiate(RefTo(&leaf), Rect("Small", nullptr, {0, 0}, {100, 60})->transform());
+       },
+       {-50, -30, 100, 60}, {-45, -25, 90, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto grand = Rect("Grand", nullptr, {0, 0}, {400, 200});
+    auto middle = stretched("Middle", grand, 20);
+    auto leaf = stretched("Leaf", middle, 10);
+    // Every rect on the chain computed and kept before the change.
+    ASSERT_EQ(leaf->rect(), engine::Rect(-185, -85, 370, 170));
+    ASSERT_EQ(leaf->parentRect(), engine::Rect(-190, -90, 380, 180));
+    const auto read = c.change(*grand, *middle, *leaf);
+    EXPECT_EQ(read->parentRect(), c.parentRect);
+    EXPECT_EQ(read->rect(), c.rect);
+  }
 }
 
 }  // namespace
