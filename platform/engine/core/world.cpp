@@ -126,15 +126,44 @@ void World::RefreshBehaviour(Behaviour& behaviour) {
   if (!active) routines_.StopAll(&behaviour);
 }
 
+namespace {
+
+// Pushes a snapshot of items onto a kept stack and pops it when the scope ends, also by an error.
+template <typename T>
+class StackedSnapshot {
+ public:
+  template <typename Items>
+  StackedSnapshot(std::vector<T>& stack, const Items& items) : stack_(stack), begin_(stack.size()) {
+    stack.insert(stack.end(), items.begin(), items.end());
+    end_ = stack.size();
+  }
+  ~StackedSnapshot() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(begin_), stack_.end()); }
+  StackedSnapshot(const StackedSnapshot&) = delete;
+  StackedSnapshot& operator=(const StackedSnapshot&) = delete;
+  [[nodiscard]] std::size_t begin() const noexcept { return begin_; }
+  [[nodiscard]] std::size_t end() const noexcept { return end_; }
+
+ private:
+  std::vector<T>& stack_;
+  std::size_t begin_;
+  std::size_t end_ = 0;
+};
+
+}  // namespace
+
 void World::RefreshActivity(GameObject& object) {
   const auto keep = object.shared_from_this();
-  const auto components = object.components_;
-  for (const auto& component : components) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) RefreshBehaviour(*behaviour);
+  {
+    // Indexed, not iterated: a nested refresh may grow (and move) the stack above this snapshot.
+    const StackedSnapshot<std::shared_ptr<Component>> components(activityComponents_, object.components_);
+    for (std::size_t i = components.begin(); i < components.end(); ++i) {
+      if (auto* behaviour = dynamic_cast<Behaviour*>(activityComponents_[i].get())) RefreshBehaviour(*behaviour);
+    }
   }
   if (object.transform_ == nullptr) return;
-  const auto children = object.transform_->children_;
-  for (Transform* child : children) {
+  const StackedSnapshot<Transform*> children(activityChildren_, object.transform_->children_);
+  for (std::size_t i = children.begin(); i < children.end(); ++i) {
+    Transform* child = activityChildren_[i];
     // A callback above may have moved or destroyed the child.
     if (child->owner_ != nullptr && child->parent_ == object.transform_) RefreshActivity(*child->owner_);
   }

@@ -93,6 +93,10 @@ class World {
   // is held in passKept_ until the outermost pass ends, so no snapshot entry dangles.
   std::deque<std::vector<Behaviour*>> passSnapshots_;
   std::vector<std::shared_ptr<Behaviour>> passKept_;
+  // Activity refreshes walk snapshots of each object's components and children (callbacks may change
+  // both, or re-enter), stacked on these kept buffers so that a steady show/hide allocates nothing.
+  std::vector<std::shared_ptr<Component>> activityComponents_;
+  std::vector<Transform*> activityChildren_;
   std::size_t passDepth_ = 0;
 };
 
