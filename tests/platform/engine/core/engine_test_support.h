@@ -26,6 +26,7 @@ class Probe : public MonoBehaviour {
   Probe(Journal& journal, std::string tag) : journal_(&journal), tag_(std::move(tag)) {}
   std::function<void()> onUpdate;
   std::function<void()> onAwake;
+  std::function<void()> onDisable;
 
  protected:
   void Awake() override {
@@ -39,7 +40,10 @@ class Probe : public MonoBehaviour {
     if (onUpdate) onUpdate();
   }
   void LateUpdate() override { Log("LateUpdate"); }
-  void OnDisable() override { Log("OnDisable"); }
+  void OnDisable() override {
+    Log("OnDisable");
+    if (onDisable) onDisable();
+  }
   void OnDestroy() override { Log("OnDestroy"); }
   void OnApplicationPause(bool paused) override { Log(paused ? "Pause" : "Resume"); }
   void OnApplicationFocus(bool focused) override { Log(focused ? "Focus" : "Blur"); }

@@ -146,6 +146,33 @@ TEST_F(LifecycleTest, ActivityCascadesThroughTheHierarchyAndKeepsEachObjectsOwnF
   EXPECT_EQ(journal_.Take(), (Lines{"child.OnEnable"}));
 }
 
+// A callback inside a cascade may switch another tree: the nested cascade runs at once and the
+// outer one goes on over its own snapshot (the snapshots share kept buffers that the nested one grows).
+TEST_F(LifecycleTest, ACascadeStartedFromInsideACascadeRunsAtOnceAndTheOuterOneGoesOn) {
+  auto parent = Make("Parent");
+  auto first = Make("First", parent);
+  auto second = Make("Second", parent);
+  auto other = Make("Other");
+  std::vector<Ref<GameObject>> leaves;
+  for (const char* name : {"Leaf1", "Leaf2", "Leaf3", "Leaf4", "Leaf5", "Leaf6", "Leaf7", "Leaf8"}) {
+    leaves.push_back(Make(name, other));
+    leaves.back()->AddComponent<Probe>(journal_, name);
+  }
+  auto firstProbe = first->AddComponent<Probe>(journal_, "first");
+  second->AddComponent<Probe>(journal_, "second");
+  other->AddComponent<Probe>(journal_, "other");
+  firstProbe->onDisable = [&] { other->SetActive(false); };
+  engine_.Step(0.25);
+  journal_.Take();
+
+  parent->SetActive(false);
+  EXPECT_EQ(journal_.Take(), (Lines{"first.OnDisable", "other.OnDisable", "Leaf1.OnDisable", "Leaf2.OnDisable",
+                                    "Leaf3.OnDisable", "Leaf4.OnDisable", "Leaf5.OnDisable", "Leaf6.OnDisable",
+                                    "Leaf7.OnDisable", "Leaf8.OnDisable", "second.OnDisable"}));
+  EXPECT_FALSE(second->activeInHierarchy());
+  EXPECT_FALSE(leaves.back()->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, PauseAndFocusReachOnlyActiveAndEnabledBehaviours) {
   auto active = Make("Active");
   active->AddComponent<Probe>(journal_, "on");
