@@ -10,10 +10,15 @@ function(oxu_add_subdirs)
   endforeach()
 endfunction()
 
-# oxu_module(<target> [DEPS <targets...>]): a library from this folder's .cpp files.
+# oxu_module(<target> [SEAMS <subfolders...>] [DEPS <targets...>]): a library from this folder's .cpp
+# files and those of the named seam subfolders (seams of one library, without a CMakeLists.txt).
 function(oxu_module target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "SEAMS;DEPS" ${ARGN})
+  set(globs "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(seam IN LISTS ARG_SEAMS)
+    list(APPEND globs "${CMAKE_CURRENT_SOURCE_DIR}/${seam}/*.cpp")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")

@@ -1,7 +1,7 @@
 #pragma once
 // Hands the report a snapshot of the hand display limiter's evidence at save time.
 #include "platform/engine/core/ref.h"
-#include "runtime/report/report_evidence_source.h"
+#include "runtime/report/sources/report_evidence_source.h"
 #include "view/hands/hand_surface_visual.h"
 
 namespace oxu {

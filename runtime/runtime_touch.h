@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/math/vector3.h"
-#include "runtime/workspace_hand_sample.h"
+#include "input/workspace_hand_sample.h"
 
 namespace oxu {
 

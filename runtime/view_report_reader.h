@@ -2,7 +2,7 @@
 // Reads the workspace view for a report save: its layout, background list, picker and settings
 // keys and its touch surfaces as report rows.
 #include "platform/engine/core/ref.h"
-#include "runtime/report/report_view_source.h"
+#include "runtime/report/sources/report_view_source.h"
 
 namespace oxu {
 

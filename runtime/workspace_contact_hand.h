@@ -1,7 +1,7 @@
 #pragma once
 // The contact resolver's reading of a hand sample: reliability, the palm and the five finger tips.
 #include "gestures/contact/contact_hand.h"
-#include "runtime/workspace_hand_sample.h"
+#include "input/workspace_hand_sample.h"
 #include "view/contact/view_contact_surfaces.h"
 
 namespace oxu {

@@ -19,7 +19,7 @@
 #include "platform/xr/skeleton_layout.h"
 #include "platform/xr/tracked_hand.h"
 #include "runtime/hand_pose_options.h"
-#include "runtime/workspace_hand_sample.h"
+#include "input/workspace_hand_sample.h"
 
 namespace oxu::engine {
 class Material;

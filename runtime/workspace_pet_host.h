@@ -7,10 +7,10 @@
 
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
-#include "runtime/pet_rig_service.h"
-#include "runtime/pet_visible_surface_service.h"
-#include "runtime/report/report_pet_source.h"
-#include "runtime/workspace_hand_sample.h"
+#include "pet/services/pet_rig_service.h"
+#include "pet/services/pet_visible_surface_service.h"
+#include "runtime/report/sources/report_pet_source.h"
+#include "input/workspace_hand_sample.h"
 
 namespace oxu {
 

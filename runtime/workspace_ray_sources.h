@@ -3,7 +3,7 @@
 // pointer builds its hands from, and the pointer's diagnostics as a report evidence source.
 #include "gestures/ray_pointer/ray_hand_rig.h"
 #include "gestures/ray_pointer/workspace_ray_input.h"
-#include "runtime/report/report_evidence_source.h"
+#include "runtime/report/sources/report_evidence_source.h"
 #include "runtime/workspace_hands.h"
 
 namespace oxu {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "gestures/background_scroll_motion_controller.h"
+#include "gestures/scroll/background_scroll_motion_controller.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/ui/rect_transform.h"
 

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gestures/reliable_edges.h"
+#include "gestures/ray_pinch/reliable_edges.h"
 #include "gestures/ray_pointer/ray_hand_rig.h"
 #include "gestures/ray_pointer/ray_input_evidence.h"
 #include "gestures/ray_pointer/ray_observation.h"
@@ -42,7 +42,7 @@
 #include "platform/isdk/ray_interactor.h"
 #include "platform/isdk/plane_surfaces.h"
 #include "platform/isdk/tag_set.h"
-#include "runtime/workspace_hand_sample.h"
+#include "input/workspace_hand_sample.h"
 
 namespace oxu {
 

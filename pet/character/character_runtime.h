@@ -30,7 +30,7 @@
 #include "platform/engine/base/event.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/mesh/renderer.h"
-#include "runtime/pet_rig_service.h"
+#include "pet/services/pet_rig_service.h"
 
 namespace oxu::pet {
 

@@ -20,7 +20,7 @@
 #include "pet/realtime/session/session_core.h"
 #include "pet/realtime/transport/gateway_transport.h"
 #include "pet/rig/pet_rig.h"
-#include "runtime/pet_rig_service.h"
+#include "pet/services/pet_rig_service.h"
 
 namespace oxu::pet {
 

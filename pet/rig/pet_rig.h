@@ -19,7 +19,7 @@
 #include "pet/motion/character_float_motion.h"
 #include "pet/rig/pet_probe.h"
 #include "platform/engine/math/bounds.h"
-#include "runtime/pet_rig_service.h"
+#include "pet/services/pet_rig_service.h"
 
 namespace oxu::pet {
 

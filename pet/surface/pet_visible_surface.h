@@ -18,7 +18,7 @@
 #include "platform/engine/mesh/skinned_mesh_renderer.h"
 #include "platform/engine/ui/material.h"
 #include "platform/engine/ui/texture2d.h"
-#include "runtime/pet_visible_surface_service.h"
+#include "pet/services/pet_visible_surface_service.h"
 
 namespace oxu::pet {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/engine/services/utc_time.h"
-#include "runtime/report/evidence_writer.h"
-#include "runtime/report/report_sources.h"
+#include "runtime/report/evidence/evidence_writer.h"
+#include "runtime/report/sources/report_sources.h"
 #include "runtime/report/session_report.h"
 
 namespace oxu {

@@ -10,7 +10,7 @@
 #include "platform/engine/base/errors.h"
 #include "platform/engine/base/log.h"
 #include "runtime/content_mode.h"
-#include "runtime/pet_rig_service.h"
+#include "pet/services/pet_rig_service.h"
 #include "runtime/workspace_pet_host.h"
 #include "runtime_test_support.h"
 #include "view/mock_workspace_view.h"

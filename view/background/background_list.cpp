@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gestures/background_scroll_motion_controller.h"
+#include "gestures/scroll/background_scroll_motion_controller.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "gestures/gesture_hand.h"
+#include "gestures/common/gesture_hand.h"
 
 namespace oxu {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "gestures/gesture_hand.h"
+#include "gestures/common/gesture_hand.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {

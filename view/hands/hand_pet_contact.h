@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "platform/engine/core/ref.h"
-#include "runtime/pet_visible_surface_service.h"
-#include "runtime/workspace_hand_sample.h"
+#include "pet/services/pet_visible_surface_service.h"
+#include "input/workspace_hand_sample.h"
 #include "view/hands/hand_surface_evidence.h"
 #include "view/hands/hand_surface_plan.h"
 #include "view/hands/hand_surface_side.h"

@@ -12,7 +12,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/json/engine_types.h"
 #include "platform/json/field.h"
-#include "runtime/pet_visible_surface_service.h"
+#include "pet/services/pet_visible_surface_service.h"
 
 namespace oxu {
 

@@ -8,7 +8,7 @@
 
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
-#include "runtime/workspace_hand_sample.h"
+#include "input/workspace_hand_sample.h"
 #include "view/hands/hand_surface_binding.h"
 
 namespace oxu {
