@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/core/mono_behaviour.h"
+#include "platform/engine/math/bounds.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/json/field.h"
 
@@ -58,6 +59,13 @@ class OxuPetVisibleSurfaceService : public engine::MonoBehaviour {
   // Re-samples the skinned pose for this frame's queries; false (with the diagnostics' reason)
   // when the surface cannot be used this frame.
   virtual bool SamplePose() = 0;
+  // A box holding the whole visible surface as the scene stands now, found without sampling the
+  // pose, so a caller can tell that nothing comes near it; false when the surface offers none now
+  // (the caller then samples to learn why).
+  [[nodiscard]] virtual bool TryGetWorldBounds(engine::Bounds& bounds) const {
+    (void)bounds;
+    return false;
+  }
   // The nearest visible surface point within maxDistance (0: unbounded); false, with the hit
   // cleared, when unavailable or given a non-finite point or distance.
   virtual bool ClosestSurfacePoint(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) = 0;

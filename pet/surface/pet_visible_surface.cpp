@@ -787,6 +787,35 @@ bool OxuPetVisibleSurface::TryGetWorldVertex(int rendererIndex, int vertex, Vect
   return Finite(world);
 }
 
+// The skins' reach boxes as SamplePose would build them from the scene now (the same matrices, the
+// same morph radius), without the rest of the pose: what a frame that samples nothing needs.
+bool OxuPetVisibleSurface::TryGetWorldBounds(engine::Bounds& bounds) const {
+  if (!bound_ || !isActiveAndEnabled() || !canSample_ || !canSample_()) return false;
+  Vector3 lo(kInfinity, kInfinity, kInfinity);
+  Vector3 hi = -lo;
+  for (const Skin& skin : skins_) {
+    if (!skin.renderer) return false;
+    const std::vector<float>& weights = skin.renderer->blendShapeWeights();
+    Vector3 r = Vector3::zero;
+    for (std::size_t s = 0; s < skin.frameWeights.size(); ++s) {
+      const float factor = (s < weights.size() ? weights[s] : 0.0F) / skin.frameWeights[s];
+      if (!std::isfinite(factor) || std::fabs(factor) > kMaximumMorphFactor) return false;
+      if (factor != 0.0F) r = r + skin.reachRadius[s] * std::fabs(factor);
+    }
+    for (const BoneBound& bound : skin.reachBones) {
+      const auto bone = static_cast<std::size_t>(bound.bone);
+      if (!skin.bones[bone]) return false;
+      const Matrix4x4 m = skin.bones[bone]->localToWorldMatrix() * skin.bindposes[bone];
+      if (!Finite(m)) return false;
+      AddTransformedBox(m, bound.bounds.lo - r, bound.bounds.hi + r, lo, hi);
+    }
+  }
+  if (!(lo.x <= hi.x)) return false;
+  const Vector3 padding(4e-5F, 4e-5F, 4e-5F);
+  bounds.SetMinMax(lo - padding, hi + padding);
+  return true;
+}
+
 void OxuPetVisibleSurface::OnDisable() {
   report_.unavailableReason = "surface-disabled";
   report_.available = false;

@@ -44,6 +44,7 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   [[nodiscard]] std::string Identity() const override { return report_.identity; }
   [[nodiscard]] const OxuPetVisibleSurfaceDiagnostics& Report() const override { return report_; }
   bool ClosestSurfacePoint(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance) override;
+  [[nodiscard]] bool TryGetWorldBounds(engine::Bounds& bounds) const override;
   bool Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& hit, float maxDistance);
   bool TryGetWorldVertex(int rendererIndex, int vertex, engine::Vector3& world);
 

@@ -48,6 +48,12 @@ class TagSetFilter final : public engine::Cloneable<TagSetFilter, engine::MonoBe
       : Cloneable(other), IGameObjectFilter(other), require_(other.require_), exclude_(other.exclude_) {}
 
   void set_requireTags(std::vector<std::string> tags) { require_ = std::move(tags); }
+  // Requires exactly `tag`, rewriting the list in place: switching between tags of one length
+  // allocates nothing after the first.
+  void RequireOnly(std::string_view tag) {
+    require_.resize(1);
+    require_.front().assign(tag);
+  }
   void set_excludeTags(std::vector<std::string> tags) { exclude_ = std::move(tags); }
   [[nodiscard]] const std::vector<std::string>& requireTags() const noexcept { return require_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/base/saturating.h"
+#include "platform/engine/math/bounds.h"
 #include "platform/engine/core/time.h"
 #include "view/hands/hand_surface_visual.h"
 
@@ -42,6 +43,18 @@ bool Signed(OxuPetVisibleSurfaceService& surface, const Vector3& p, OxuPetSurfac
   s = Vector3::Dot(d, hit.Normal);
   const Vector3 lateral = d - hit.Normal * s;
   return lateral.sqrMagnitude() <= OxuMockHandPetContact::kNormalLineSquared;
+}
+
+// Some candidate point lies within the query radius of the box: only then can the pet plan or the
+// exit check find a surface point for it.
+bool WithinReach(const engine::Bounds& bounds, const OxuWorkspaceHandSample& sample) {
+  constexpr float reach = OxuHandSurfacePlanner::MaximumDisplayOffsetMetres;
+  bool within = false;
+  ForEachPoint(sample, Vector3::zero, [&](const Vector3& p, bool) {
+    within = bounds.SqrDistance(p) <= reach * reach;
+    return !within;
+  });
+  return within;
 }
 
 // One pass over the points moved by shift: the deciding point's need, its hit and the inside flags.
@@ -116,16 +129,12 @@ void OxuMockHandPetContact::UpdateHand(OxuHandDisplaySide& side, const OxuWorksp
     return limiter_.Release(side, sample != nullptr && sample->systemGesture ? "system-gesture" : "tracking-unreliable");
   }
   if (sample->systemGesture) return limiter_.Release(side, "system-gesture");
-  if (side.mode == hand_modes::Pet && side.key == identity_) return Block(side);
-  limiter_.Release(side, "pet-display-route-entered");
-  side.mode = hand_modes::Pet;
-  side.key.assign(identity_);
-  side.hasReleaseReason = false;
-  side.releaseReason.clear();
-  side.dirtyObservation = true;
+  if (side.mode == hand_modes::Pet && side.key != identity_) limiter_.Release(side, "pet-display-route-entered");
   side.petGranted = true;
   side.petRequestFrame = frame;
-  Block(side);
+  side.petGrantFrame = frame;
+  // Entering waits for the late step to see contact; a hand in "pet" stays off the panels meanwhile.
+  if (side.mode == hand_modes::Pet) Block(side);
 }
 
 void OxuMockHandPetContact::OnRelease(OxuHandDisplaySide& side, std::string_view reason) {
@@ -139,14 +148,52 @@ bool OxuMockHandPetContact::Holds(const OxuHandDisplaySide& side) const {
   return side.mode == hand_modes::Pet && side.petGranted && side.petRequestFrame == engine::Time::frameCount() && surface_;
 }
 
+bool OxuMockHandPetContact::Offered(const OxuHandDisplaySide& side) const {
+  return side.mode != hand_modes::Pet && side.petGrantFrame == engine::Time::frameCount() && surface_ &&
+         ReliableSample(side.Sample());
+}
+
 void OxuMockHandPetContact::SampleSurface() {
   if (!surface_) return;
-  for (const auto& side : limiter_.sides_) {
-    if (Holds(side)) {
-      surface_->SamplePose();
-      return;
+  bool needed = false;
+  for (const auto& side : limiter_.sides_) needed = needed || Holds(side);
+  // Bounds are asked for at most once, and only while a granted hand is not in "pet" yet.
+  bool asked = false;
+  bool bounded = false;
+  engine::Bounds bounds;
+  for (auto& side : limiter_.sides_) {
+    if (needed) break;
+    if (!Offered(side)) continue;
+    if (!asked) {
+      asked = true;
+      bounded = surface_->TryGetWorldBounds(bounds);
+    }
+    if (!bounded || WithinReach(bounds, *side.Sample())) {
+      needed = true;
+    } else if (side.petRequiresExit) {
+      side.petRequiresExit = false;  // every point is beyond any surface point the exit check could find
     }
   }
+  if (needed) surface_->SamplePose();
+}
+
+void OxuMockHandPetContact::Enter(OxuHandDisplaySide& side) {
+  if (!Offered(side) || !surface_->Available()) return;
+  OxuPetSurfaceHit hit;
+  if (Plan(*surface_, side.Sample(), hit).mode != hand_modes::Pet) {
+    if (side.petRequiresExit && ReliableExit(*surface_, side.Sample())) side.petRequiresExit = false;
+    return;
+  }
+  const std::int32_t frame = engine::Time::frameCount();
+  limiter_.Release(side, "pet-display-route-entered");
+  side.mode = hand_modes::Pet;
+  side.key.assign(identity_);
+  side.hasReleaseReason = false;
+  side.releaseReason.clear();
+  side.dirtyObservation = true;
+  side.petGranted = true;
+  side.petRequestFrame = frame;
+  Block(side);
 }
 
 void OxuMockHandPetContact::CheckAvailability(OxuHandDisplaySide& side) {

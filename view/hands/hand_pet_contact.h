@@ -1,9 +1,12 @@
 #pragma once
-// OxuMockHandPetContact: the hand display limiter's pet mode. While the runtime grants a hand to
-// the pet, it samples the pet's visible surface once per frame, finds the points of the hand that
-// touch it and moves the whole displayed hand out along the surface normal so every touching point
-// stays the front gap outside, by the wrist lock the palm mode uses. A hand cut off abnormally
-// inside the pet is not limited again until it has visibly left the pet.
+// OxuMockHandPetContact: the hand display limiter's pet mode. The runtime grants the pet every hand
+// it has no other use for, so a grant alone changes nothing: a granted hand enters "pet" in the late
+// step only when its points touch the pet, and otherwise keeps what the content update made of it
+// (free, or held on a panel). The pet's visible surface is sampled at most once per frame, and only
+// when a granted hand comes within reach of the pet's bounds. A pet hand is moved out along the
+// surface normal so every touching point stays the front gap outside, by the wrist lock the palm
+// mode uses. A hand cut off abnormally inside the pet is not limited again until it has visibly
+// left the pet.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +39,18 @@ class OxuMockHandPetContact {
   void SetSurface(engine::Ref<OxuPetVisibleSurfaceService> surface);
   [[nodiscard]] const engine::Ref<OxuPetVisibleSurfaceService>& Surface() const noexcept { return surface_; }
 
-  // The runtime's per-frame pet update of one hand, after its content update.
+  // The runtime's per-frame pet update of one hand, after its content update: the grant is noted
+  // and a hand already in "pet" kept blocked from the panels.
   void UpdateHand(OxuHandDisplaySide& side, const OxuWorkspaceHandSample* sample, bool granted,
                   std::optional<std::string_view> releaseReason);
   // A hand in "pet" is being released: whether it must first leave the pet reliably.
   static void OnRelease(OxuHandDisplaySide& side, std::string_view reason);
-  // Late step: samples the pet surface once when a hand in "pet" holds this frame's grant.
+  // Late step: samples the pet surface once when a hand in "pet" holds this frame's grant or a
+  // granted hand reaches the pet's bounds; a waiting hand beyond them has left the pet.
   void SampleSurface();
+  // Late step, per granted hand not in "pet": enters "pet" when the pet plan finds contact; without
+  // contact the hand keeps its mode and may be seen leaving the pet.
+  void Enter(OxuHandDisplaySide& side);
   // Late step, per hand in "pet": releases it when the surface it holds is gone.
   void CheckAvailability(OxuHandDisplaySide& side);
   // Late step, per hand still in "pet": re-plans against the pet and locks or releases the wrist.
@@ -58,6 +66,7 @@ class OxuMockHandPetContact {
 
  private:
   [[nodiscard]] bool Holds(const OxuHandDisplaySide& side) const;
+  [[nodiscard]] bool Offered(const OxuHandDisplaySide& side) const;
   void Block(OxuHandDisplaySide& side);
 
   OxuMockHandSurfaceVisual& limiter_;

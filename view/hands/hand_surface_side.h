@@ -1,6 +1,7 @@
 #pragma once
 // What the hand display limiter keeps per bound surface and per hand.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ struct OxuHandDisplaySurface {
   engine::Ref<isdk::ClippedPlaneSurface> patch;
   engine::Ref<isdk::PokeInteractable> poke;
   std::string displayTag;  // "OxuMockDisplaySurface:" and a new GUID
+  // The binding's finite region as last found, and the scene geometry revision it was found at:
+  // it depends on nothing else, so reads while nothing moves share one walk of the rectangles.
+  std::optional<engine::Rect> region;
+  std::uint64_t regionRevision = 0;
+  bool regionKnown = false;
 };
 
 struct OxuHandDisplaySide {
@@ -69,6 +75,9 @@ struct OxuHandDisplaySide {
   bool dirtyObservation = false;
   bool petGranted = false;
   std::int32_t petRequestFrame = -1;
+  // Engine frame of the last grant with a usable sample; releases leave it, so a hand freed in the
+  // late step before the pet is looked at still holds its grant there.
+  std::int32_t petGrantFrame = -1;
   OxuPetSurfaceHit petHit;
   bool petRequiresExit = false;
   OxuHoldingObservationSchedule holdingObservation;

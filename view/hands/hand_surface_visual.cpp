@@ -9,6 +9,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/time.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/services/guid.h"
 #include "platform/isdk/hand_data_source.h"
 
@@ -94,7 +95,7 @@ void OxuMockHandSurfaceVisual::Configure(const Ref<GameObject>& visualRig) {
 void OxuMockHandSurfaceVisual::SetFilterTag(OxuHandDisplaySide& side, const std::string& tag) {
   if (tag == side.currentFilterTag) return;
   side.currentFilterTag = tag;
-  if (side.filter) side.filter->set_requireTags({tag});
+  if (side.filter) side.filter->RequireOnly(tag);
 }
 
 // ---- Surfaces -------------------------------------------------------------------------------------
@@ -105,29 +106,46 @@ OxuHandDisplaySurface* OxuMockHandSurfaceVisual::SurfaceOf(std::string_view key)
   return found == surfaces_.end() ? nullptr : found->second.get();
 }
 
-bool OxuMockHandSurfaceVisual::SurfaceAvailable(const OxuHandDisplaySurface& surface) const {
-  return OxuHandSurfacePlanner::Available(surface.binding);
+const std::optional<engine::Rect>& OxuMockHandSurfaceVisual::RegionOf(OxuHandDisplaySurface& surface) const {
+  const std::uint64_t revision = engine::Transform::GeometryRevision();
+  if (!surface.regionKnown || surface.regionRevision != revision) {
+    surface.region = OxuHandSurfacePlanner::FiniteRegion(surface.binding);
+    surface.regionRevision = revision;
+    surface.regionKnown = true;
+  }
+  return surface.region;
 }
 
+std::optional<engine::Rect> OxuMockHandSurfaceVisual::AvailableRegionOf(OxuHandDisplaySurface& surface) const {
+  const auto& region = RegionOf(surface);
+  return OxuHandSurfacePlanner::Available(surface.binding, region) ? region : std::nullopt;
+}
+
+bool OxuMockHandSurfaceVisual::SurfaceAvailable(OxuHandDisplaySurface& surface) const {
+  return AvailableRegionOf(surface).has_value();
+}
+
+// Checks keys against the bindings before them and the bound keys against the list, so that
+// binding the same list again every frame allocates nothing.
 void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bindings) {
-  // Views of the bindings' keys, which outlive this call's use of them; the buffer is taken for
-  // the call, so a call reached from inside this one works on its own.
-  std::vector<std::string_view> named = std::move(named_);
-  named.clear();
+  const auto named = [bindings](std::string_view key, std::size_t before) {
+    if (bindings == nullptr) return false;
+    const auto end = bindings->begin() + static_cast<std::ptrdiff_t>(before);
+    return std::any_of(bindings->begin(), end, [key](const SurfaceBinding& binding) { return binding.key == key; });
+  };
   if (bindings != nullptr) {
-    for (const SurfaceBinding& binding : *bindings) {
+    for (std::size_t i = 0; i < bindings->size(); ++i) {
+      const SurfaceBinding& binding = (*bindings)[i];
       if (binding.key.empty() || !binding.surface) {
         throw engine::ArgumentException("A display surface requires its actual key and rectangle transform.");
       }
-      if (std::find(named.begin(), named.end(), binding.key) != named.end()) {
-        throw engine::ArgumentException("Duplicate display surface key.");
-      }
-      named.push_back(binding.key);
+      if (named(binding.key, i)) throw engine::ArgumentException("Duplicate display surface key.");
       BindSurface(binding);
     }
   }
+  const std::size_t count = bindings != nullptr ? bindings->size() : 0;
   for (auto at = surfaces_.begin(); at != surfaces_.end();) {
-    if (std::find(named.begin(), named.end(), at->first) != named.end()) {
+    if (named(at->first, count)) {
       ++at;
       continue;
     }
@@ -136,7 +154,6 @@ void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bi
     at = next;
   }
   report_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
-  named_ = std::move(named);
 }
 
 void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
@@ -167,7 +184,14 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
     found = surfaces_.emplace(binding.key, std::move(surface)).first;
   }
   OxuHandDisplaySurface& surface = *found->second;
-  surface.binding = binding;
+  const OxuHandSurfaceBinding& kept = surface.binding;
+  if (kept.key != binding.key || kept.region != binding.region || kept.active != binding.active) {
+    surface.binding = binding;
+    surface.regionKnown = false;
+  } else if (kept.surface != binding.surface) {
+    surface.binding.surface = binding.surface;
+    surface.regionKnown = false;
+  }
   RefreshSurface(surface);
   if (!SurfaceAvailable(surface)) ReleaseHandsOn(binding.key, "surface-hidden");
 }
@@ -196,7 +220,7 @@ void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_
 }
 
 void OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
-  const auto region = OxuHandSurfacePlanner::FiniteRegion(surface.binding);
+  const std::optional<engine::Rect> region = RegionOf(surface);
   if (!region) {
     if (surface.owner && surface.owner->activeSelf()) surface.owner->SetActive(false);
     return;
@@ -260,8 +284,8 @@ void OxuMockHandSurfaceVisual::UpdateHand(int index, const Sample* sample, std::
   }
 
   std::string_view planReason;
-  const OxuHandDisplaySurface* surface = SurfaceOf(targetKey_);
-  if (const auto region = surface != nullptr ? OxuHandSurfacePlanner::AvailableRegion(surface->binding) : std::nullopt) {
+  OxuHandDisplaySurface* surface = SurfaceOf(targetKey_);
+  if (const auto region = surface != nullptr ? AvailableRegionOf(*surface) : std::nullopt) {
     ConstraintPlan plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, region, current);
     if (plan.mode == hand_modes::Free) {
       ConstraintPlan prewarm;
@@ -291,7 +315,7 @@ bool OxuMockHandSurfaceVisual::ChoosePrewarmSurface(const OxuHandDisplaySide& si
   for (const auto& [candidateKey, surface] : surfaces_) {
     // Most surfaces are at no prewarm depth from the tip: they cost no region walk.
     if (!OxuHandSurfacePlanner::IndexAtPrewarmDepth(surface->binding, side.Sample())) continue;
-    const auto region = OxuHandSurfacePlanner::AvailableRegion(surface->binding);
+    const auto region = AvailableRegionOf(*surface);
     if (!region) continue;
     ConstraintPlan candidate;
     if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, region, side.Sample(), candidate)) continue;

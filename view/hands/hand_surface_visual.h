@@ -105,7 +105,11 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   [[nodiscard]] const OxuHandDisplaySide& SideAt(int index) const;
   [[nodiscard]] OxuHandDisplaySide& UpdatableSide(int index);
   [[nodiscard]] OxuHandDisplaySurface* SurfaceOf(std::string_view key) const;
-  [[nodiscard]] bool SurfaceAvailable(const OxuHandDisplaySurface& surface) const;
+  [[nodiscard]] bool SurfaceAvailable(OxuHandDisplaySurface& surface) const;
+  // The binding's finite region, found again only after the scene's geometry changed.
+  [[nodiscard]] const std::optional<engine::Rect>& RegionOf(OxuHandDisplaySurface& surface) const;
+  // The region of an available surface, none otherwise.
+  [[nodiscard]] std::optional<engine::Rect> AvailableRegionOf(OxuHandDisplaySurface& surface) const;
   [[nodiscard]] double Now() const;
 
   void BindSurface(const SurfaceBinding& binding);
@@ -128,7 +132,6 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   void ObserveHolding(OxuHandDisplaySide& side);
 
   SurfaceMap surfaces_;
-  std::vector<std::string_view> named_;  // scratch of SetSurfaces, kept for its capacity
   std::array<OxuHandDisplaySide, 2> sides_;
   OxuMockHandPetContact petContact_{*this};
   Evidence report_;

@@ -1,5 +1,6 @@
-// The hand display limiter's late step, last in the frame: surfaces refreshed, stale and hidden
-// hands released, the palm lock applied, index frames counted, and the observations written.
+// The hand display limiter's late step, last in the frame: surfaces refreshed, granted hands that
+// touch the pet given to it, stale and hidden hands released, the palm and pet locks applied, index
+// frames counted, and the observations written.
 #include <algorithm>
 #include <cmath>
 
@@ -26,9 +27,10 @@ void OxuMockHandSurfaceVisual::LateStep() {
   const std::int32_t frame = engine::Time::frameCount();
   for (auto& side : sides_) {
     if (side.sampleFrame != frame) Release(side, "sample-not-refreshed");
+    if (side.mode != hand_modes::Pet) petContact_.Enter(side);
     if (side.mode == hand_modes::Pet) petContact_.CheckAvailability(side);
     if (side.Limited() && side.mode != hand_modes::Pet) {
-      const OxuHandDisplaySurface* surface = SurfaceOf(side.key);
+      OxuHandDisplaySurface* surface = SurfaceOf(side.key);
       if (surface == nullptr || !SurfaceAvailable(*surface)) Release(side, "surface-hidden");
     }
     if (side.mode == hand_modes::Pet) petContact_.Step(side, report_);
@@ -42,8 +44,8 @@ void OxuMockHandSurfaceVisual::LateStep() {
 }
 
 void OxuMockHandSurfaceVisual::StepPalm(OxuHandDisplaySide& side) {
-  const OxuHandDisplaySurface* surface = SurfaceOf(side.key);
-  side.plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, side.Sample());
+  OxuHandDisplaySurface* surface = SurfaceOf(side.key);
+  side.plan = OxuHandSurfacePlanner::PalmPlan(surface->binding, RegionOf(*surface), side.Sample());
   if (side.plan.mode != hand_modes::Palm) {
     return Release(side, side.plan.reason.empty() ? std::string_view("left-palm-surface") : side.plan.reason);
   }

@@ -3,6 +3,7 @@
 // report the writer left on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,54 @@ TEST_F(WorkspaceSessions, ARaySweepScrollsThePageAndThenTheListWhichCoasts) {
   EXPECT_GT(pageOffset, 0.02) << "the page's text moved along the ray";
   EXPECT_GT(listAtEnd, 0.05) << "the list followed the ray";
   EXPECT_GT(listLater, listAtEnd + 0.01) << "and coasted on after the release";
+}
+
+// The bundled limited-fingertip session with the pet on (the build's default), its fingertip pulled
+// back out of the status panel at the end: pushed 3 cm through, the displayed tip is held on the
+// panel instead of being handed to the pet, and once back in front the hand is free again. The
+// limiter's rows on disk show the modes change.
+TEST_F(WorkspaceSessions, AFingertipPushedThroughAPanelIsShownOnItUntilPulledBack) {
+  std::ifstream in(kRoot + "/sessions/limited-fingertip.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string session = text.str();
+  const std::string held = R"({"time": 9.0, "wrist": [-0.3611, 1.777, 0.3176]})";
+  ASSERT_NE(session.find(held), std::string::npos);
+  session.replace(session.find(held), held.size(),
+                  R"({"time": 8.0, "wrist": [-0.3611, 1.777, 0.3176]}, {"time": 9.0, "wrist": [-0.2961, 1.777, 0.205]},
+                     {"time": 10.0, "wrist": [-0.2961, 1.777, 0.205]})");
+  const std::string duration = R"("duration": 9,)";
+  ASSERT_NE(session.find(duration), std::string::npos);
+  session.replace(session.find(duration), duration.size(), R"("duration": 10,)");
+  const auto report = PlayText(session);
+  const auto& limiter = report["handSurfaceVisual"];
+  ASSERT_FALSE(limiter["petSurface"].is_null()) << "the pet is on";
+  EXPECT_GT(limiter["indexModeFrames"].get<long>(), 72) << "held for more than a second";
+  EXPECT_EQ(limiter["petModeFrames"].get<long>(), 0);
+
+  int heldRows = 0;
+  double worstDisplayedDepth = 0;
+  std::string panel;
+  bool freedAfterHold = false;
+  for (const auto& row : limiter["samples"]) {
+    if (row["hand"].get<std::string>() != "Right") continue;
+    const std::string mode = row["mode"].get<std::string>();
+    if (row["releaseReason"].is_string()) {
+      EXPECT_NE(row["releaseReason"].get<std::string>().rfind("pet-", 0), 0U) << row["releaseReason"].get<std::string>();
+      EXPECT_NE(row["releaseReason"].get<std::string>(), "no-visible-pet-contact");
+    }
+    if (mode == "index" && row["rawIndexDepth"].get<double>() > 0.025 && row["displayedIndexObserved"].get<bool>()) {
+      ++heldRows;
+      panel = row["key"].get<std::string>();
+      worstDisplayedDepth = std::max(worstDisplayedDepth, std::abs(row["displayedIndexDepth"].get<double>()));
+    }
+    freedAfterHold = freedAfterHold || (heldRows > 0 && mode == "free" && row["key"].is_string() &&
+                                        row["key"].get<std::string>() == panel);
+  }
+  EXPECT_GT(heldRows, 0) << "rows of the tip 2.5 cm or more through the panel";
+  EXPECT_LT(worstDisplayedDepth, 0.002) << "the displayed tip stays on the panel's plane";
+  EXPECT_TRUE(freedAfterHold) << "pulled back, the hand is released";
+  EXPECT_EQ(limiter["rightMode"].get<std::string>(), "free");
 }
 
 }  // namespace

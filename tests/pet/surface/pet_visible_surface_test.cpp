@@ -173,6 +173,25 @@ TEST_F(VisibleSurfaceTest, QueriesHoldOnlyInTheFrameOfTheSnapshotAndWithinTheirR
   EXPECT_EQ(surface->Report().runtimeBakeCalls, 0);
 }
 
+// The bounds follow the bones and morphs as they stand, with no pose sampled.
+TEST_F(VisibleSurfaceTest, TheWorldBoundsHoldTheSkinAsItStandsWithoutASample) {
+  const Quad quad = BuildQuad(255, 0.5F);
+  auto surface = Surface(quad);
+  quad.skin->bones().front()->set_position(Vector3(2, 0, 0));
+  quad.skin->SetBlendShapeWeight(0, 50.0F);  // half the frame: 5 cm along +z
+  engine::Bounds bounds;
+  ASSERT_TRUE(surface->TryGetWorldBounds(bounds));
+  EXPECT_EQ(surface->Report().poseSnapshots, 0);
+  EXPECT_TRUE(Vector3::Distance(bounds.min(), Vector3(2, 0, -0.05F)) < 1e-3F) << bounds.ToString();
+  EXPECT_TRUE(Vector3::Distance(bounds.max(), Vector3(3, 1, 0.05F)) < 1e-3F) << bounds.ToString();
+  ASSERT_TRUE(surface->SamplePose());
+  OxuPetSurfaceHit hit;
+  ASSERT_TRUE(surface->ClosestSurfacePoint(Vector3(2.5F, 0.5F, 0.2F), hit, 0.0F));
+  EXPECT_TRUE(bounds.Contains(hit.Point)) << hit.Point.ToString();
+  available_ = false;
+  EXPECT_FALSE(surface->TryGetWorldBounds(bounds)) << "a hidden pet offers none";
+}
+
 TEST(GeneratedPetSurfaceTest, TheGeneratedPetIsCachedAndItsSkinIsFoundNearItsHead) {
   testing::PetStage stage;
   auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
@@ -290,7 +309,7 @@ struct BruteForce {
 // The surface's search skips whatever its boxes prove out of reach; over a table of points around
 // the generated pet (on the skin, inside it, in the hair band's cut-out, just beyond the reach)
 // it finds what the brute force finds, in several poses of its idle motion, and asking again in
-// the same pose gives the same answer.
+// the same pose gives the same answer. The bounds found before each sample hold every skinned vertex.
 TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
   testing::PetStage stage;
   auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
@@ -304,7 +323,17 @@ TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
   int hits = 0;
   for (const int frames : {1, 17, 40}) {
     for (int frame = 0; frame < frames; ++frame) stage.engine.Step(1.0F / 72.0F);
+    engine::Bounds bounds;
+    ASSERT_TRUE(surface->TryGetWorldBounds(bounds));
     ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+    const auto& mesh = *renderers.front()->sharedMesh();
+    for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+      for (const int vertex : mesh.GetTriangles(sub)) {
+        Vector3 world;
+        ASSERT_TRUE(surface->TryGetWorldVertex(0, vertex, world));
+        ASSERT_TRUE(bounds.Contains(world)) << world.ToString() << " outside " << bounds.ToString();
+      }
+    }
     const Vector3 head = rig->Anchor(PetZone::Head)->position();
     const Vector3 belly = rig->Anchor(PetZone::Belly)->position();
     std::vector<Vector3> points{head, belly, head + Vector3(0, 0.2F, 0), head + Vector3(0, 0.03F, 0.01F),

@@ -67,6 +67,11 @@ TEST_F(IsdkTest, PokeSelectsOnlyTheFilteredPanelAndOnlyWhenCrossingFromTheFront)
   poke_->InjectOptionalInteractableFilters({filter});
   EXPECT_FALSE(poke_->CanSelect(*a));
   EXPECT_TRUE(poke_->CanSelect(*b));
+  filter->RequireOnly("a");  // replaces the required tag
+  EXPECT_TRUE(poke_->CanSelect(*a));
+  EXPECT_FALSE(poke_->CanSelect(*b));
+  filter->RequireOnly("b");
+  EXPECT_EQ(filter->requireTags(), std::vector<std::string>{"b"});
 
   struct Step {
     float depth;

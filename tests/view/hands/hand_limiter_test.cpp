@@ -196,6 +196,37 @@ TEST_F(HandLimiterTest, LateStepReleasesWhatIsStaleHiddenOrGone) {
   EXPECT_EQ(limiter_->Report().qualityLossReleases, 1);
 }
 
+// The runtime binds again whenever the view's surfaces may have changed: the same list changes
+// nothing, while a panel that shrinks from under a tip or a region that leaves it frees the hand.
+TEST_F(HandLimiterTest, RebindingTheSameSurfacesKeepsTheirHandsAndAChangedRegionReplansThem) {
+  const auto panel = AddPanel();
+  const std::vector<OxuHandSurfaceBinding> bindings{OxuHandSurfaceBinding("content:a", panel)};
+  limiter_->SetSurfaces(bindings);
+  const auto sample = HandSample(At(-0.2F, 0.5F), At(-0.05F, 0.1F));  // 10 cm right of the centre
+  Frame(&sample, nullptr);
+  ASSERT_EQ(limiter_->Mode(0), "index-prewarm");
+  const auto rows = limiter_->Report().samplesWritten;
+  for (int i = 0; i < 3; ++i) {
+    limiter_->SetSurfaces(bindings);
+    Frame(&sample, nullptr);
+  }
+  EXPECT_EQ(limiter_->Mode(0), "index-prewarm");
+  EXPECT_EQ(limiter_->Report().releases, 0);
+  EXPECT_EQ(limiter_->Report().samplesWritten, rows) << "nothing changed, so no row is due";
+
+  panel->set_sizeDelta(engine::Vector2(100.0F, 200.0F));  // the tip is now past the edge
+  limiter_->LateStep();
+  EXPECT_EQ(limiter_->Mode(0), "free");
+  EXPECT_EQ(limiter_->ReleaseReason(0), "visible-region-or-contact-changed");
+
+  panel->set_sizeDelta(engine::Vector2(300.0F, 200.0F));
+  Frame(&sample, nullptr);
+  ASSERT_EQ(limiter_->Mode(0), "index-prewarm");
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", panel, engine::Rect(-150.0F, -100.0F, 100.0F, 200.0F))});
+  EXPECT_EQ(limiter_->Mode(0), "free") << "a visible region that leaves the tip out";
+  EXPECT_EQ(limiter_->ReleaseReason(0), "visible-region-or-contact-changed");
+}
+
 TEST_F(HandLimiterTest, DuplicateKeyThrowsAfterApplyingTheBindingsBeforeIt) {
   limiter_->SetSurfaces({OxuHandSurfaceBinding("content:old", AddPanel())});
   const auto a = AddPanel();

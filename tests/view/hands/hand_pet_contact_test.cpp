@@ -1,9 +1,15 @@
 // The limiter's pet mode against stand-in pet surfaces (a plane and a thin slab), so each case says
-// exactly where the pet's skin is: entry and the wrist push, the direction-change and
-// conflicting-contact releases, the reliable-exit rule and the grant bookkeeping.
+// exactly where the pet's skin is: entry only on contact and the wrist push, a granted hand that
+// stays on its panel, the direction-change and conflicting-contact releases, the reliable-exit rule
+// and the grant bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
 
 #include "hand_limiter_fixture.h"
 #include "platform/engine/core/time.h"
@@ -22,6 +28,7 @@ class PlanesSurface final : public OxuPetVisibleSurfaceService {
   };
   std::vector<Plane> planes{{Vector3(0, 0, kPanelZ), Vector3(0, 0, -1)}};
   bool visible = true;
+  std::optional<engine::Bounds> bounds;  // none: the surface offers no bounds
 
   [[nodiscard]] std::string Identity() const override { return "pet-visible:test"; }
   [[nodiscard]] bool Available() const override { return visible && sampled_ == engine::Time::frameCount(); }
@@ -29,6 +36,10 @@ class PlanesSurface final : public OxuPetVisibleSurfaceService {
     ++report_.poseSnapshots;
     sampled_ = engine::Time::frameCount();
     return visible;
+  }
+  [[nodiscard]] bool TryGetWorldBounds(engine::Bounds& box) const override {
+    if (bounds) box = *bounds;
+    return bounds.has_value();
   }
   bool ClosestSurfacePoint(const Vector3& p, OxuPetSurfaceHit& hit, float maxDistance) override {
     hit = {};
@@ -59,9 +70,9 @@ class HandPetContactTest : public HandLimiterTest {
   }
   // One frame with the left hand granted to the pet (or not, with the runtime's reason).
   void PetFrame(const OxuWorkspaceHandSample* left, bool granted = true,
-                std::optional<std::string_view> reason = std::nullopt) {
+                std::optional<std::string_view> reason = std::nullopt, std::string_view contactKey = {}) {
     driver_->step = [&] {
-      limiter_->UpdateHand(0, left, {}, false, std::nullopt);
+      limiter_->UpdateHand(0, left, contactKey, false, std::nullopt);
       limiter_->UpdatePetHand(0, left, granted, reason);
       limiter_->UpdateHand(1, nullptr, {}, false, std::nullopt);
       limiter_->UpdatePetHand(1, nullptr, false, std::nullopt);
@@ -70,6 +81,15 @@ class HandPetContactTest : public HandLimiterTest {
     driver_->step = nullptr;
   }
   [[nodiscard]] std::string Released() const { return std::string(limiter_->ReleaseReason(0).value_or("")); }
+  [[nodiscard]] int Snapshots() const { return limiter_->Report().petSurface ? limiter_->Report().petSurface->poseSnapshots : 0; }
+  // The observation rows of the left hand that name a release reason starting with `prefix`.
+  [[nodiscard]] int RowsReleasedFor(std::string_view prefix) const {
+    int rows = 0;
+    for (const auto& row : limiter_->Report().samples) {
+      rows += row.hand == "Left" && row.releaseReason && row.releaseReason->starts_with(prefix) ? 1 : 0;
+    }
+    return rows;
+  }
 
   Ref<PlanesSurface> pet_;
 };
@@ -175,6 +195,84 @@ TEST_F(HandPetContactTest, UnreliableSamplesAndSurfaceChangesRelease) {
   PetFrame(&inside);
   EXPECT_EQ(limiter_->Report().petDeniedFrames, denied + 2) << "both hands, without a surface";
   EXPECT_EQ(limiter_->Mode(0), "free");
+}
+
+// A granted hand's fingertip comes from 5 cm in front of a panel to 3 cm through it (the palm off
+// the panel), with the pet's skin a plane behind the panel: far behind, or 2 cm behind so that the
+// pushed tip ends 1 cm inside it.
+struct GrantCase {
+  const char* name;
+  float petBehindPanel;
+  bool bounded;  // the pet offers its bounds
+  std::string_view mode;
+  bool sampled;  // the pet's pose was sampled at all
+};
+
+void PrintTo(const GrantCase& c, std::ostream* out) { *out << c.name; }
+
+class GrantedHandTest : public HandPetContactTest, public ::testing::WithParamInterface<GrantCase> {};
+
+TEST_P(GrantedHandTest, EntersThePetOnlyWhereItTouchesItAndElseStaysOnItsPanel) {
+  const GrantCase& c = GetParam();
+  limiter_->SetSurfaces({OxuHandSurfaceBinding("content:a", AddPanel())});
+  const Vector3 skin(0, 0, kPanelZ + c.petBehindPanel);
+  pet_->planes = {{skin, Vector3(0, 0, -1)}};
+  if (c.bounded) pet_->bounds = engine::Bounds(Vector3(0, 1.2F, skin.z), Vector3(1.0F, 1.0F, 0.01F));
+  for (const float depth : {-0.05F, -0.02F, -0.001F, 0.01F, 0.02F, 0.03F, 0.03F, 0.03F}) {
+    const auto sample = HandSample(At(-0.2F, 0.5F), At(depth));
+    PetFrame(&sample);
+  }
+  EXPECT_EQ(limiter_->Mode(0), c.mode);
+  EXPECT_EQ(Snapshots() > 0, c.sampled);
+  const auto& report = limiter_->Report();
+  if (c.mode == "index") {
+    EXPECT_EQ(limiter_->Key(0), "content:a");
+    EXPECT_EQ(report.indexModeFrames, 8);
+    EXPECT_EQ(report.releases, 0) << "prewarm to index on one panel, never released";
+    EXPECT_EQ(RowsReleasedFor("pet-") + RowsReleasedFor("no-visible-pet"), 0);
+    EXPECT_EQ(report.petModeFrames, 0);
+  } else {
+    EXPECT_GT(report.petModeFrames, 0);
+    EXPECT_NEAR(limiter_->Plan(0).offset, 0.012F, 1e-5F) << "the tip 1 cm inside is pushed 2 mm outside";
+    EXPECT_EQ(report.releases, 1) << "entered once, from the panel";
+    // Pulled back out of the pet: released as a pet hand leaving it, then free of both.
+    const auto back = HandSample(At(-0.2F, 0.5F), At(-0.2F));
+    PetFrame(&back);
+    EXPECT_EQ(limiter_->Mode(0), "free");
+    EXPECT_EQ(Released(), "no-visible-pet-contact");
+    PetFrame(&back);
+    EXPECT_EQ(limiter_->Mode(0), "free");
+    EXPECT_EQ(Released(), "no-finite-front-approach");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PetBehindThePanel, GrantedHandTest,
+    ::testing::Values(GrantCase{"far, with bounds", 0.5F, true, "index", false},
+                      GrantCase{"far, without bounds", 0.5F, false, "index", true},
+                      GrantCase{"touched, with bounds", 0.02F, true, "pet", true},
+                      GrantCase{"touched, without bounds", 0.02F, false, "pet", true}),
+    [](const ::testing::TestParamInfo<GrantCase>& tested) {
+      std::string name = tested.param.name;
+      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+      return name;
+    });
+
+// A hand cut off inside the pet that is granted far beyond the pet's bounds has left it: the pose
+// is not sampled for it, and it is limited again when it comes back.
+TEST_F(HandPetContactTest, AWaitingHandBeyondThePetsBoundsHasLeftItWithoutASample) {
+  pet_->bounds = engine::Bounds(Vector3(0, 1.2F, kPanelZ), Vector3(0.3F, 0.3F, 0.01F));
+  const auto inside = HandSample(At(0.010F), At(0.010F));
+  PetFrame(&inside);
+  PetFrame(&inside, false, "pet-input-priority");
+  ASSERT_TRUE(limiter_->Report().samples.back().petRequiresReliableExit);
+  const int sampled = Snapshots();
+  const auto far = HandSample(At(-0.3F), At(-0.3F));
+  PetFrame(&far);
+  EXPECT_EQ(Snapshots(), sampled);
+  EXPECT_EQ(limiter_->Mode(0), "free");
+  PetFrame(&inside);
+  EXPECT_EQ(limiter_->Mode(0), "pet");
 }
 
 }  // namespace
