@@ -387,6 +387,9 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<SurfacePtr> surfaceInfoSources;
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
   RayList raySurfaces;
+  // Per slot, the record that slot last replaced while a holder kept it: rewritten and swapped in
+  // once nobody else holds it, so a record that changes every frame while held costs no allocation.
+  RayList raySurfaceSpares;
   std::vector<RayGeometryState> rayGeometryStates;
   OxuRayRefreshRows rayRefreshRows;
   std::uint64_t raySurfaceRevision = 1;

@@ -498,19 +498,30 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   for (std::size_t i = 0; current && i < count; ++i) current = SameRecord(*list[i], rows.items[i], revision);
   if (current) return;
   list.resize(count);
+  View::RayList& spares = view_.raySurfaceSpares;
+  spares.resize(count);
+  const auto rewrite = [&](RaySurfaceInfoPtr& owned, std::size_t i) {
+    // Made below as a plain mutable record; only its constness on the list is added.
+    auto& record = const_cast<RaySurfaceInfo&>(*owned);
+    record = rows.items[i];
+    record.revision = revision;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     RaySurfaceInfoPtr& record = list[i];
     if (record && SameRecord(*record, rows.items[i], revision)) continue;
     if (record && record.use_count() == 1) {
-      // Made below as a plain mutable record; only its constness on the list is added.
-      auto& owned = const_cast<RaySurfaceInfo&>(*record);
-      owned = rows.items[i];
-      owned.revision = revision;
+      rewrite(record, i);
       continue;
     }
-    auto info = std::make_shared<RaySurfaceInfo>(rows.items[i]);
-    info->revision = revision;
-    record = std::move(info);
+    RaySurfaceInfoPtr& spare = spares[i];
+    if (spare && spare.use_count() == 1) {
+      rewrite(spare, i);
+    } else {
+      spare = std::make_shared<RaySurfaceInfo>(rows.items[i]);
+      const_cast<RaySurfaceInfo&>(*spare).revision = revision;
+    }
+    // The held record waits as this slot's spare until its holder lets go of it.
+    std::swap(record, spare);
   }
 }
 
