@@ -29,14 +29,16 @@ FeatureCounter Key(const json::Document& report, const std::string& pointer) {
 }  // namespace
 
 bool FeatureRow::Reached() const {
-  return !counters.empty() &&
-         std::all_of(counters.begin(), counters.end(), [](const FeatureCounter& c) { return c.value > 0; });
+  const auto above = [](const FeatureCounter& c) { return c.value > 0; };
+  if (counters.empty()) return false;
+  return anyCounter ? std::any_of(counters.begin(), counters.end(), above)
+                    : std::all_of(counters.begin(), counters.end(), above);
 }
 
 FeatureTable FeatureTable::FromReport(const json::Document& report, std::optional<double> storedLeftInset) {
   FeatureTable table;
-  auto add = [&](std::string feature, std::vector<FeatureCounter> counters, std::string note = {}) {
-    table.rows_.push_back({std::move(feature), std::move(counters), std::move(note)});
+  auto add = [&](std::string feature, std::vector<FeatureCounter> counters, std::string note = {}, bool any = false) {
+    table.rows_.push_back({std::move(feature), std::move(counters), std::move(note), any});
   };
   add("calibration", {{"completions", CountAt(report, "/calibration/completions")}});
   // Movement rows are written once the workspace stands placed before the user.
@@ -55,7 +57,8 @@ FeatureTable FeatureTable::FromReport(const json::Document& report, std::optiona
   add("layout settings", {Key(report, "/settingsCommitted"), {"stored", storedLeftInset ? 1 : 0}}, stored.str());
   add("demo mode", {Key(report, "/demoEntries"), Key(report, "/demoExits")});
   add("hand display limiter",
-      {Key(report, "/handSurfaceVisual/indexLimitedFrames"), Key(report, "/handSurfaceVisual/palmLimitedFrames")});
+      {Key(report, "/handSurfaceVisual/indexLimitedFrames"), Key(report, "/handSurfaceVisual/palmLimitedFrames")}, {},
+      true);
   add("pet touch", {Key(report, "/handSurfaceVisual/petModeFrames"), Key(report, "/handSurfaceVisual/petLimitedFrames")});
   return table;
 }

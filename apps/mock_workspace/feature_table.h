@@ -21,7 +21,8 @@ struct FeatureRow {
   std::string feature;
   std::vector<FeatureCounter> counters;
   std::string note{};  // printed after the counters
-  // Every counter above zero.
+  bool anyCounter = false;  // alternatives (a fingertip or a palm held): one counter above zero is enough
+  // Every counter above zero, or one of them when they are alternatives.
   [[nodiscard]] bool Reached() const;
 };
 

@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CommittedAndStored", R"({"settingsCommitted": 1})", 0.0, "layout settings", true},
         Case{"DemoEnteredNeverLeft", R"({"demoEntries": 1, "demoExits": 0})", {}, "demo mode", false},
         Case{"NoLimiter", R"({"handSurfaceVisual": null})", {}, "pet touch", false},
+        // A fingertip or a palm held on a panel each shows the limiter at work.
+        Case{"FingertipHeldOnly", R"({"handSurfaceVisual": {"indexLimitedFrames": 5, "palmLimitedFrames": 0}})", {},
+             "hand display limiter", true},
+        Case{"PalmHeldOnly", R"({"handSurfaceVisual": {"indexLimitedFrames": 0, "palmLimitedFrames": 2}})", {},
+             "hand display limiter", true},
+        Case{"NothingHeld", R"({"handSurfaceVisual": {"indexLimitedFrames": 0, "palmLimitedFrames": 0}})", {},
+             "hand display limiter", false},
         Case{"PetHeld", R"({"handSurfaceVisual": {"petModeFrames": 3, "petLimitedFrames": 1}})", {}, "pet touch", true}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
