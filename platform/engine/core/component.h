@@ -62,7 +62,8 @@ template <typename T>
 [[nodiscard]] std::shared_ptr<T> ComponentAs(const std::shared_ptr<Component>& component) {
   if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T> &&
                 requires(Component* base) { static_cast<T*>(base); }) {
-    if (typeid(*component) != typeid(T)) return nullptr;
+    const Component& object = *component;  // named first: typeid of a dereference reads as a side effect
+    if (typeid(object) != typeid(T)) return nullptr;
     return std::shared_ptr<T>(component, static_cast<T*>(component.get()));
   } else {
     return std::dynamic_pointer_cast<T>(component);
