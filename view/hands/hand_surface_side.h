@@ -32,8 +32,8 @@ struct OxuHandDisplaySurface {
   engine::Ref<isdk::ClippedPlaneSurface> patch;
   engine::Ref<isdk::PokeInteractable> poke;
   std::string displayTag;  // "OxuMockDisplaySurface:" and a new GUID
-  // The binding's finite region as last found, and the scene geometry revision it was found at:
-  // it depends on nothing else, so reads while nothing moves share one walk of the rectangles.
+  // The binding's finite region as last found, and the rectangle's chain revision it was found at:
+  // it depends on nothing else, so reads while that chain stands still share one walk of it.
   std::optional<engine::Rect> region;
   std::uint64_t regionRevision = 0;
   bool regionKnown = false;

@@ -107,8 +107,11 @@ OxuHandDisplaySurface* OxuMockHandSurfaceVisual::SurfaceOf(std::string_view key)
 }
 
 const std::optional<engine::Rect>& OxuMockHandSurfaceVisual::RegionOf(OxuHandDisplaySurface& surface) const {
-  const std::uint64_t revision = engine::Transform::GeometryRevision();
-  if (!surface.regionKnown || surface.regionRevision != revision) {
+  // The region reads the rectangle's own chain only (scale, rect, the parents' rects), so it keeps
+  // while that chain stands still, however much else (the hands) moves.
+  const engine::RectTransform* rect = surface.binding.surface.get();
+  const std::uint64_t revision = rect != nullptr ? rect->transform()->ChainRevision() : 0;
+  if (rect == nullptr || !surface.regionKnown || surface.regionRevision != revision) {
     surface.region = OxuHandSurfacePlanner::FiniteRegion(surface.binding);
     surface.regionRevision = revision;
     surface.regionKnown = true;
