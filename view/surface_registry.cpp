@@ -139,7 +139,9 @@ const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& OxuSurfaceRegistry::
 void OxuSurfaceRegistry::SetContactFeedback(int side, std::string_view key, const Vector3& worldContact) {
   if ((side != 0 && side != 1) || !view_.initialized) return;
   SurfaceContactInfo contact;
-  if (key.empty() || !TryGetSurfaceContact(key, worldContact, contact) || !contact.containsXY || !contact.active) {
+  // Set every frame: the marker needs where the point lies, not a copy of the key.
+  if (key.empty() || !Lookup().TryPlaceOnSurface(key, worldContact, contact) || !contact.containsXY ||
+      !contact.active) {
     ClearContactFeedback(side);
     return;
   }
