@@ -130,7 +130,9 @@ void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int index, const Sample& sa
     report::SettingsStatus status;
     status.seconds = now - started_;
     status.hand = std::string(HandName(index));
-    status.key = result.Key.value_or(contact.value_or(std::string()));
+    status.key.assign(result.Key ? std::string_view(*result.Key)
+                      : contact  ? std::string_view(*contact)
+                                 : std::string_view());
     status.phase = std::string(SliderEventName(result.Kind));
     status.reason = lastSettingsFailure_.empty() ? result.Reason : lastSettingsFailure_;
     status.reliable = observed;

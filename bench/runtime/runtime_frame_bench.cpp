@@ -234,6 +234,8 @@ class CalibratedWorkspace {
       const auto eventRows = report.events.size();
       const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
       const auto* lastScrollRow = report.scrollObservations.empty() ? nullptr : report.scrollObservations.back().get();
+      const auto* lastSettingsRow = report.settingsObservations.empty() ? nullptr : report.settingsObservations.back().get();
+      const auto* lastPickerRow = report.pickerObservations.empty() ? nullptr : report.pickerObservations.back().get();
       Set(next());
       const std::int64_t allocations = bench::ThreadAllocationCount();
       const std::int64_t processAllocations = bench::AllocationCount();
@@ -258,7 +260,9 @@ class CalibratedWorkspace {
           report.holdingObservations.size() != holdingRows ||
           (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
           report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent) ||
-          (!report.scrollObservations.empty() && report.scrollObservations.back().get() != lastScrollRow);
+          (!report.scrollObservations.empty() && report.scrollObservations.back().get() != lastScrollRow) ||
+          (!report.settingsObservations.empty() && report.settingsObservations.back().get() != lastSettingsRow) ||
+          (!report.pickerObservations.empty() && report.pickerObservations.back().get() != lastPickerRow);
       // Quiet: no report row of any kind but the limiter's own per-frame samples.
       if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow && !handRow) {
         ++quietFrames;
