@@ -6,7 +6,7 @@
 #include "runtime/content_mode.h"
 #include "runtime/gesture_workspace_runtime.h"
 #include "runtime/workspace_pet_host.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

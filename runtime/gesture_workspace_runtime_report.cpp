@@ -7,7 +7,7 @@
 #include "runtime/hand_surface_report_reader.h"
 #include "runtime/view_report_reader.h"
 #include "runtime/workspace_pet_host.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 void OxuGestureWorkspaceRuntime::Save() {
