@@ -43,8 +43,8 @@
 #include "runtime/hands/workspace_hand_resources.h"
 #include "runtime/hands/workspace_ray_resources.h"
 #include "view/hands/hand_surface_visual.h"
-#include "view/interaction_keys.h"
-#include "view/mock_workspace_view.h"
+#include "view/surfaces/interaction_keys.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace {
 

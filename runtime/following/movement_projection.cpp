@@ -10,7 +10,7 @@
 #include "platform/engine/math/rect.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "runtime/runtime_math.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -9,10 +9,10 @@
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/material.h"
 #include "platform/isdk/camera_rig_ref.h"
-#include "platform/isdk/hand.h"
-#include "platform/isdk/hand_data_source.h"
-#include "platform/isdk/hand_visual.h"
-#include "platform/isdk/poke_interactor.h"
+#include "platform/isdk/hands/hand.h"
+#include "platform/isdk/hands/hand_data_source.h"
+#include "platform/isdk/hands/hand_visual.h"
+#include "platform/isdk/poke/poke_interactor.h"
 #include "runtime/hands/workspace_hand_resources.h"
 
 namespace oxu {

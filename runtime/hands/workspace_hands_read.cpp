@@ -5,7 +5,7 @@
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/quaternion.h"
-#include "platform/isdk/hand_visual.h"
+#include "platform/isdk/hands/hand_visual.h"
 #include "runtime/hands/workspace_hands.h"
 
 namespace oxu {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/ui/rect_transform.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -26,7 +26,7 @@
 #include "runtime/pet_host/workspace_pet_host.h"
 #include "view/hands/hand_surface_visual.h"
 #include "view/contact/view_contact_surfaces.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -50,8 +50,8 @@
 #include "input/workspace_hand_sample.h"
 #include "view/hands/hand_surface_binding.h"
 #include "runtime/hands/workspace_ray_sources.h"
-#include "view/ray_surface_info.h"
-#include "view/scroll_viewport_info.h"
+#include "view/surfaces/ray_surface_info.h"
+#include "view/scroll/scroll_viewport_info.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 
 namespace oxu {

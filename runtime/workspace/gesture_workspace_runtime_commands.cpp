@@ -5,7 +5,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/base/saturating.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/workspace/gesture_workspace_runtime.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include "runtime/following/movement_projection.h"
 #include "runtime/runtime_math.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

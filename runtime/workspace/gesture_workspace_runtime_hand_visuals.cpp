@@ -8,7 +8,7 @@
 #include "runtime/hands/workspace_hands.h"
 #include "runtime/pet_host/workspace_pet_host.h"
 #include "view/hands/hand_surface_visual.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

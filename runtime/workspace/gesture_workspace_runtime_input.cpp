@@ -1,7 +1,7 @@
 // The hand display limiter's release, called from the input reset.
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "view/hands/hand_surface_visual.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -10,7 +10,7 @@
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "runtime/runtime_math.h"
 #include "runtime/touch/settings_slider_reach.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -6,7 +6,7 @@
 #include "runtime/content_mode.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "runtime/pet_host/workspace_pet_host.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

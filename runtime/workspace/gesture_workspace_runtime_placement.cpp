@@ -11,9 +11,9 @@
 #include "platform/xr/headset_manager.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "platform/engine/base/saturating.h"
-#include "view/interaction_keys.h"
+#include "view/surfaces/interaction_keys.h"
 #include "runtime/runtime_math.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/engine/core/game_object.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "runtime/hands/workspace_hands.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine/core/transform.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

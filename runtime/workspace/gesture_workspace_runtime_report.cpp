@@ -7,7 +7,7 @@
 #include "runtime/readers/hand_surface_report_reader.h"
 #include "runtime/readers/view_report_reader.h"
 #include "runtime/pet_host/workspace_pet_host.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 void OxuGestureWorkspaceRuntime::Save() {

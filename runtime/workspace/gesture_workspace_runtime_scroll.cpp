@@ -10,8 +10,8 @@
 #include "runtime/runtime_math.h"
 #include "runtime/hands/workspace_contact_hand.h"
 #include "view/contact/view_contact_surfaces.h"
-#include "view/interaction_keys.h"
-#include "view/mock_workspace_view.h"
+#include "view/surfaces/interaction_keys.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -2,8 +2,8 @@
 // where content is not (out of range, while other input is blocked).
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "platform/engine/base/saturating.h"
-#include "view/interaction_keys.h"
-#include "view/mock_workspace_view.h"
+#include "view/surfaces/interaction_keys.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

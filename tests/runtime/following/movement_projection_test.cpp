@@ -5,7 +5,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "runtime/following/movement_projection.h"
 #include "tests/runtime/workspace/runtime_test_support.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "apps/mock_workspace/workspace_target_resolver.h"
 #include "tests/runtime/workspace/runtime_test_support.h"
 #include "view/feedback/attachment_progress_ring.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

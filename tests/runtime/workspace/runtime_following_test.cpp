@@ -8,7 +8,7 @@
 #include "runtime_test_support.h"
 #include "runtime/following/movement_projection.h"
 #include "platform/engine/ui/text.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

@@ -16,13 +16,13 @@
 #include "platform/engine/render/raster.h"
 #include "platform/engine/render/snapshot_renderer.h"
 #include "platform/engine/ui/camera.h"
-#include "platform/isdk/hand_visual.h"
-#include "platform/isdk/hand.h"
-#include "platform/isdk/synthetic_hand.h"
+#include "platform/isdk/hands/hand_visual.h"
+#include "platform/isdk/hands/hand.h"
+#include "platform/isdk/hands/synthetic_hand.h"
 #include "platform/xr/scripted/target_resolver.h"
 #include "runtime_test_support.h"
 #include "view/hands/hand_surface_visual.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime_test_support.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

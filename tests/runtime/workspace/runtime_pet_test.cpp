@@ -13,7 +13,7 @@
 #include "pet/services/pet_rig_service.h"
 #include "runtime/pet_host/workspace_pet_host.h"
 #include "runtime_test_support.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

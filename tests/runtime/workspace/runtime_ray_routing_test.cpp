@@ -11,7 +11,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/xr/scripted/target_resolver.h"
 #include "runtime_test_support.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {

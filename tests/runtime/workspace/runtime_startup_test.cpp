@@ -8,7 +8,7 @@
 #include "platform/xr/passthrough_layer.h"
 #include "platform/xr/rig_camera.h"
 #include "runtime_test_support.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 namespace {
