@@ -120,7 +120,6 @@ engine::Routine OxuMockWorkspaceView::AnimateLayout(std::vector<std::shared_ptr<
   layoutAnimating = false;
   layoutRoutine = {};
   ApplyCalibrationPreparationVisibility();
-  MarkRaySurfacesChanged();  // the surfaces are interactive again
 }
 
 void OxuMockWorkspaceView::ApplyLayout(bool animated) {

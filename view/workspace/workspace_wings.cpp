@@ -373,7 +373,6 @@ void OxuMockWorkspaceView::RegisterPetActivityBounds(const engine::Bounds& bound
   }
   petActivityBoundsMetres = bounds;
   petActivityRegistered = true;
-  MarkRaySurfacesChanged();
   if (initialized) {
     const float width = CurrentPageWidth();
     ApplyMovementWing(leftWingRects, false, width);

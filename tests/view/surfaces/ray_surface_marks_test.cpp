@@ -17,11 +17,12 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/math/bounds.h"
+#include "platform/engine/math/vector2.h"
 #include "platform/engine/render/texture_folder.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/view/view_test_support.h"
 #include "view/demo/demo_visual_assets.h"
-#include "view/safari_picker_feature.h"
+#include "view/picker/safari_picker_feature.h"
 
 namespace oxu {
 namespace {
@@ -181,8 +182,16 @@ const Scenario kScenarios[] = {
          (void)t.view().ApplyBackgroundScrollDelta(0.01F, now);
        });
        t.Do("release again", [&] { t.view().ReleaseBackgroundScroll(now); });
-       t.Frames("coasting until tracking is lost", 5);
+       t.Frames("coasting back", 120);
+       // Pulled past the top of the list, then tracking is lost: the list settles at once,
+       // without an event of its own.
+       t.Frames("pulled past the top", 10, [&](int) {
+         now += 1.0 / 72.0;
+         (void)t.view().ApplyBackgroundScrollDelta(-0.04F, now);
+       });
+       const engine::Vector2 pulled = t.view().backgroundCards.front()->rect->anchoredPosition();
        t.Do("tracking lost", [&] { t.view().SetDragTrackingAvailable(false); });
+       EXPECT_NE(t.view().backgroundCards.front()->rect->anchoredPosition().y, pulled.y) << "the list did not settle";
        t.Frames("tracking lost", 5, [&](int) { t.view().SetDragTrackingAvailable(false); });
        t.Frames("tracking back", 5, [&](int) { t.view().SetDragTrackingAvailable(true); });
      }},
@@ -221,11 +230,23 @@ const Scenario kScenarios[] = {
      }},
     {"WorkspaceRecentresAndFollows",
      [](RaySurfaceMarksTest& t) {
-       // The runtime moves and turns the whole workspace; the view is not told.
+       // The runtime moves and turns the whole workspace; the view is not told. Turning it turns
+       // the world scroll axes: the picker's across, the list's and the pages' up.
+       t.Place("notes");
+       t.Do("open picker", [&] {
+         std::string failure;
+         ASSERT_TRUE(t.view().picker.Begin("run/picker/1", "slot:replace", 4, 2, 0, failure)) << failure;
+       });
+       t.Frames("picker opening", 40);
        const auto& root = t.view().transform();
        t.Frames("following", 30, [&](int frame) {
          const float f = static_cast<float>(frame);
          root->SetPositionAndRotation(Vector3(0.01F * f, 1.2F, 0.5F), Quaternion::Euler(0.0F, 2.0F * f, 0.0F));
+       });
+       t.Do("picker closed", [&] { t.view().CancelSafariPicker("cancelled"); });
+       t.Frames("picker closing", 40);
+       t.Frames("tipping", 10, [&](int frame) {
+         root->set_rotation(Quaternion::Euler(1.5F * static_cast<float>(frame + 1), 60.0F, 0.0F));
        });
        t.Do("recentre", [&] { root->SetPositionAndRotation(Vector3(0.0F, 1.3F, 0.6F), Quaternion::identity); });
        t.Frames("recentred", 3);
