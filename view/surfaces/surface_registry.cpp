@@ -459,10 +459,14 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   }
   OxuRayRefreshRows& memo = view_.rayRefreshRows;
   const std::uint64_t activation = view_.gameObject()->ActivationRevision();
-  if (!memo.inUse && !memo.dirty && memo.activationRevision == activation) return;
+  const std::uint64_t viewChain = view_.transform()->ChainRevision();
+  if (!memo.inUse && !memo.dirty && memo.activationRevision == activation && memo.viewChainRevision == viewChain) {
+    return;
+  }
   if (!memo.inUse) {
     memo.dirty = false;
     memo.activationRevision = activation;
+    memo.viewChainRevision = viewChain;
   }
   // The rows and matrices are built into the view's buffers kept from the last refresh, so a
   // steady scene compares in place and allocates nothing. A refresh reached from inside another
