@@ -37,6 +37,7 @@ struct OxuHandDisplaySurface {
   std::optional<engine::Rect> region;
   std::uint64_t regionRevision = 0;
   bool regionKnown = false;
+  std::uint64_t boundPass = 0;  // the limiter's last binding call that named this surface
 };
 
 struct OxuHandDisplaySide {

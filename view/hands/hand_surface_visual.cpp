@@ -128,27 +128,21 @@ bool OxuMockHandSurfaceVisual::SurfaceAvailable(OxuHandDisplaySurface& surface) 
   return AvailableRegionOf(surface).has_value();
 }
 
-// Checks keys against the bindings before them and the bound keys against the list, so that
-// binding the same list again every frame allocates nothing.
+// Each call stamps the surfaces it binds: a key already stamped by this call is a duplicate, and a
+// surface left unstamped is no longer named. Binding the same list again every frame allocates
+// nothing and costs one look-up per key.
 void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bindings) {
-  const auto named = [bindings](std::string_view key, std::size_t before) {
-    if (bindings == nullptr) return false;
-    const auto end = bindings->begin() + static_cast<std::ptrdiff_t>(before);
-    return std::any_of(bindings->begin(), end, [key](const SurfaceBinding& binding) { return binding.key == key; });
-  };
+  ++bindPass_;
   if (bindings != nullptr) {
-    for (std::size_t i = 0; i < bindings->size(); ++i) {
-      const SurfaceBinding& binding = (*bindings)[i];
+    for (const SurfaceBinding& binding : *bindings) {
       if (binding.key.empty() || !binding.surface) {
         throw engine::ArgumentException("A display surface requires its actual key and rectangle transform.");
       }
-      if (named(binding.key, i)) throw engine::ArgumentException("Duplicate display surface key.");
       BindSurface(binding);
     }
   }
-  const std::size_t count = bindings != nullptr ? bindings->size() : 0;
   for (auto at = surfaces_.begin(); at != surfaces_.end();) {
-    if (named(at->first, count)) {
+    if (at->second->boundPass == bindPass_) {
       ++at;
       continue;
     }
@@ -161,6 +155,9 @@ void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bi
 
 void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
   auto found = surfaces_.find(binding.key);
+  if (found != surfaces_.end() && found->second->boundPass == bindPass_) {
+    throw engine::ArgumentException("Duplicate display surface key.");
+  }
   if (found != surfaces_.end() && found->second->binding.surface != binding.surface) {
     DropSurface(found, "surface-replaced");
     found = surfaces_.end();
@@ -187,6 +184,7 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
     found = surfaces_.emplace(binding.key, std::move(surface)).first;
   }
   OxuHandDisplaySurface& surface = *found->second;
+  surface.boundPass = bindPass_;
   const OxuHandSurfaceBinding& kept = surface.binding;
   if (kept.key != binding.key || kept.region != binding.region || kept.active != binding.active) {
     surface.binding = binding;

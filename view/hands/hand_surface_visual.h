@@ -132,6 +132,7 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   void ObserveHolding(OxuHandDisplaySide& side);
 
   SurfaceMap surfaces_;
+  std::uint64_t bindPass_ = 0;  // advances with every SetSurfaces call
   std::array<OxuHandDisplaySide, 2> sides_;
   OxuMockHandPetContact petContact_{*this};
   Evidence report_;
