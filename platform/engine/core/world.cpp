@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <ranges>
 #include <string>
 #include <typeinfo>
 
@@ -427,13 +428,17 @@ Ref<GameObject> World::Find(std::string_view name) const {
 
 void World::ForEachComponent(bool includeInactive,
                              const std::function<bool(const std::shared_ptr<Component>&)>& visit) const {
-  std::vector<std::shared_ptr<GameObject>> objects;
-  objects.reserve(objects_.size());
-  for (const auto& [id, object] : objects_) objects.push_back(object);
-  for (const auto& object : objects) {
-    if (object->destroyed_ || object->isPrefab()) continue;
-    if (!includeInactive && !object->activeInHierarchy()) continue;
-    for (const auto& component : std::vector(object->components_)) {
+  // Indexed, not iterated: a visitor may walk again, which grows (and moves) the stacks above
+  // these snapshots. Each component is moved out of its slot for its visit, so the visitor's
+  // reference stays valid through such a walk.
+  const StackedSnapshot<std::shared_ptr<GameObject>> objects(walkObjects_, std::views::values(objects_));
+  for (std::size_t i = objects.begin(); i < objects.end(); ++i) {
+    const GameObject& object = *walkObjects_[i];
+    if (object.destroyed_ || object.isPrefab()) continue;
+    if (!includeInactive && !object.activeInHierarchy()) continue;
+    const StackedSnapshot<std::shared_ptr<Component>> components(walkComponents_, object.components_);
+    for (std::size_t j = components.begin(); j < components.end(); ++j) {
+      const std::shared_ptr<Component> component = std::move(walkComponents_[j]);
       if (!component->destroyed_ && visit(component)) return;
     }
   }
