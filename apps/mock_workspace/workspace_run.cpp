@@ -14,9 +14,9 @@
 #include "pet/asset/pet_resources.h"
 #include "pet/host/runtime_pet_host.h"
 #include "runtime/content_mode.h"
-#include "runtime/gesture_workspace_runtime.h"
-#include "runtime/workspace_hand_resources.h"
-#include "runtime/workspace_ray_resources.h"
+#include "runtime/workspace/gesture_workspace_runtime.h"
+#include "runtime/hands/workspace_hand_resources.h"
+#include "runtime/hands/workspace_ray_resources.h"
 #include "view/demo/demo_visual_assets.h"
 #include "view/settings/layout_settings_store.h"
 

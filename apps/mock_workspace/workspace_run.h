@@ -8,7 +8,7 @@
 #include "apps/mock_workspace/output_folder.h"
 #include "apps/mock_workspace/workspace_scene.h"
 #include "platform/engine/core/ref.h"
-#include "runtime/gesture_workspace_runtime.h"
+#include "runtime/workspace/gesture_workspace_runtime.h"
 
 namespace oxu {
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

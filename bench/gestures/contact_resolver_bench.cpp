@@ -15,7 +15,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "view/contact/view_contact_surfaces.h"
 #include "view/mock_instance.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace {
 

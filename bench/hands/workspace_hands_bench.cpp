@@ -12,8 +12,8 @@
 #include "platform/xr/scripted/hand_shape.h"
 #include "platform/xr/scripted/synthetic_hand.h"
 #include "platform/xr/tracking_source.h"
-#include "runtime/workspace_hand_resources.h"
-#include "runtime/workspace_hands.h"
+#include "runtime/hands/workspace_hand_resources.h"
+#include "runtime/hands/workspace_hands.h"
 
 namespace {
 

@@ -39,12 +39,12 @@
 #include "platform/xr/scripted/synthetic_hand.h"
 #include "platform/xr/tracking_source.h"
 #include "runtime/content_mode.h"
-#include "runtime/gesture_workspace_runtime.h"
-#include "runtime/workspace_hand_resources.h"
-#include "runtime/workspace_ray_resources.h"
+#include "runtime/workspace/gesture_workspace_runtime.h"
+#include "runtime/hands/workspace_hand_resources.h"
+#include "runtime/hands/workspace_ray_resources.h"
 #include "view/hands/hand_surface_visual.h"
-#include "view/interaction_keys.h"
-#include "view/mock_workspace_view.h"
+#include "view/surfaces/interaction_keys.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "bench/support/allocation_counter.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/mono_behaviour.h"
-#include "runtime/gesture_workspace_runtime.h"
+#include "runtime/workspace/gesture_workspace_runtime.h"
 #include "view/hands/hand_surface_visual.h"
 
 namespace {

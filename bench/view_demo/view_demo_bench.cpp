@@ -22,7 +22,7 @@
 #include "view/demo/demo_content_catalog.h"
 #include "view/demo/demo_presentation.h"
 #include "view/demo/demo_visual_assets.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace {
 

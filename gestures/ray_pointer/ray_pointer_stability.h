@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/math/pose.h"
-#include "platform/isdk/ray_one_euro_filter.h"
+#include "platform/isdk/ray/ray_one_euro_filter.h"
 #include "platform/json/field.h"
 
 namespace oxu {

@@ -8,7 +8,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/services/guid.h"
 #include "platform/engine/ui/shader.h"
-#include "platform/isdk/hand_data_source.h"
+#include "platform/isdk/hands/hand_data_source.h"
 
 namespace oxu {
 

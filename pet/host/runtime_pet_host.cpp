@@ -7,7 +7,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/services/resources.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::pet {
 namespace {

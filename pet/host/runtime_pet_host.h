@@ -8,7 +8,7 @@
 #include "pet/conversation/pet_conversation.h"
 #include "pet/rig/pet_rig.h"
 #include "pet/surface/pet_visible_surface.h"
-#include "runtime/workspace_pet_host.h"
+#include "runtime/pet_host/workspace_pet_host.h"
 
 namespace oxu::pet {
 

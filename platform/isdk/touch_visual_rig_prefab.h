@@ -8,12 +8,12 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/ref.h"
 #include "platform/isdk/camera_rig_ref.h"
-#include "platform/isdk/hand.h"
-#include "platform/isdk/hand_data_source.h"
-#include "platform/isdk/hand_poke_limiter_visual.h"
-#include "platform/isdk/hand_visual.h"
-#include "platform/isdk/poke_interactor.h"
-#include "platform/isdk/synthetic_hand.h"
+#include "platform/isdk/hands/hand.h"
+#include "platform/isdk/hands/hand_data_source.h"
+#include "platform/isdk/hands/hand_poke_limiter_visual.h"
+#include "platform/isdk/hands/hand_visual.h"
+#include "platform/isdk/hands/synthetic_hand.h"
+#include "platform/isdk/poke/poke_interactor.h"
 
 namespace oxu::isdk {
 

@@ -12,7 +12,7 @@
 #include "platform/engine/text/font.h"
 #include "platform/engine/ui/built_in_resources.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu::testing {
 

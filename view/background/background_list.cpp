@@ -22,9 +22,9 @@
 #include "view/background/background_list_feature.h"
 #include "view/background/background_order_record.h"
 #include "view/demo/demo_content_catalog.h"
-#include "view/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
-#include "view/surface_geometry.h"
+#include "view/surfaces/surface_geometry.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

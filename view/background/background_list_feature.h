@@ -13,7 +13,7 @@
 
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "view/surface.h"
+#include "view/surfaces/surface.h"
 
 namespace oxu {
 

@@ -1,6 +1,6 @@
 // The view's pass-through to its background list, for the runtime and the view's other seams.
 #include "view/background/background_list_feature.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

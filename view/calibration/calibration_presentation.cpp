@@ -12,7 +12,7 @@
 #include "view/calibration/calibration_bounds_graphic.h"
 #include "view/calibration/calibration_prompt.h"
 #include "view/calibration/calibration_text.h"
-#include "view/surface_registry.h"
+#include "view/surfaces/surface_registry.h"
 
 namespace oxu {
 namespace {

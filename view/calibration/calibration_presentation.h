@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/engine/math/pose.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -3,7 +3,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/surface_lookup.h"
+#include "view/surfaces/surface_lookup.h"
 
 namespace oxu {
 

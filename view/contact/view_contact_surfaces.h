@@ -9,8 +9,8 @@
 
 #include "gestures/contact/contact_surface_view.h"
 #include "platform/engine/core/ref.h"
-#include "view/mock_workspace_view.h"
-#include "view/surface_contact_info.h"
+#include "view/surfaces/surface_contact_info.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -8,7 +8,7 @@
 #include "platform/engine/ui/raw_image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/demo_feature.h"
+#include "view/demo_mode/demo_feature.h"
 
 namespace oxu {
 

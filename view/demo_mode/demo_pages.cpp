@@ -8,8 +8,8 @@
 #include "view/demo/demo_thumbnail_layout.h"
 #include "view/demo/demo_visual_assets.h"
 #include "view/demo_mode/demo_feature_state.h"
-#include "view/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -8,9 +8,9 @@
 #include "view/demo/demo_notification_view.h"
 #include "view/demo/demo_presentation.h"
 #include "view/demo_mode/demo_feature_state.h"
-#include "view/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
-#include "view/surface_registry.h"
+#include "view/surfaces/surface_registry.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

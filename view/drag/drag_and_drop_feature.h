@@ -22,8 +22,8 @@
 #include "platform/engine/math/vector3.h"
 #include "view/drag/drop_target_region.h"
 #include "view/mock_instance.h"
-#include "view/ray_drop_surface_info.h"
-#include "view/surface.h"
+#include "view/surfaces/ray_drop_surface_info.h"
+#include "view/surfaces/surface.h"
 #include "view/view_engine_types.h"
 
 namespace oxu {

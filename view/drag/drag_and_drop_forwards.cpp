@@ -1,6 +1,6 @@
 // The view's pass-through to its drag and drop feature, for the runtime and the view's other seams.
 #include "view/drag/drag_and_drop_feature.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine/math/rect.h"
-#include "view/surface.h"
+#include "view/surfaces/surface.h"
 
 namespace oxu {
 

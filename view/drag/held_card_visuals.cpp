@@ -13,8 +13,8 @@
 #include "platform/engine/ui/text.h"
 #include "view/calibration/calibration_text.h"
 #include "view/drag/drag_and_drop_feature.h"
-#include "view/mock_workspace_view.h"
-#include "view/surface_geometry.h"
+#include "view/surfaces/surface_geometry.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/engine/core/time.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/services/guid.h"
-#include "platform/isdk/hand_data_source.h"
+#include "platform/isdk/hands/hand_data_source.h"
 
 namespace oxu {
 

@@ -12,7 +12,7 @@
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/ui/text.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 

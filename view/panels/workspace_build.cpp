@@ -12,7 +12,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
 #include "view/feedback/attachment_progress_ring.h"
 #include "view/panels/runtime_sprites.h"

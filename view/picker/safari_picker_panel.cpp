@@ -13,9 +13,9 @@
 #include "platform/engine/ui/text.h"
 #include "view/demo/demo_content_catalog.h"
 #include "view/demo/demo_presentation.h"
-#include "view/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
-#include "view/safari_picker_feature.h"
+#include "view/picker/safari_picker_feature.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -9,9 +9,9 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/mock_workspace_view.h"
-#include "view/safari_picker_feature.h"
-#include "view/surface_geometry.h"
+#include "view/picker/safari_picker_feature.h"
+#include "view/surfaces/surface_geometry.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/engine/core/object.h"
 #include "platform/json/document.h"
 #include "view/demo/demo_notification_view.h"
-#include "view/mock_workspace_view.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -7,9 +7,9 @@
 #include "apps/mock_workspace/pet_zone_resolver.h"
 #include "pet/asset/pet_resources.h"
 #include "pet/host/runtime_pet_host.h"
-#include "platform/isdk/synthetic_hand.h"
+#include "platform/isdk/hands/synthetic_hand.h"
 #include "platform/xr/scripted/session_reader.h"
-#include "tests/runtime/runtime_test_support.h"
+#include "tests/runtime/workspace/runtime_test_support.h"
 #include "view/hands/hand_surface_visual.h"
 
 namespace oxu::pet {

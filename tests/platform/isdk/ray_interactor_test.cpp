@@ -6,8 +6,8 @@
 #include "platform/engine/core/clock.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
-#include "platform/isdk/ray_interactable.h"
-#include "platform/isdk/ray_interactor.h"
+#include "platform/isdk/ray/ray_interactable.h"
+#include "platform/isdk/ray/ray_interactor.h"
 #include "platform/isdk/plane_surfaces.h"
 #include "platform/isdk/tag_set.h"
 

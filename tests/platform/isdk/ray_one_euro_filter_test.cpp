@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/isdk/ray_one_euro_filter.h"
+#include "platform/isdk/ray/ray_one_euro_filter.h"
 
 namespace oxu::isdk {
 namespace {

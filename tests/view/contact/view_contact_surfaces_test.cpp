@@ -7,7 +7,7 @@
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/view/view_test_support.h"
-#include "view/surface_registry.h"
+#include "view/surfaces/surface_registry.h"
 
 namespace oxu {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/isdk/hand.h"
+#include "platform/isdk/hands/hand.h"
 #include "platform/isdk/touch_visual_rig_prefab.h"
 #include "platform/xr/hand_skeleton.h"
 #include "platform/xr/scripted/hand_shape.h"

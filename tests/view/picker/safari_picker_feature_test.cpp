@@ -7,7 +7,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "tests/view/view_test_support.h"
-#include "view/safari_picker_feature.h"
+#include "view/picker/safari_picker_feature.h"
 
 namespace oxu {
 namespace {

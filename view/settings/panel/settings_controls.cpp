@@ -8,11 +8,11 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "view/mock_workspace_view.h"
 #include "view/panels/panel_factory.h"
 #include "view/settings/layout_settings.h"
-#include "view/settings_feature.h"
-#include "view/surface_geometry.h"
+#include "view/settings/panel/settings_feature.h"
+#include "view/surfaces/surface_geometry.h"
+#include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
 namespace {

@@ -12,7 +12,7 @@
 #include "tests/platform/engine/services/scratch_folder.h"
 #include "tests/view/view_test_support.h"
 #include "view/settings/layout_settings_store.h"
-#include "view/settings_feature.h"
+#include "view/settings/panel/settings_feature.h"
 
 namespace oxu {
 namespace {

@@ -1,0 +1,112 @@
+// The hand display limiter in the frame: the view's touch surfaces bound to it and each hand's
+// display update with its release reason, contact key and pet display grant.
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "runtime/workspace/gesture_workspace_runtime.h"
+#include "runtime/hands/workspace_hands.h"
+#include "runtime/pet_host/workspace_pet_host.h"
+#include "view/hands/hand_surface_visual.h"
+#include "view/workspace/mock_workspace_view.h"
+
+namespace oxu {
+
+void OxuGestureWorkspaceRuntime::AddHandSurfaceVisual() {
+  handSurfaceVisual_ = gameObject()->AddComponent<OxuMockHandSurfaceVisual>();
+  handSurfaceVisual_->Configure(hands_->VisualRig());
+}
+
+// Rewrites the entries in place, so that their keys keep their storage from one rebinding to the next.
+void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
+  std::size_t count = 0;
+  if (view_) {
+    for (const auto& info : view_->InteractionSurfaces()) {
+      if (!info || info->key.empty() || !info->surface) continue;
+      const auto end = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count);
+      auto kept = std::find_if(visualBindings_.begin(), end,
+                               [&](const OxuHandSurfaceBinding& binding) { return binding.key == info->key; });
+      if (kept == end) {
+        if (count == visualBindings_.size()) visualBindings_.emplace_back();
+        kept = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count++);
+      } else if (kept->surface->gameObject()->activeInHierarchy() ||
+                 !info->surface->gameObject()->activeInHierarchy()) {
+        // A later entry of a key replaces the kept one only when its object is active and the kept one's is not.
+        continue;
+      }
+      kept->key.assign(info->key);
+      kept->surface = info->surface;
+      kept->region = info->region;
+      kept->active = true;
+    }
+  }
+  visualBindings_.resize(count);
+}
+
+bool OxuGestureWorkspaceRuntime::SameVisualBindings() const {
+  return std::equal(visualBindings_.begin(), visualBindings_.end(), boundVisualBindings_.begin(),
+                    boundVisualBindings_.end(), [](const OxuHandSurfaceBinding& a, const OxuHandSurfaceBinding& b) {
+                      return a.key == b.key && a.surface == b.surface && a.region == b.region && a.active == b.active;
+                    });
+}
+
+// A list that scrolls changes the view's surfaces every frame while the set bound to the limiter
+// stays the same; handing the limiter an unchanged set again would only rebuild its own.
+void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
+  if (!view_ || !handSurfaceVisual_) return;
+  BuildVisualBindings();
+  if (!visualSurfacesBound_ || !SameVisualBindings()) {
+    handSurfaceVisual_->SetSurfaces(visualBindings_);
+    boundVisualBindings_ = visualBindings_;
+    visualSurfacesBound_ = true;
+  }
+  visualSurfacesDirty_ = false;
+  boundHandVisualGeometry_ = view_->RaySurfaceRevision();
+}
+
+void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sample) {
+  if (!handSurfaceVisual_) return;
+  const auto side = static_cast<std::size_t>(index);
+  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const bool owns = attach.Owner.has_value() && static_cast<int>(*attach.Owner) == index;
+  const bool viewCalibrated = view_ && view_->IsCalibrated();
+  const bool animating = view_ && view_->IsAnimating();
+  const bool releaseForDrag = !viewCalibrated || animating || raySuppressesContact_[side] ||
+                              (owns && attach.Phase != GestureAttachPhase::AttachTiming);
+  std::optional<std::string_view> reason;
+  if (!viewCalibrated) {
+    reason = "calibration";
+  } else if (animating) {
+    reason = "layout-animation";
+  } else if (raySuppressesContact_[side]) {
+    reason = "ray-input-owner";
+  } else if (owns && (attach.Phase == GestureAttachPhase::Holding || attach.Phase == GestureAttachPhase::TargetPreview)) {
+    reason = OxuMockHandSurfaceVisual::HoldingReleaseReason;
+  } else if (attach.Phase == GestureAttachPhase::Frozen) {
+    reason = "tracking-frozen";
+  }
+
+  std::string_view contactKey;
+  const auto& contact = report_.contacts[side];
+  if (originRecovery_.RequiresManualRecovery()) {
+    recoveryContactKey_.reset();
+    if (view_ && sample.reliable && sample.indexReliable && !sample.systemGesture) {
+      recoveryContactKey_ = view_->RecoveryContactSource(sample.indexTip, ContactDepth);
+    }
+    if (recoveryContactKey_ == "button:recenter") contactKey = *recoveryContactKey_;
+  } else {
+    contactKey = contact.surfaceContact ? std::string_view(contact.key) : std::string_view(contact.tapKey);
+  }
+  handSurfaceVisual_->UpdateHand(index, &sample, contactKey, releaseForDrag, reason);
+
+  const bool blocked = releaseForDrag || OwnsNaturalScroll(index) || OwnsSafariOpen(index) ||
+                       !petDisplayGranted_[side] || !contactKey.empty() || !petHost_ ||
+                       !petHost_->isActiveAndEnabled() || originRecovery_.RequiresManualRecovery() ||
+                       attach.Owner.has_value() || attach.SuppressesContentInput() || !view_ || view_->settingsOpen ||
+                       view_->picker.IsOpen() || view_->IsAnimating() || view_->IsDragging();
+  const bool granted = !blocked && !touch_[side].held.has_value();
+  handSurfaceVisual_->UpdatePetHand(index, &sample, granted, reason.value_or("pet-input-priority"));
+  if (releaseForDrag && view_) view_->ClearContactFeedback(index);
+}
+
+}  // namespace oxu
