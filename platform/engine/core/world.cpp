@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <ranges>
 #include <string>
 #include <typeinfo>
 
@@ -136,6 +135,12 @@ class StackedSnapshot {
   template <typename Items>
   StackedSnapshot(std::vector<T>& stack, const Items& items) : stack_(stack), begin_(stack.size()) {
     stack.insert(stack.end(), items.begin(), items.end());
+    end_ = stack.size();
+  }
+  // The same of one part of each item.
+  template <typename Items, typename Part>
+  StackedSnapshot(std::vector<T>& stack, const Items& items, Part part) : stack_(stack), begin_(stack.size()) {
+    for (const auto& item : items) stack.push_back(part(item));
     end_ = stack.size();
   }
   ~StackedSnapshot() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(begin_), stack_.end()); }
@@ -431,7 +436,8 @@ void World::ForEachComponent(bool includeInactive,
   // Indexed, not iterated: a visitor may walk again, which grows (and moves) the stacks above
   // these snapshots. Each component is moved out of its slot for its visit, so the visitor's
   // reference stays valid through such a walk.
-  const StackedSnapshot<std::shared_ptr<GameObject>> objects(walkObjects_, std::views::values(objects_));
+  const StackedSnapshot<std::shared_ptr<GameObject>> objects(
+      walkObjects_, objects_, [](const auto& entry) -> const std::shared_ptr<GameObject>& { return entry.second; });
   for (std::size_t i = objects.begin(); i < objects.end(); ++i) {
     const GameObject& object = *walkObjects_[i];
     if (object.destroyed_ || object.isPrefab()) continue;

@@ -423,6 +423,8 @@ TEST(RayPinchControllerTest, AKeptResultReadsAsAFreshOne) {
     const RayPinchResult expected = fresh.Update(frame, t);
     kept.Update(frame, t, into);
     EXPECT_EQ(into, expected) << "at t=" << t;
+    // A snapshot taken on request is always built fresh.
+    EXPECT_EQ(into.Snapshot, kept.SnapshotFor(GestureHand::Left)) << "at t=" << t;
     phases.push_back(expected.Snapshot.Phase);
   };
   const Tweak longDrop = DropOn("slot:a-drop-target-long-enough-for-the-heap");
