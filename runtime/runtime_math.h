@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,24 @@ inline void ChangeKey(std::string& key, std::initializer_list<std::string_view> 
     if (!first) key.push_back('|');
     first = false;
     key.append(part);
+  }
+}
+
+// `to` holds `from`; an engaged text is assigned over, so its storage is reused from frame to frame.
+inline void AssignText(std::optional<std::string>& to, std::string_view from) {
+  if (to) {
+    to->assign(from);
+  } else {
+    to.emplace(from);
+  }
+}
+
+// `to` holds `from` or nothing, as above.
+inline void AssignTextOrNone(std::optional<std::string>& to, const std::optional<std::string_view>& from) {
+  if (from) {
+    AssignText(to, *from);
+  } else {
+    to.reset();
   }
 }
 

@@ -147,6 +147,77 @@ double Percentile(std::vector<double> values, double fraction) {
 
 using HandPair = std::pair<xr::HandState, xr::HandState>;
 
+// The report rows one frame writes: the lists' ends are noted before the frame and compared after
+// it. A frame that writes a row allocates that row by design; steady frames write none.
+class FrameRows {
+ public:
+  struct Written {
+    bool snapshot = false;
+    bool frameRow = false;
+    bool movementRow = false;
+    bool limiterRow = false;
+    bool rayRow = false;
+    bool handRow = false;  // contact, holding, event, scroll, settings or picker rows
+
+    // No row of any kind but the limiter's own per-frame samples.
+    [[nodiscard]] bool Quiet() const { return !snapshot && !frameRow && !movementRow && !rayRow && !handRow; }
+    [[nodiscard]] bool Steady() const { return Quiet() && !limiterRow; }
+  };
+
+  FrameRows(const OxuSessionReport& report, const OxuMockHandSurfaceVisual* limiter)
+      : report_(report),
+        limiter_(limiter),
+        snapshots_(report.diagnostics.snapshots),
+        frameRowTime_(report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds),
+        limiterRows_(LimiterRows(limiter)),
+        movement_(report.movementObservations),
+        ray_(report.rayObservations),
+        contact_(report.contactObservations),
+        holding_(report.holdingObservations),
+        event_(report.events),
+        scroll_(report.scrollObservations),
+        settings_(report.settingsObservations),
+        picker_(report.pickerObservations) {}
+
+  [[nodiscard]] Written After() const {
+    Written written;
+    written.snapshot = report_.diagnostics.snapshots != snapshots_;
+    written.frameRow = !report_.diagnostics.frames.empty() && report_.diagnostics.frames.back().seconds != frameRowTime_;
+    written.movementRow = movement_.Grew(report_.movementObservations);
+    written.limiterRow = LimiterRows(limiter_) != limiterRows_;
+    written.rayRow = ray_.Grew(report_.rayObservations);
+    written.handRow = contact_.Grew(report_.contactObservations) || holding_.Grew(report_.holdingObservations) ||
+                      event_.Grew(report_.events) || scroll_.Grew(report_.scrollObservations) ||
+                      settings_.Grew(report_.settingsObservations) || picker_.Grew(report_.pickerObservations);
+    return written;
+  }
+
+ private:
+  // A capped list's size and last row: a row appended to a full list keeps the size.
+  struct End {
+    template <class Rows>
+    explicit End(const Rows& rows) : size(rows.size()), last(rows.empty() ? nullptr : rows.back().get()) {}
+    template <class Rows>
+    [[nodiscard]] bool Grew(const Rows& rows) const {
+      return rows.size() != size || (!rows.empty() && rows.back().get() != last);
+    }
+    std::size_t size;
+    const void* last;
+  };
+
+  static std::int32_t LimiterRows(const OxuMockHandSurfaceVisual* limiter) {
+    return limiter ? limiter->Report().samplesWritten + limiter->Report().holdingObservations : 0;
+  }
+
+  const OxuSessionReport& report_;
+  const OxuMockHandSurfaceVisual* limiter_;
+  std::int64_t snapshots_;
+  double frameRowTime_;
+  std::int32_t limiterRows_;
+  End movement_, ray_, contact_, holding_, event_, scroll_, settings_, picker_;
+};
+
+
 // A calibrated workspace in a running engine, driven by scripted hand states.
 class CalibratedWorkspace {
  public:
@@ -222,18 +293,7 @@ class CalibratedWorkspace {
     const auto& report = runtime_->SessionReport();
     const auto limiter = runtime_->HandSurfaceVisual();
     for (auto _ : state) {
-      const auto snapshots = report.diagnostics.snapshots;
-      const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
-      const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
-      const std::int32_t limiterRows = limiter ? limiter->Report().samplesWritten + limiter->Report().holdingObservations : 0;
-      const auto* lastRayRow = report.rayObservations.empty() ? nullptr : report.rayObservations.back().get();
-      const auto contactRows = report.contactObservations.size();
-      const auto* lastContactRow = report.contactObservations.empty() ? nullptr : report.contactObservations.back().get();
-      const auto holdingRows = report.holdingObservations.size();
-      const auto* lastHoldingRow = report.holdingObservations.empty() ? nullptr : report.holdingObservations.back().get();
-      const auto eventRows = report.events.size();
-      const auto* lastEvent = report.events.empty() ? nullptr : report.events.back().get();
-      const auto* lastScrollRow = report.scrollObservations.empty() ? nullptr : report.scrollObservations.back().get();
+      const FrameRows rows(report, limiter.get());
       Set(next());
       const std::int64_t allocations = bench::ThreadAllocationCount();
       const std::int64_t processAllocations = bench::AllocationCount();
@@ -246,33 +306,20 @@ class CalibratedWorkspace {
       frameMs.push_back(seconds * 1000.0);
       runtimeMs.push_back(runtimeShare_.seconds * 1000.0);
       allAllocations += made;
-      const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
-      const bool movementRow =
-          !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-      const bool limiterRow =
-          limiter && limiter->Report().samplesWritten + limiter->Report().holdingObservations != limiterRows;
-      const bool rayRow = !report.rayObservations.empty() && report.rayObservations.back().get() != lastRayRow;
-      const bool handRow =
-          report.contactObservations.size() != contactRows ||
-          (!report.contactObservations.empty() && report.contactObservations.back().get() != lastContactRow) ||
-          report.holdingObservations.size() != holdingRows ||
-          (!report.holdingObservations.empty() && report.holdingObservations.back().get() != lastHoldingRow) ||
-          report.events.size() != eventRows || (!report.events.empty() && report.events.back().get() != lastEvent) ||
-          (!report.scrollObservations.empty() && report.scrollObservations.back().get() != lastScrollRow);
-      // Quiet: no report row of any kind but the limiter's own per-frame samples.
-      if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !rayRow && !handRow) {
+      const FrameRows::Written written = rows.After();
+      if (written.Quiet()) {
         ++quietFrames;
         quietAllocations += made;
         quietRuntimeAllocations += runtimeShare_.allocations;
         quietMs.push_back(seconds * 1000.0);
       }
-      rowFrames[0] += report.diagnostics.snapshots != snapshots;
-      rowFrames[1] += frameRow;
-      rowFrames[2] += movementRow;
-      rowFrames[3] += limiterRow;
-      rowFrames[4] += rayRow;
-      rowFrames[5] += handRow;
-      if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow && !limiterRow && !rayRow && !handRow) {
+      rowFrames[0] += written.snapshot;
+      rowFrames[1] += written.frameRow;
+      rowFrames[2] += written.movementRow;
+      rowFrames[3] += written.limiterRow;
+      rowFrames[4] += written.rayRow;
+      rowFrames[5] += written.handRow;
+      if (written.Steady()) {
         ++steadyFrames;
         steadyAllocations += made;
         steadyProcessAllocations += processMade;
@@ -653,15 +700,14 @@ void CalibratedFrameWithPet(benchmark::State& state) {
   std::vector<double> steadyMilliseconds;
   long long steadyFrames = 0;
   long long steadyAllocations = 0;
+  long long allAllocations = 0;
   long long consumedFrames = 0;
   long long petLimitedFrames = 0;
   const auto& runtime = *workspace.Runtime();
   const auto& report = runtime.SessionReport();
   const auto limiter = runtime.HandSurfaceVisual();
   for (auto _ : state) {
-    const auto snapshots = report.diagnostics.snapshots;
-    const auto* lastMovementRow = report.movementObservations.empty() ? nullptr : report.movementObservations.back().get();
-    const double frameRowTime = report.diagnostics.frames.empty() ? -1 : report.diagnostics.frames.back().seconds;
+    const FrameRows rows(report, limiter.get());
     const auto limited = limiter->Report().petLimitedFrames;
     play();
     state.SetIterationTime(bracket.seconds);
@@ -669,10 +715,8 @@ void CalibratedFrameWithPet(benchmark::State& state) {
     milliseconds.push_back(ms);
     if (runtime.PetConsumesContact(1)) ++consumedFrames;
     if (limiter->Report().petLimitedFrames != limited) ++petLimitedFrames;
-    const bool frameRow = !report.diagnostics.frames.empty() && report.diagnostics.frames.back().seconds != frameRowTime;
-    const bool movementRow =
-        !report.movementObservations.empty() && report.movementObservations.back().get() != lastMovementRow;
-    if (report.diagnostics.snapshots == snapshots && !frameRow && !movementRow) {
+    allAllocations += bracket.allocations;
+    if (rows.After().Steady()) {
       ++steadyFrames;
       steadyAllocations += bracket.allocations;
       steadyMilliseconds.push_back(ms);
@@ -681,6 +725,8 @@ void CalibratedFrameWithPet(benchmark::State& state) {
   state.counters["median_ms"] = Percentile(milliseconds, 0.5);
   state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
   state.counters["steady_p99_ms"] = Percentile(steadyMilliseconds, 0.99);
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allAllocations) / static_cast<double>(std::max<std::size_t>(1, milliseconds.size()));
   state.counters["allocations_per_steady_frame"] =
       steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
   state.counters["steady_frames"] = static_cast<double>(steadyFrames);

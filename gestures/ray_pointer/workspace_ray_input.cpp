@@ -199,6 +199,7 @@ void OxuWorkspaceRayInput::ClearOwned() {
   for (auto& [key, entry] : surfaces_) DestroyEntry(*entry);
   surfaces_.clear();
   byInteractable_.clear();
+  DestroyParked();
   lineMaterial_.reset();
   evidence_.configured = false;
   evidence_.finiteSurfaces = 0;

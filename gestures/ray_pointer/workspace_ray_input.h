@@ -204,8 +204,26 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   void RecomputeSelectionSums();
 
   // ---- Targets (..._surfaces.cpp) ----
+  using SurfaceMap = std::map<std::string, std::unique_ptr<SurfaceEntry>, std::less<>>;
+  using InteractableMap = std::unordered_map<const isdk::RayInteractable*, SurfaceEntry*>;
+  // An entry whose key left the bindings, its object inactive and its interactable disabled (as
+  // a destroyed one is at once), kept with both of its map nodes for the same key on the same
+  // rectangle to come back: a list scrolling a card out of view and in again then builds no
+  // objects. At most kParkedEntries wait; the oldest is destroyed first.
+  struct ParkedEntry {
+    SurfaceMap::node_type surface;
+    InteractableMap::node_type lookup;
+  };
+  static constexpr std::size_t kParkedEntries = 16;
+
   [[nodiscard]] std::unique_ptr<SurfaceEntry> CreateEntry(const SurfaceBinding& binding);
   void DestroyEntry(SurfaceEntry& entry);
+  // Takes the entry out of the maps into the parked ones; returns the next entry.
+  SurfaceMap::iterator ParkEntry(SurfaceMap::iterator at);
+  // The parked entry of the binding's key and rectangle put back into the maps, as a new entry
+  // would be (applied afresh), or none.
+  SurfaceEntry* UnparkEntry(const SurfaceBinding& binding);
+  void DestroyParked();
   bool ApplyEntry(SurfaceEntry& entry);
   void FinishRefresh(bool changed);
   void ClearHits();
@@ -237,8 +255,9 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
                   engine::Vector3& local) const;
 
   std::array<std::unique_ptr<Side>, 2> sides_;
-  std::map<std::string, std::unique_ptr<SurfaceEntry>, std::less<>> surfaces_;
-  std::unordered_map<const isdk::RayInteractable*, SurfaceEntry*> byInteractable_;
+  SurfaceMap surfaces_;
+  InteractableMap byInteractable_;
+  std::vector<ParkedEntry> parked_;
   Evidence evidence_;
   const OxuRayHandRig* hands_ = nullptr;
   std::string registryTag_;

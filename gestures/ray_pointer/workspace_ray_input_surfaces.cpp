@@ -96,6 +96,50 @@ void OxuWorkspaceRayInput::DestroyEntry(SurfaceEntry& entry) {
   }
 }
 
+OxuWorkspaceRayInput::SurfaceMap::iterator OxuWorkspaceRayInput::ParkEntry(SurfaceMap::iterator at) {
+  SurfaceEntry& entry = *at->second;
+  if (entry.interactable) entry.interactable->set_enabled(false);
+  if (entry.root) entry.root->SetActive(false);
+  const auto next = std::next(at);
+  ParkedEntry parked;
+  parked.lookup = byInteractable_.extract(entry.interactable.get());
+  parked.surface = surfaces_.extract(at);
+  // Entries whose rectangle was destroyed (their object with it) can never come back.
+  std::erase_if(parked_, [](const ParkedEntry& waiting) { return !waiting.surface.mapped()->root; });
+  if (parked_.size() >= kParkedEntries) {
+    DestroyEntry(*parked_.front().surface.mapped());
+    parked_.erase(parked_.begin());
+  }
+  parked_.reserve(kParkedEntries);
+  parked_.push_back(std::move(parked));
+  return next;
+}
+
+OxuWorkspaceRayInput::SurfaceEntry* OxuWorkspaceRayInput::UnparkEntry(const SurfaceBinding& binding) {
+  for (auto at = parked_.begin(); at != parked_.end(); ++at) {
+    SurfaceEntry& entry = *at->surface.mapped();
+    if (at->surface.key() != binding.key || !(entry.binding.surface == binding.surface) || !entry.root) continue;
+    entry.binding = binding;
+    entry.applied = false;
+    entry.readKnown = false;
+    if (entry.interactable) entry.interactable->set_enabled(true);
+    if (at->lookup.empty()) {
+      byInteractable_[entry.interactable.get()] = &entry;
+    } else {
+      byInteractable_.insert(std::move(at->lookup));
+    }
+    surfaces_.insert(std::move(at->surface));
+    parked_.erase(at);
+    return &entry;
+  }
+  return nullptr;
+}
+
+void OxuWorkspaceRayInput::DestroyParked() {
+  for (ParkedEntry& parked : parked_) DestroyEntry(*parked.surface.mapped());
+  parked_.clear();
+}
+
 const OxuWorkspaceRayInput::SurfaceBinding* OxuWorkspaceRayInput::IncomingFor(std::string_view key) const {
   for (std::size_t i = 0; i < incomingCount_; ++i) {
     if (incoming_[i].key == key) return &incoming_[i];
@@ -182,9 +226,7 @@ void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bi
       ++it;
       continue;
     }
-    DestroyEntry(*it->second);
-    byInteractable_.erase(it->second->interactable.get());
-    it = surfaces_.erase(it);
+    it = ParkEntry(it);
     changed = true;
   }
   for (std::size_t i = 0; i < incomingCount_; ++i) {
@@ -197,6 +239,9 @@ void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bi
         entry->readKnown = false;
         changed = true;
       }
+    } else if (SurfaceEntry* back = UnparkEntry(binding)) {
+      entry = back;
+      changed = true;
     } else {
       auto created = CreateEntry(binding);
       entry = created.get();

@@ -28,6 +28,9 @@ class SettingsSliderFrame {
   };
 
   explicit SettingsSliderFrame(Fields fields);
+  // The same checks as the constructor, but copies `fields` into this frame member by member, so a
+  // frame kept from tick to tick reuses its key's storage. On a throw the frame is left unchanged.
+  void Assign(const Fields& fields);
 
   [[nodiscard]] GestureHand Hand() const noexcept { return f_.Hand; }
   [[nodiscard]] std::uint64_t Sequence() const noexcept { return f_.Sequence; }
@@ -72,6 +75,9 @@ class SettingsSliderController {
 
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
   SettingsSliderResult Update(const SettingsSliderFrame& frame, double now);
+  // As above, written over `result` (every member), so a result kept from frame to frame reuses
+  // its texts' storage.
+  void Update(const SettingsSliderFrame& frame, double now, SettingsSliderResult& result);
   SettingsSliderResult Interrupt(std::string_view reason);
 
  private:
@@ -82,9 +88,9 @@ class SettingsSliderController {
     bool RequiresExit = false;
   };
 
-  [[nodiscard]] SettingsSliderResult Ordinary(SettingsSliderEvent kind, std::string_view reason) const;
-  SettingsSliderResult Invalid(int side, std::string_view reason);
-  SettingsSliderResult EndOwnership(SettingsSliderEvent kind, std::string_view reason);
+  void Ordinary(SettingsSliderEvent kind, std::string_view reason, SettingsSliderResult& result) const;
+  void Invalid(int side, std::string_view reason, SettingsSliderResult& result);
+  void EndOwnership(SettingsSliderEvent kind, std::string_view reason, SettingsSliderResult& result);
 
   std::array<HandHistory, 2> hands_{};
   int owner_ = -1;

@@ -65,8 +65,9 @@ struct WeightAudit {
   bool audited = true;  // and none is negative or above the largest the asset may drive its shape to
 };
 
-// One pass without early exits, so that it vectorises: the face has hundreds of shapes. A
-// maximum is always finite, so the range test also refuses infinities and NaN.
+// One pass without early exits, so that it vectorises: the face has hundreds of shapes. The two
+// range tests are joined bitwise, since a short-circuit would put a branch in the loop and keep
+// it scalar. A maximum is always finite, so the range test also refuses infinities and NaN.
 WeightAudit Audit(const std::vector<float>& current, const std::vector<float>& maxima) {
   const std::size_t audited = std::min(current.size(), maxima.size());
   int nonFinite = 0;
@@ -74,12 +75,12 @@ WeightAudit Audit(const std::vector<float>& current, const std::vector<float>& m
   for (std::size_t s = 0; s < audited; ++s) {
     const float weight = current[s];
     nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
-    outside |= static_cast<int>(!(weight >= 0.0F && weight <= maxima[s]));
+    outside |= static_cast<int>(!(weight >= 0.0F)) | static_cast<int>(!(weight <= maxima[s]));
   }
   for (std::size_t s = audited; s < current.size(); ++s) {
     const float weight = current[s];
     nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
-    outside |= static_cast<int>(!(weight >= 0.0F && weight <= 0.0F));
+    outside |= static_cast<int>(!(weight >= 0.0F)) | static_cast<int>(!(weight <= 0.0F));
   }
   return {nonFinite == 0, outside == 0};
 }

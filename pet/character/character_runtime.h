@@ -49,6 +49,8 @@ class OxuCharacterRuntime : public OxuPetCharacterService {
                          float spatialScale);
 
   [[nodiscard]] engine::Ref<engine::Transform> VisualRoot() const override;
+  // VisualRoot() is not missing, answered without handing out a handle.
+  [[nodiscard]] bool HasVisualRoot() const noexcept { return visual_ && visual_->transform(); }
   [[nodiscard]] std::string AssetVersion() const override;
   [[nodiscard]] const std::string& Diagnostic() const noexcept { return diagnostic_; }
   [[nodiscard]] OxuBodyMotionPlayer* HostBodyPlayer() const noexcept { return body_.get(); }

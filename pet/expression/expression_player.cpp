@@ -143,7 +143,8 @@ void OxuExpressionPlayer::LateUpdate() {
     ++transitionCount_;
   }
   if (clip != nullptr) {
-    currentExpressionId_ = clip->id.empty() ? "neutral" : clip->id;
+    // Assigned in place: the id keeps its storage from frame to frame.
+    currentExpressionId_.assign(clip->id.empty() ? std::string_view("neutral") : std::string_view(clip->id));
     externalBlinkSuppressed_ = true;
     clip->Sample(sourceBodyTime_, target_);
     blinkTime_ = kNoBlink;

@@ -47,7 +47,12 @@ void OxuRuntimePetHost::Bind(OxuMockWorkspaceView* view) {
     const auto host = RefTo(this);
     const auto rig = rig_;
     surface_->Bind(rig_->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true),
-                   [host, rig] { return host && host->isActiveAndEnabled() && rig && rig->ContactReady(); });
+                   [host, rig] {
+                     // Asked before every query: each handle is read once.
+                     const OxuRuntimePetHost* self = host.get();
+                     const OxuPetRig* pet = rig.get();
+                     return self != nullptr && self->isActiveAndEnabled() && pet != nullptr && pet->ContactReady();
+                   });
   } catch (const std::exception& error) {
     visibleSurfaceError_ = std::string(engine::ErrorTypeName(error)) + ": " + error.what();
     engine::Log::Warning("OXU_PET_VISIBLE_SURFACE_DISABLED " + visibleSurfaceError_);

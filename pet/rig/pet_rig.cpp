@@ -163,10 +163,15 @@ void OxuPetRig::RefreshGeometry() {
 }
 
 bool OxuPetRig::ContactReady() const {
-  if (!finalBoundsFit_ || !actor_ || !actor_->VisualRoot()) return false;
-  if (!isActiveAndEnabled() || !actor_->isActiveAndEnabled() || !gameObject()->activeInHierarchy()) return false;
+  // Asked before every visible-surface query: the handles are read once each, never copied.
+  const OxuCharacterRuntime* actor = actor_.get();
+  if (!finalBoundsFit_ || actor == nullptr || !actor->HasVisualRoot()) return false;
+  if (!isActiveAndEnabled() || !actor->isActiveAndEnabled() || !gameObject()->activeInHierarchy()) return false;
   if (renderers_.empty()) return false;
-  return std::all_of(renderers_.begin(), renderers_.end(), [](const auto& r) { return r && r->enabled(); });
+  return std::all_of(renderers_.begin(), renderers_.end(), [](const auto& r) {
+    const engine::Renderer* renderer = r.get();
+    return renderer != nullptr && renderer->enabled();
+  });
 }
 
 OxuPetRig::Hit OxuPetRig::TryHit(const Vector3& worldPoint) {

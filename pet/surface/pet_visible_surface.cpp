@@ -329,9 +329,8 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
       AddToBoneBound(skin.reachBones, bound.bone, bound.bounds.hi);
     }
   }
-  std::size_t boxes = skin.blocks.size();
-  for (const Block& block : skin.blocks) boxes += block.groups.size();
-  skin.nearBoxes.reserve(boxes);
+  skin.nearBlocks.reserve(skin.blocks.size());
+  skin.posed.assign(skin.triangles.size(), PosedTriangle{});
   skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.normalMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.world.assign(n, Vector3::zero);
@@ -407,7 +406,10 @@ bool OxuPetVisibleSurface::SamplePose() {
     for (auto& skin : skins_) {
       std::fill(skin.vertexStamp.begin(), skin.vertexStamp.end(), 0);
       skin.blocksStamp = 0;
-      for (auto& block : skin.blocks) block.groupsStamp = 0;
+      for (auto& block : skin.blocks) {
+        block.groupsStamp = 0;
+        for (auto& group : block.groups) group.posedStamp = 0;
+      }
     }
     stamp_ = 1;
   }
@@ -512,11 +514,13 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
   }
 }
 
-const OxuPetVisibleSurface::Block& OxuPetVisibleSurface::BuildGroupBoxes(Skin& skin, Block& block) {
-  if (block.groupsStamp == stamp_) return block;
+void OxuPetVisibleSurface::BuildGroupBoxes(Skin& skin, Block& block) {
+  if (block.groupsStamp == stamp_) return;
   block.groupsStamp = stamp_;
+  block.tighten = true;
   const std::span<const BoneBound> bounds(skin.groupBounds);
   for (Group& group : block.groups) {
+    if (group.posedStamp == stamp_) continue;
     // The group's own shapes bound its vertices' morphs more tightly than the block's radius.
     Vector3 r = Vector3::zero;
     for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
@@ -527,7 +531,41 @@ const OxuPetVisibleSurface::Block& OxuPetVisibleSurface::BuildGroupBoxes(Skin& s
     group.world = WorldBox<BoneBound, Box>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
                                            skin.worldMatrices, r, 2e-5F);
   }
-  return block;
+}
+
+void OxuPetVisibleSurface::PoseGroup(Skin& skin, Block& block, std::size_t g) {
+  Group& group = block.groups[g];
+  group.posedStamp = stamp_;
+  block.tighten = true;
+  Vector3 lo(kInfinity, kInfinity, kInfinity);
+  Vector3 hi = -lo;
+  const std::int32_t first = block.first + static_cast<std::int32_t>(g) * kGroupTriangles;
+  const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
+  for (std::int32_t t = first; t < end; ++t) {
+    const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
+    PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
+    posed.a = Vertex(skin, triangle.a);
+    posed.b = Vertex(skin, triangle.b);
+    posed.c = Vertex(skin, triangle.c);
+    // Grown well past the rounding of a closest point: a query beyond the box by more than the
+    // best distance is farther from the triangle than the best hit.
+    const Vector3 tlo = Min(Min(posed.a, posed.b), posed.c);
+    const Vector3 thi = Max(Max(posed.a, posed.b), posed.c);
+    const Vector3 extent = Max(Abs(tlo), Abs(thi));
+    const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
+    const Vector3 padding(pad, pad, pad);
+    posed.box = {tlo - padding, thi + padding};
+    posed.flat = Vector3::Cross(posed.b - posed.a, posed.c - posed.a).sqrMagnitude() < 1e-16F;
+    lo = Min(lo, posed.box.lo);
+    hi = Max(hi, posed.box.hi);
+  }
+  group.world = {lo, hi};
+}
+
+void OxuPetVisibleSurface::PoseTriangle(Skin& skin, std::int32_t t) {
+  Block& block = skin.blocks[static_cast<std::size_t>(t / kBlockTriangles)];
+  const auto g = static_cast<std::size_t>((t - block.first) / kGroupTriangles);
+  if (block.groups[g].posedStamp != stamp_) PoseGroup(skin, block, g);
 }
 
 const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
@@ -640,25 +678,15 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
 bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vector3& point, float& best, std::int64_t& bestOrder,
                                        OxuPetSurfaceHit& hit) {
   Skin& skin = skins_[s];
-  const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
-  const Vector3 a = Vertex(skin, triangle.a);
-  const Vector3 b = Vertex(skin, triangle.b);
-  const Vector3 c = Vertex(skin, triangle.c);
+  const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
   ++report_.trianglesVisited;
-  // The triangle's own box, grown well past the rounding of its closest point: beyond it by more
-  // than the best distance, the triangle is farther than the best hit and cannot be taken.
-  const Vector3 lo = Min(Min(a, b), c);
-  const Vector3 hi = Max(Max(a, b), c);
-  const Vector3 extent = Max(Abs(lo), Abs(hi));
-  const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
-  const Vector3 padding(pad, pad, pad);
-  if (SquaredDistance(point, lo - padding, hi + padding) > best) return false;
-  if (Vector3::Cross(b - a, c - a).sqrMagnitude() < 1e-16F) return false;
+  if (SquaredDistance(point, posed.box.lo, posed.box.hi) > best || posed.flat) return false;
   Vector3 bary;
-  const Vector3 q = ClosestOnTriangle(point, a, b, c, bary);
+  const Vector3 q = ClosestOnTriangle(point, posed.a, posed.b, posed.c, bary);
   const float d = (point - q).sqrMagnitude();
   const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
   if (d > best || (d == best && order < bestOrder)) return false;
+  const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
   if (!Visible(skin, triangle, bary)) {
     ++report_.alphaRejected;
     return false;
@@ -675,46 +703,57 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   float best = maxDistance > 0.0F ? maxDistance * maxDistance : kInfinity;
   bool found = false;
   // The answer is the visible triangle point nearest to the query, the later triangle (skin, then
-  // triangle) among equal distances. Recent hits are tried first, then boxes are visited nearest
-  // first (a block's groups join the heap when the block is reached) and the search stops at the
-  // first box beyond the best hit. Every box holds its triangles in the pose, so only triangles
-  // that cannot be within the best distance are skipped; a triangle tried twice gives the same
-  // outcome both times, so the warm start changes the work, not the answer.
+  // triangle) among equal distances. Recent hits are tried first, then the blocks within reach,
+  // nearest first, until the next is beyond the best hit; within a block the groups within reach,
+  // each posed the first time a query of the pose reaches it and passed over when its posed box
+  // is beyond the best hit. Every box holds its triangles in the pose, so only triangles that
+  // cannot be within the best distance are skipped; a triangle tried twice gives the same outcome
+  // both times, so the warm start changes the work, not the answer.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     for (const std::int32_t t : skins_[s].recentHits) {
-      if (t >= 0) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+      if (t < 0) continue;
+      PoseTriangle(skins_[s], t);
+      found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
     }
   }
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     Skin& skin = skins_[s];
     if (SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
     BuildBlockBoxes(skin);
-    auto& heap = skin.nearBoxes;
-    heap.clear();
+    auto& near = skin.nearBlocks;
+    near.clear();
     for (std::size_t b = 0; b < skin.blocks.size(); ++b) {
-      const float d = SquaredDistance(point, skin.blocks[b].world.lo, skin.blocks[b].world.hi);
-      if (d <= best) heap.push_back({d, static_cast<std::int32_t>(b), -1});
-    }
-    std::make_heap(heap.begin(), heap.end(), std::greater<>());
-    while (!heap.empty() && heap.front().distance <= best) {
-      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-      const Reach reach = heap.back();
-      heap.pop_back();
-      Block& block = skin.blocks[static_cast<std::size_t>(reach.block)];
-      if (reach.group < 0) {
-        BuildGroupBoxes(skin, block);
-        for (std::size_t g = 0; g < block.groups.size(); ++g) {
-          const float d = SquaredDistance(point, block.groups[g].world.lo, block.groups[g].world.hi);
-          if (d > best) continue;
-          heap.push_back({d, reach.block, static_cast<std::int32_t>(g)});
-          std::push_heap(heap.begin(), heap.end(), std::greater<>());
+      Block& block = skin.blocks[b];
+      if (block.tighten && block.groupsStamp == stamp_) {
+        block.tighten = false;
+        Vector3 lo(kInfinity, kInfinity, kInfinity);
+        Vector3 hi = -lo;
+        for (const Group& group : block.groups) {
+          lo = Min(lo, group.world.lo);
+          hi = Max(hi, group.world.hi);
         }
-        continue;
+        block.world = {lo, hi};
       }
-      const std::int32_t first = block.first + reach.group * kGroupTriangles;
-      const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
-      for (std::int32_t t = first; t < end; ++t) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+      const float d = SquaredDistance(point, block.world.lo, block.world.hi);
+      if (d <= best) near.push_back({d, static_cast<std::int32_t>(b)});
+    }
+    std::sort(near.begin(), near.end());
+    for (const Reach& reach : near) {
+      if (reach.distance > best) break;
+      Block& block = skin.blocks[static_cast<std::size_t>(reach.block)];
+      BuildGroupBoxes(skin, block);
+      for (std::size_t g = 0; g < block.groups.size(); ++g) {
+        const Group& group = block.groups[g];
+        if (SquaredDistance(point, group.world.lo, group.world.hi) > best) continue;
+        if (group.posedStamp != stamp_) {
+          PoseGroup(skin, block, g);
+          if (SquaredDistance(point, group.world.lo, group.world.hi) > best) continue;
+        }
+        const std::int32_t first = block.first + static_cast<std::int32_t>(g) * kGroupTriangles;
+        const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
+        for (std::int32_t t = first; t < end; ++t) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+      }
     }
   }
   if (found) {

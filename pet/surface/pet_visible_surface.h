@@ -73,12 +73,20 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t bone = 0;
     Box bounds;
   };
-  // A box a query may still reach: a block (`group` -1) or one group of a block.
+  // A block a query may still reach, at the squared distance of its box.
   struct Reach {
     float distance = 0.0F;
     std::int32_t block = 0;
-    std::int32_t group = -1;
-    friend bool operator>(const Reach& a, const Reach& b) { return a.distance > b.distance; }
+    friend bool operator<(const Reach& a, const Reach& b) { return a.distance < b.distance; }
+  };
+  // A triangle's corners in the current pose, its box grown well past the rounding of its closest
+  // point, and whether its edges are too nearly parallel to take a hit.
+  struct PosedTriangle {
+    engine::Vector3 a;
+    engine::Vector3 b;
+    engine::Vector3 c;
+    Box box;
+    bool flat = false;
   };
   // A blend shape's largest |position delta| over some vertices.
   struct ShapeRadius {
@@ -90,7 +98,10 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t bounds = 0;
     std::int32_t firstRadius = 0;  // its shapes' radii in the skin's `groupRadii`
     std::int32_t radii = 0;
+    // Its box in the current pose: from its bone bounds, until a query poses its triangles
+    // (`posedStamp`); from then on the box of their posed boxes, which is much tighter.
     Box world;
+    std::int32_t posedStamp = 0;
   };
   struct Block {
     std::int32_t first = 0;
@@ -101,8 +112,11 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     // The block's runs of kGroupTriangles triangles, each boxed like the block from its own bone
     // bounds and its own shapes' radii, so a query tests the triangles of the runs in reach only.
     // Their world boxes are built when a query first reaches the block in a pose (`groupsStamp`).
+    // Once they are, the box of the group boxes replaces the block's own box, and is rebuilt when
+    // a group is posed (`tighten`): later queries of the pose pass over the block more often.
     std::vector<Group> groups;
     std::int32_t groupsStamp = 0;
+    bool tighten = false;
   };
   struct Alpha {
     std::shared_ptr<engine::Texture2D> texture;
@@ -148,6 +162,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<std::int32_t> activeShapes;
     std::int32_t activeCount = 0;
     std::vector<Triangle> triangles;
+    // Per triangle, valid in the pose its group was posed in.
+    std::vector<PosedTriangle> posed;
     std::vector<Block> blocks;
     std::vector<BoneBound> groupBounds;
     std::vector<ShapeRadius> groupRadii;
@@ -160,9 +176,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     Box reach;
     // The pose whose block boxes are built (they are built on the first query that needs them).
     std::int32_t blocksStamp = 0;
-    // Query scratch, sized at bind: the boxes within reach (blocks, then the groups of the blocks
-    // reached), as a heap with the nearest box on top.
-    std::vector<Reach> nearBoxes;
+    // Query scratch, sized at bind: the blocks within reach, nearest first.
+    std::vector<Reach> nearBlocks;
     // The triangles of the latest hits (-1: none), in any pose: a query tests them first, so that
     // it starts from a near hit and reaches few boxes. The order of the tests does not change the
     // answer, only how many boxes it takes.
@@ -187,9 +202,13 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   // The block boxes of the current pose, built once per pose.
   void BuildBlockBoxes(Skin& skin);
   // The group boxes of a block in the current pose, built once per pose.
-  const Block& BuildGroupBoxes(Skin& skin, Block& block);
+  void BuildGroupBoxes(Skin& skin, Block& block);
+  // Skins the triangles of one group for the current pose and boxes the group by them.
+  void PoseGroup(Skin& skin, Block& block, std::size_t group);
+  // The posed triangle `t`, posing its group first when the pose has not.
+  void PoseTriangle(Skin& skin, std::int32_t t);
   bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
-  // Tests one triangle of skin `s` against the best hit so far (its squared distance and the
+  // Tests one posed triangle of skin `s` against the best hit so far (its squared distance and the
   // triangle's order, skin then triangle, which decides equal distances: the later wins).
   bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
                    OxuPetSurfaceHit& hit);

@@ -641,6 +641,11 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   ScrollViewportInfo scrollViewportScratch_;
   SettingsSliderController settingsSlider_;
   std::array<std::uint64_t, 2> settingsSequences_{};
+  // One settings frame's contact, fields, frame and result per hand, kept for their texts' storage.
+  std::array<std::optional<std::string>, 2> settingsContacts_{};
+  std::array<SettingsSliderFrame::Fields, 2> settingsFields_{};
+  std::array<std::optional<SettingsSliderFrame>, 2> settingsFrames_{};
+  std::array<SettingsSliderResult, 2> settingsResults_{};
   std::array<double, 2> nextSettingsObservation_{};
   PickerTouchController pickerTouches_;
   SafariOpenGestureController safariOpens_;

@@ -50,12 +50,15 @@ void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int index, const Sample& sa
   OxuSettingsFeature& settings = view_->settings;
   const bool observed = sample.reliable && sample.indexReliable && sample.fingerGeometryValid[1] && !sample.systemGesture;
   const engine::Vector3 tip = sample.indexTip;
-  std::optional<std::string> contact;
-  if (observed) contact = settings.ContactSource(tip, kTouchDepthMetres);
+  // This frame's contact, copied out of the panel (a result may close it) into kept storage.
+  std::optional<std::string>& contact = settingsContacts_.at(slot);
+  runtime_math::AssignTextOrNone(contact, observed ? settings.ContactSource(tip, kTouchDepthMetres) : std::nullopt);
 
   const auto ownerBefore = settingsSlider_.Owner();
   const bool ownsBefore = ownerBefore && static_cast<int>(*ownerBefore) == index;
-  std::optional<std::string> key = ownsBefore ? settingsSlider_.Key() : contact;
+  const std::optional<std::string>& keySource = ownsBefore ? settingsSlider_.Key() : contact;
+  std::optional<std::string_view> key;
+  if (keySource) key = *keySource;
   engine::Ref<engine::RectTransform> frame;
   bool isSlider = false;
   if (key && !settings.TryGetControl(*key, frame, isSlider)) frame = nullptr;
@@ -71,20 +74,28 @@ void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int index, const Sample& sa
   }
   const bool reliablyOutside = observed && !contact && !settings.IsOccluding(tip);
 
-  SettingsSliderFrame::Fields fields;
+  // The frame's fields, frame and result are kept per hand, every member set again, for their texts' storage.
+  SettingsSliderFrame::Fields& fields = settingsFields_.at(slot);
   fields.Hand = static_cast<GestureHand>(index);
   fields.Sequence = ++settingsSequences_.at(slot);
   fields.Time = now;
   fields.Reliability = observed ? HandTrackingReliability::Reliable
                                 : (sample.systemGesture ? HandTrackingReliability::SystemGesture
                                                         : HandTrackingReliability::NotTracked);
-  if (isSlider) fields.SliderKey = std::move(key);
+  runtime_math::AssignTextOrNone(fields.SliderKey, isSlider ? key : std::nullopt);
   fields.ControlObserved = geometry.controlObserved;
   fields.ReliableFrontRelease = geometry.frontRelease;
   fields.ReliablyOutside = reliablyOutside;
   fields.NormalizedValue = geometry.normalized;
   fields.Session = settingsSession_;
-  const SettingsSliderResult result = settingsSlider_.Update(SettingsSliderFrame(std::move(fields)), now);
+  std::optional<SettingsSliderFrame>& sliderFrame = settingsFrames_.at(slot);
+  if (sliderFrame) {
+    sliderFrame->Assign(fields);
+  } else {
+    sliderFrame.emplace(fields);
+  }
+  SettingsSliderResult& result = settingsResults_.at(slot);
+  settingsSlider_.Update(*sliderFrame, now, result);
   lastSettingsFailure_.clear();
   HandleSettingsSliderResult(index, result);
 
@@ -119,7 +130,9 @@ void OxuGestureWorkspaceRuntime::ProcessSettingsHand(int index, const Sample& sa
     report::SettingsStatus status;
     status.seconds = now - started_;
     status.hand = std::string(HandName(index));
-    status.key = result.Key.value_or(contact.value_or(std::string()));
+    status.key.assign(result.Key ? std::string_view(*result.Key)
+                      : contact  ? std::string_view(*contact)
+                                 : std::string_view());
     status.phase = std::string(SliderEventName(result.Kind));
     status.reason = lastSettingsFailure_.empty() ? result.Reason : lastSettingsFailure_;
     status.reliable = observed;

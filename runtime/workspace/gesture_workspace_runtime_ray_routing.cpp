@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
+#include "runtime/runtime_math.h"
 #include "runtime/workspace/gesture_workspace_runtime.h"
 #include "view/workspace/mock_workspace_view.h"
 
@@ -32,13 +33,8 @@ void ResetKeepingStorage(Fields& fields, Members Fields::*... members) {
   fields = std::move(fresh);
 }
 
-void AssignText(std::optional<std::string>& to, const std::string& from) {
-  if (to) {
-    to->assign(from);
-  } else {
-    to.emplace(from);
-  }
-}
+using runtime_math::AssignText;
+
 engine::Vector3 Vector(const GesturePoint& p) {
   return {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)};
 }

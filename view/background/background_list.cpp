@@ -155,6 +155,7 @@ void OxuBackgroundListFeature::Update() {
 }
 
 void OxuBackgroundListFeature::Reposition() {
+  view_.MarkRaySurfacesChanged();
   view_.ClearDropCache();
   if (!view_.backgroundRoot) return;
   for (std::size_t index = 0; index < view_.backgroundCards.size() && index < view_.apps.size(); ++index) {
@@ -212,7 +213,6 @@ float OxuBackgroundListFeature::MaximumOffset() const {
 }
 
 bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool allowElastic, bool synchronizeMotion) {
-  view_.MarkRaySurfacesChanged();
   const float scale =
       view_.backgroundRoot ? std::max(OxuSurfaceGeometry::AbsoluteScale(*view_.backgroundRoot).y, 0.000001F) : 0.001F;
   const float overshoot = allowElastic ? view_.geometry.backgroundOvershootMetres / scale : 0.0F;

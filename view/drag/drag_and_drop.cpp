@@ -268,7 +268,7 @@ void OxuDragAndDropFeature::TakeHeldCard(const std::string& sourceKey, const Vec
   returnProxyTargetValid_ = false;
   StopEdgeScroll();
   view_.background.ClearReturnHighlight();
-  if (attachSource_ && attachSource_->rect) attachSource_->rect->set_localScale(SourceScale(attachSource_));
+  ScaleAttachSource(SourceScale(attachSource_));
   attachSource_ = view_.SurfaceForSource(sourceKey);
   attachElapsed_ = 0.0F;
   heldVisualSettled_ = false;
@@ -419,7 +419,7 @@ void OxuDragAndDropFeature::ClearDragState() {
   StopEdgeScroll();
   HideHeldCue();
   if (view_.insertionLine && view_.insertionLine->rect) view_.insertionLine->rect->gameObject()->SetActive(false);
-  if (attachSource_ && attachSource_->rect) attachSource_->rect->set_localScale(SourceScale(attachSource_));
+  ScaleAttachSource(SourceScale(attachSource_));
   attachSource_ = nullptr;
   if (view_.targetOverlay && view_.targetOverlay->rect) view_.targetOverlay->rect->gameObject()->SetActive(false);
   HideSingleZones();

@@ -94,6 +94,8 @@ class OxuDragAndDropFeature {
                          const SurfacePtr& outgoingSource);
   [[nodiscard]] std::string DisplayName(std::string_view key) const;
   [[nodiscard]] Vector3 SourceScale(const SurfacePtr& source) const;
+  // Scales the held card's source (a ray surface), marking the ray surfaces when it really changes.
+  void ScaleAttachSource(const Vector3& scale);
 
   // ---- Drag exemptions for activation and scrolling ---------------------------------------------
   [[nodiscard]] bool OtherContentDuringDrag(std::string_view key) const;

@@ -19,8 +19,8 @@ void OxuMockWorkspaceView::SetDrag(const std::string& sourceKey, const Vector3& 
   drag.SetDrag(sourceKey, worldProxy, progress);
 }
 
-void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) {
-  MarkRaySurfacesChanged(); drag.SetTrackingAvailable(available); }
+// Called every frame. It moves no ray surface itself; a coasting list it stops marks its own move.
+void OxuMockWorkspaceView::SetDragTrackingAvailable(bool available) { drag.SetTrackingAvailable(available); }
 
 std::optional<std::string> OxuMockWorkspaceView::DropTarget(const Vector3& worldProxy, const std::string& sourceKey) {
   return drag.DropTarget(worldProxy, sourceKey);

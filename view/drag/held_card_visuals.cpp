@@ -70,6 +70,12 @@ std::string OxuDragAndDropFeature::DisplayName(std::string_view key) const {
   return "应用";
 }
 
+void OxuDragAndDropFeature::ScaleAttachSource(const Vector3& scale) {
+  if (!attachSource_ || !attachSource_->rect || attachSource_->rect->localScale().Equals(scale)) return;
+  attachSource_->rect->set_localScale(scale);
+  view_.MarkRaySurfacesChanged();
+}
+
 bool OxuDragAndDropFeature::HeldCardVisible() const { return Shown(view_.dragPanel); }
 
 Vector3 OxuDragAndDropFeature::HeldCardWorldPoint() const {
@@ -106,9 +112,7 @@ void OxuDragAndDropFeature::RenderAttach(float deltaSeconds) {
   }
   rect->set_rotation(Quaternion::Slerp(attachRotation_, viewRotation, s));
   rect->set_sizeDelta(attachStartSize_ + (view_.geometry.heldCardSize - attachStartSize_) * s);
-  if (attachSource_ && attachSource_->rect) {
-    attachSource_->rect->set_localScale(SourceScale(attachSource_) * (1.0F + 0.045F * std::sin(Mathf::PI * t)));
-  }
+  ScaleAttachSource(SourceScale(attachSource_) * (1.0F + 0.045F * std::sin(Mathf::PI * t)));
   RenderHeldCue();
 }
 

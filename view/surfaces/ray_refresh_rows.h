@@ -38,11 +38,14 @@ struct OxuRayRefreshRows {
   std::vector<engine::Matrix4x4> matrices;
   std::vector<Geometry> geometry;  // by row position
   bool inUse = false;  // a refresh is running: a nested one must not reuse the rows
-  // Set by whatever changes what the ray surfaces are made of (the view's operations and its
-  // frame step); the engine's activation revision covers objects shown or hidden directly. A
-  // clean memo at the same activation revision answers without rebuilding.
+  // Set by whatever changes what the ray surfaces are made of: the view's operations and each
+  // motion of its own (an animation step, a list coasting, a held card's source). The engine's
+  // activation revision covers objects shown or hidden directly, and the view transform's chain
+  // revision a move of the whole workspace (recentring, following, placement), which turns the
+  // world scroll axes. A clean memo at the same two revisions answers without rebuilding.
   bool dirty = true;
   std::uint64_t activationRevision = 0;
+  std::uint64_t viewChainRevision = 0;
   // Stages the next row with every field at its default; the refresh keeps it or drops it.
   RaySurfaceInfo& Begin();
 };

@@ -18,7 +18,8 @@ bool OxuSurfaceGeometry::Finite(const Vector3& point) noexcept {
 
 bool OxuSurfaceGeometry::IsShown(const Ref<RectTransform>& surface) {
   if (!surface) return false;
-  const auto object = surface->gameObject();
+  // Asked for every surface several times a frame: the object is read through, not copied.
+  const auto& object = surface->gameObject();
   return object && object->activeInHierarchy();
 }
 

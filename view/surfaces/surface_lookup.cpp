@@ -125,14 +125,20 @@ bool OxuSurfaceLookup::TryGetSurface(std::string_view key, RectRef& surface) con
 
 bool OxuSurfaceLookup::TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint,
                                               SurfaceContactInfo& info) const {
+  info.key.clear();
+  if (!TryPlaceOnSurface(key, worldPoint, info)) return false;
+  info.key.assign(key);
+  return true;
+}
+
+bool OxuSurfaceLookup::TryPlaceOnSurface(std::string_view key, const Vector3& worldPoint,
+                                           SurfaceContactInfo& info) const {
   // Asked every frame: the key keeps its buffer.
   std::string keyBuffer = std::move(info.key);
   info = SurfaceContactInfo{};
   info.key = std::move(keyBuffer);
-  info.key.clear();
   RectRef surface;
   if (!TryGetSurface(key, surface) || !surface) return false;
-  info.key.assign(key);
   info.surface = surface;
   info.region = VisibleRegion(surface);
   info.localPosition = surface->InverseTransformPoint(worldPoint);

@@ -25,6 +25,8 @@ class OxuSurfaceLookup {
   [[nodiscard]] std::optional<std::string> RecoveryContactSource(const Vector3& worldPoint, float depthTolerance) const;
   bool TryGetSurface(std::string_view key, RectRef& surface) const;
   bool TryGetSurfaceContact(std::string_view key, const Vector3& worldPoint, SurfaceContactInfo& info) const;
+  // As TryGetSurfaceContact, but leaves `info.key` as it is: for a caller that holds the key itself.
+  bool TryPlaceOnSurface(std::string_view key, const Vector3& worldPoint, SurfaceContactInfo& info) const;
   [[nodiscard]] SurfacePtr SurfaceForSource(std::string_view key) const;
   // The part of the surface's rectangle that the background list root does not clip away.
   [[nodiscard]] Rect VisibleRegion(const RectRef& surface) const;

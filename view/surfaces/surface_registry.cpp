@@ -139,7 +139,9 @@ const std::vector<std::shared_ptr<InteractionSurfaceInfo>>& OxuSurfaceRegistry::
 void OxuSurfaceRegistry::SetContactFeedback(int side, std::string_view key, const Vector3& worldContact) {
   if ((side != 0 && side != 1) || !view_.initialized) return;
   SurfaceContactInfo contact;
-  if (key.empty() || !TryGetSurfaceContact(key, worldContact, contact) || !contact.containsXY || !contact.active) {
+  // Set every frame: the marker needs where the point lies, not a copy of the key.
+  if (key.empty() || !Lookup().TryPlaceOnSurface(key, worldContact, contact) || !contact.containsXY ||
+      !contact.active) {
     ClearContactFeedback(side);
     return;
   }
@@ -457,10 +459,14 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   }
   OxuRayRefreshRows& memo = view_.rayRefreshRows;
   const std::uint64_t activation = view_.gameObject()->ActivationRevision();
-  if (!memo.inUse && !memo.dirty && memo.activationRevision == activation) return;
+  const std::uint64_t viewChain = view_.transform()->ChainRevision();
+  if (!memo.inUse && !memo.dirty && memo.activationRevision == activation && memo.viewChainRevision == viewChain) {
+    return;
+  }
   if (!memo.inUse) {
     memo.dirty = false;
     memo.activationRevision = activation;
+    memo.viewChainRevision = viewChain;
   }
   // The rows and matrices are built into the view's buffers kept from the last refresh, so a
   // steady scene compares in place and allocates nothing. A refresh reached from inside another

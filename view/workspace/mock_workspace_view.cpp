@@ -23,7 +23,6 @@ bool OxuMockWorkspaceView::SameOrder(const std::vector<std::string>& a, const st
 void OxuMockWorkspaceView::Update() { Tick(engine::Time::unscaledDeltaTime()); }
 
 void OxuMockWorkspaceView::Tick(float dt) {
-  MarkRaySurfacesChanged();
   ApplyCalibrationPreparationVisibility();
   AdvanceBackgroundScrollMotion(dt);
   AdvanceBackgroundScrollAnimation(dt);

@@ -351,11 +351,12 @@ void OxuMockWorkspaceView::AddWingPoses(std::vector<std::shared_ptr<Pose>>& pose
 }
 
 void OxuMockWorkspaceView::SetMovementLayout(float amount) {
-  MarkRaySurfacesChanged();
   if (!std::isfinite(amount) || amount < 0.0F || amount > 1.0F) {
     throw engine::ArgumentOutOfRangeException("amount");
   }
+  // Set every frame by the runtime: only a new amount moves the wings.
   if (amount == movementLayoutAmount) return;
+  MarkRaySurfacesChanged();
   movementLayoutAmount = amount;
   if (initialized) {
     const float width = CurrentPageWidth();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/gestures/ray_pointer/ray_input_fixture.h"
 
@@ -120,6 +122,47 @@ TEST_F(RayInputTest, ReapplyingFollowsEveryChangeThatReachesATargetFromAbove) {
   }
   // The last apply switched the target's object back on.
   EXPECT_TRUE(panel->transform()->GetChild(0)->gameObject()->activeSelf());
+}
+
+// A key that leaves the bindings and comes back (a card scrolled out of a list and in again) is
+// hit exactly as a new binding would be: not while it is away, with its new mask once back, and
+// never on the rectangle it left when it comes back on another one, however many keys are away.
+TEST_F(RayInputTest, AKeyThatLeavesAndComesBackIsHitAsANewOne) {
+  const auto near = Panel("Near", {0, 1.5F, 0.9F});
+  const auto far = Panel("Far", {0, 1.5F, 1.0F});
+  const auto aside = Panel("Aside", {0.8F, 1.5F, 0.9F});
+  Binding leftOnly = Bind("app:near", near);
+  leftOnly.sideMask = 1;
+  std::vector<Binding> crowd{Bind("app:near", near), Bind("app:far", far)};
+  for (int i = 0; i < 20; ++i) crowd.push_back(Bind("app:extra-" + std::to_string(i), aside));
+  struct Case {
+    const char* name;
+    std::vector<Binding> bindings;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {"both bound", {Bind("app:near", near), Bind("app:far", far)}, "app:near", "app:near"},
+      {"near left", {Bind("app:far", far)}, "app:far", "app:far"},
+      {"near back for the left hand only", {Bind("app:far", far), leftOnly}, "app:near", "app:far"},
+      {"near left again", {Bind("app:far", far)}, "app:far", "app:far"},
+      {"near back beside the rays", {Bind("app:far", far), Bind("app:near", aside)}, "app:far", "app:far"},
+      {"near back on its own rectangle", {Bind("app:far", far), Bind("app:near", near)}, "app:near", "app:near"},
+      {"a crowd", crowd, "app:near", "app:near"},
+      {"the crowd left", {Bind("app:far", far)}, "app:far", "app:far"},
+      {"the crowd back", crowd, "app:near", "app:near"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_->RefreshSurfaces(c.bindings);
+    Step();
+    EXPECT_EQ(input_->Report().finiteSurfaces, static_cast<std::int32_t>(c.bindings.size()));
+    const RayObservation left = Read(0);
+    const RayObservation right = Read(1);
+    ASSERT_TRUE(left.valid && right.valid) << left.reason << " / " << right.reason;
+    EXPECT_EQ(left.targetKey, c.left);
+    EXPECT_EQ(right.targetKey, c.right);
+  }
 }
 
 TEST_F(RayInputTest, TheFirstBindingOfAKeyIsTheOneHit) {

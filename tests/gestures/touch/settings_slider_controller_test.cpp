@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/engine/base/errors.h"
@@ -140,6 +141,85 @@ TEST_F(SliderTest, StaleFramesAndInterrupt) {
   EXPECT_EQ(slider.Interrupt("AGAIN").Kind, Ev::None);
   // Both hands must now leave before touching again.
   EXPECT_EQ(Feed(OnSlider(R, 1.1, 0.5)).Reason, "REQUIRES_RELIABLE_EXIT");
+}
+
+
+// The runtime keeps one frame and one result per hand and writes each frame over them. A kept
+// result must read exactly as a fresh one, whatever the previous frame left in it: keys appear,
+// change and vanish, reasons grow and shrink, the owner comes and goes.
+TEST(SettingsSliderKeptRecords, AKeptFrameAndResultReadAsFreshOnes) {
+  struct Step {
+    const char* name;
+    GestureHand hand;
+    const char* key;  // none: no slider under the finger
+    bool observed;
+    bool release;
+    bool outside;
+    double value;
+  };
+  const Step steps[] = {
+      {"nothing touched", L, nullptr, false, false, true, 0.0},
+      {"long key acquired", L, "settings:slider:notification-depth", true, false, false, 0.2},
+      {"other hand waits", R, "settings:slider:left-gap", true, false, false, 0.9},
+      {"preview", L, "settings:slider:notification-depth", true, false, false, 0.4},
+      {"blank key loses the control", L, "   ", true, false, false, 0.4},
+      {"must leave first", L, "settings:slider:left-gap", true, false, false, 0.5},
+      {"left", L, nullptr, false, false, true, 0.0},
+      {"short key acquired", L, "settings:slider:x", true, false, false, 0.7},
+      {"released in front", L, nullptr, false, true, false, 0.1},
+      {"right touches nothing", R, nullptr, false, false, true, 0.0},
+      {"right acquires", R, "settings:slider:left-gap", true, false, false, 0.3},
+      {"value out of range", R, "settings:slider:left-gap", true, false, false, 1.5},
+  };
+  SettingsSliderController kept;
+  SettingsSliderController fresh;
+  std::optional<SettingsSliderFrame> frames[2];
+  SettingsSliderResult result;
+  std::uint64_t sequence[2] = {0, 0};
+  double t = 1.0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SettingsSliderFrame::Fields f;
+    f.Hand = step.hand;
+    f.Sequence = ++sequence[HandIndex(step.hand)];
+    f.Time = t;
+    if (step.key != nullptr) f.SliderKey = step.key;
+    f.ControlObserved = step.observed;
+    f.ReliableFrontRelease = step.release;
+    f.ReliablyOutside = step.outside;
+    f.NormalizedValue = step.value;
+    f.Session = 3;
+    auto& frame = frames[HandIndex(step.hand)];
+    if (frame) {
+      frame->Assign(f);
+    } else {
+      frame.emplace(f);
+    }
+    const SettingsSliderFrame built(f);
+    EXPECT_EQ(frame->SliderKey(), built.SliderKey());
+    kept.Update(*frame, t, result);
+    const SettingsSliderResult expected = fresh.Update(built, t);
+    EXPECT_EQ(result.Kind, expected.Kind);
+    EXPECT_EQ(result.Key, expected.Key);
+    EXPECT_EQ(result.Reason, expected.Reason);
+    EXPECT_EQ(result.Owner, expected.Owner);
+    EXPECT_EQ(result.Value, expected.Value);
+    EXPECT_EQ(kept.Key(), fresh.Key());
+    t += 0.02;
+  }
+}
+
+TEST(SettingsSliderKeptRecords, AFrameAssignedBadTrackingIsLeftAsItWas) {
+  SettingsSliderFrame::Fields f;
+  f.Sequence = 1;
+  f.Time = 1.0;
+  f.SliderKey = "settings:slider:left-angle";
+  SettingsSliderFrame frame(f);
+  f.Time = std::numeric_limits<double>::quiet_NaN();
+  f.SliderKey.reset();
+  EXPECT_THROW(frame.Assign(f), engine::ArgumentOutOfRangeException);
+  EXPECT_EQ(frame.Time(), 1.0);
+  EXPECT_EQ(frame.SliderKey(), std::optional<std::string>("settings:slider:left-angle"));
 }
 
 }  // namespace

@@ -306,19 +306,32 @@ struct BruteForce {
   }
 };
 
+// The generated pet's rig with one bound surface and the brute force over its single skin.
+struct BoundPet {
+  testing::PetStage stage;
+  engine::Ref<OxuPetRig> rig = [this] {
+    auto made = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
+    made->Bind(stage.resources.definition, stage.resources.expressions, stage.slot, 0.18F, 0.18F);
+    return made;
+  }();
+  std::vector<engine::Ref<engine::SkinnedMeshRenderer>> renderers =
+      rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+  engine::Ref<OxuPetVisibleSurface> surface = [this] {
+    auto made = rig->gameObject()->AddComponent<OxuPetVisibleSurface>();
+    made->Bind(renderers, [r = rig] { return r && r->ContactReady(); });
+    return made;
+  }();
+  BruteForce brute{*surface, *renderers.front(), {}};
+};
+
 // The surface's search skips whatever its boxes prove out of reach; over a table of points around
 // the generated pet (on the skin, inside it, in the hair band's cut-out, just beyond the reach)
 // it finds what the brute force finds, in several poses of its idle motion, and asking again in
 // the same pose gives the same answer. The bounds found before each sample hold every skinned vertex.
 TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
-  testing::PetStage stage;
-  auto rig = engine::GameObject::Create("Oxu accepted runtime pet")->AddComponent<OxuPetRig>();
-  rig->Bind(stage.resources.definition, stage.resources.expressions, stage.slot, 0.18F, 0.18F);
-  auto renderers = rig->Character()->VisualRoot()->gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
-  ASSERT_EQ(renderers.size(), 1U);
-  auto surface = rig->gameObject()->AddComponent<OxuPetVisibleSurface>();
-  surface->Bind(renderers, [rig] { return rig && rig->ContactReady(); });
-  BruteForce brute{*surface, *renderers.front(), {}};
+  BoundPet pet;
+  ASSERT_EQ(pet.renderers.size(), 1U);
+  auto& [stage, rig, renderers, surface, brute] = pet;
   int compared = 0;
   int hits = 0;
   for (const int frames : {1, 17, 40}) {
@@ -364,6 +377,48 @@ TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
   }
   EXPECT_GT(hits, compared / 2) << "most points of the table are within reach of the skin";
   EXPECT_LT(hits, compared) << "some are beyond it";
+}
+
+// A query poses the groups it reaches and boxes them by their posed triangles, and those boxes
+// then stand for the blocks: after the pet is carried 4 cm and turned, the next pose must not
+// search by the last one's boxes or triangles. The same points, asked in the pose before and after
+// (and again in the moved pose), find what the brute force finds there.
+TEST(GeneratedPetSurfaceTest, APoseChangeLeavesNoBoxOrTriangleOfTheLastPose) {
+  BoundPet pet;
+  ASSERT_EQ(pet.renderers.size(), 1U);
+  auto& [stage, rig, renderers, surface, brute] = pet;
+  stage.engine.Step(1.0F / 72.0F);
+  ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+  const Vector3 head = rig->Anchor(PetZone::Head)->position();
+  const Vector3 belly = rig->Anchor(PetZone::Belly)->position();
+  std::vector<Vector3> points;
+  for (int i = 0; i < 16; ++i) {
+    const float a = static_cast<float>(i) * 0.8F;
+    const Vector3 around(0.03F * std::cos(a), 0.01F * static_cast<float>(i % 4) - 0.015F, 0.03F * std::sin(a));
+    points.push_back(head + around);
+    points.push_back(belly + around * 1.5F);
+  }
+  std::vector<OxuPetSurfaceHit> before(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) ASSERT_TRUE(surface->ClosestSurfacePoint(points[i], before[i], 0.12F));
+
+  stage.slot->set_position(stage.slot->position() + Vector3(0.04F, -0.01F, 0.02F));
+  stage.slot->set_rotation(engine::Quaternion::Euler(0.0F, 25.0F, 0.0F));
+  stage.engine.Step(1.0F / 72.0F);
+  ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+  int moved = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      OxuPetSurfaceHit expected;
+      const bool expectedFound = brute.Nearest(points[i], 0.12F, expected);
+      OxuPetSurfaceHit hit;
+      ASSERT_EQ(surface->ClosestSurfacePoint(points[i], hit, 0.12F), expectedFound) << points[i].ToString();
+      if (!expectedFound) continue;
+      EXPECT_NEAR(hit.Distance, expected.Distance, 2e-6F) << points[i].ToString();
+      EXPECT_NEAR((hit.Point - points[i]).magnitude(), hit.Distance, 2e-6F) << points[i].ToString();
+      if ((hit.Point - before[i].Point).magnitude() > 0.01F) ++moved;
+    }
+  }
+  EXPECT_GT(moved, static_cast<int>(points.size())) << "the pet moved away from most points";
 }
 
 // A query first tries the triangles of recent hits; what was asked before must not change an

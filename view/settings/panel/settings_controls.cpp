@@ -130,11 +130,11 @@ void OxuSettingsFeature::RefreshControls() {
 
 // ---- Contact ----------------------------------------------------------------------------------
 
-std::optional<std::string> OxuSettingsFeature::ContactSource(const Vector3& point, float depthTolerance) const {
+std::optional<std::string_view> OxuSettingsFeature::ContactSource(const Vector3& point, float depthTolerance) const {
   if (!view_.initialized || !view_.calibrated) return std::nullopt;
   if (!view_.settingsOpen) {
     if (view_.settingsGear && OxuSurfaceGeometry::Contains(view_.settingsGear->rect, point, depthTolerance)) {
-      return std::string(Keys::Settings);
+      return Keys::Settings;
     }
     return std::nullopt;
   }

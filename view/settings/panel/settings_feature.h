@@ -62,7 +62,9 @@ class OxuSettingsFeature {
   void ApplyGeometry(const OxuWorkspaceLayoutSettings& settings);
 
   // ---- Contact ------------------------------------------------------------------------------
-  [[nodiscard]] std::optional<std::string> ContactSource(const engine::Vector3& point, float depthTolerance) const;
+  // The key viewed lives in the control's surface (or is the gear's constant): copy it before the
+  // panel is rebuilt or closed.
+  [[nodiscard]] std::optional<std::string_view> ContactSource(const engine::Vector3& point, float depthTolerance) const;
   [[nodiscard]] bool IsOccluding(const engine::Vector3& point) const;
   // The control of a key: the gear while closed, a slider's contact or a shown panel button while open.
   bool TryGetControl(std::string_view key, engine::Ref<engine::RectTransform>& surface, bool& slider) const;
