@@ -19,7 +19,8 @@ void SessionRecorder::Start() {
 void SessionRecorder::LateUpdate() {
   ++summary_.frames;
   summary_.engineSeconds = engine::Time::timeAsDouble();
-  for (const auto& hand : Object::FindObjectsOfType<xr::TrackedHand>()) {
+  Object::FindObjectsOfType(hands_);
+  for (const auto& hand : hands_) {
     HandSummary& counts = hand->handType() == xr::Handedness::Left ? summary_.left : summary_.right;
     if (hand->isTracked()) ++counts.trackedFrames;
     if (hand->GetFingerIsPinching(xr::HandFinger::Index)) ++counts.pinchingFrames;

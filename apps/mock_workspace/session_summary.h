@@ -4,10 +4,12 @@
 // pose. SessionRecorder counts them at the end of every frame.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/xr/tracked_hand.h"
 #include "platform/json/engine_types.h"
 #include "platform/json/field.h"
 
@@ -59,6 +61,7 @@ class SessionRecorder final : public engine::MonoBehaviour {
  private:
   SessionSummary summary_;
   bool subscribed_ = false;
+  std::vector<engine::Ref<xr::TrackedHand>> hands_;  // this frame's hands, in a kept buffer
 };
 
 }  // namespace oxu

@@ -37,10 +37,15 @@ std::optional<GestureHand> RayPinchController::LayoutOwner() const noexcept {
 }
 
 RayPinchSnapshot RayPinchController::MakeSnapshot(GestureHand hand) const {
-  const State& s = hands_[static_cast<std::size_t>(HandIndex(hand))];
   RayPinchSnapshot snap;
+  FillSnapshot(hand, snap);
+  return snap;
+}
+
+void RayPinchController::FillSnapshot(GestureHand hand, RayPinchSnapshot& snap) const {
+  const State& s = hands_[static_cast<std::size_t>(HandIndex(hand))];
   snap.Hand = hand;
-  if (IsOwnerPhase(s.Phase)) snap.Owner = hand;
+  snap.Owner = IsOwnerPhase(s.Phase) ? std::optional<GestureHand>(hand) : std::nullopt;
   snap.OperationId = s.Operation;
   snap.Phase = s.Phase;
   snap.Source = s.Source;
@@ -50,10 +55,16 @@ RayPinchSnapshot RayPinchController::MakeSnapshot(GestureHand hand) const {
   if (s.ScrollStart) {
     snap.ScrollStartPointerLocalPosition = s.ScrollStart->PointerLocalPosition();
     snap.ScrollStartStablePointerLocalPosition = s.ScrollStart->StablePointerLocalPosition();
+  } else {
+    snap.ScrollStartPointerLocalPosition.reset();
+    snap.ScrollStartStablePointerLocalPosition.reset();
   }
   if (s.ScrollPrevious) {
     snap.ScrollCurrentPointerLocalPosition = s.ScrollPrevious->PointerLocalPosition();
     snap.ScrollCurrentStablePointerLocalPosition = s.ScrollPrevious->StablePointerLocalPosition();
+  } else {
+    snap.ScrollCurrentPointerLocalPosition.reset();
+    snap.ScrollCurrentStablePointerLocalPosition.reset();
   }
   snap.Target = s.Target;
   snap.ProxyPosition = s.Proxy;
@@ -61,6 +72,8 @@ RayPinchSnapshot RayPinchController::MakeSnapshot(GestureHand hand) const {
     snap.HoldProgress = std::clamp((s.Time - s.Started) / options_.HoldSeconds(), 0.0, 1.0);
   } else if (IsHeldPhase(s.Phase)) {
     snap.HoldProgress = 1.0;
+  } else {
+    snap.HoldProgress = 0.0;
   }
   snap.SliderValue = s.Slider;
   snap.ControlSession = s.ControlSession;
@@ -68,47 +81,50 @@ RayPinchSnapshot RayPinchController::MakeSnapshot(GestureHand hand) const {
   snap.CalibrationEpoch = s.Calibration;
   snap.SourceGeometryEpoch = s.Geometry;
   snap.ModalContext = s.Modal;
-  if (s.Phase == Phase::Frozen) snap.FreezeDeadline = s.FreezeDeadline;
+  snap.FreezeDeadline = s.Phase == Phase::Frozen ? std::optional<double>(s.FreezeDeadline) : std::nullopt;
   snap.IsArmed = s.Armed;
   snap.SuppressContact = IsContactSuppressingPhase(s.Phase);
-  return snap;
 }
 
-RayPinchResult RayPinchController::Make(GestureHand hand, RayPinchEventKind kind, std::string reason,
-                                        double delta) const {
-  return RayPinchResult{kind, std::move(reason), MakeSnapshot(hand), delta};
+const RayPinchResult& RayPinchController::Make(GestureHand hand, RayPinchEventKind kind, std::string_view reason,
+                                               double delta) {
+  result_.Kind = kind;
+  result_.Reason.assign(reason);
+  FillSnapshot(hand, result_.Snapshot);
+  result_.DeltaMetres = delta;
+  return result_;
 }
 
-RayPinchResult RayPinchController::Terminal(GestureHand hand, RayPinchEventKind kind, std::string reason,
-                                            bool reliableRelease, double now) {
+const RayPinchResult& RayPinchController::Terminal(GestureHand hand, RayPinchEventKind kind,
+                                                   std::string_view reason, bool reliableRelease, double now) {
   State& s = StateOf(hand);
   s.Phase = Phase::ReleaseWait;
   s.Armed = reliableRelease;
   s.CooldownUntil = now + options_.CooldownSeconds();
-  return Make(hand, kind, std::move(reason));
+  return Make(hand, kind, reason);
 }
 
-RayPinchResult RayPinchController::Cancel(GestureHand hand, std::string reason, double now) {
+const RayPinchResult& RayPinchController::Cancel(GestureHand hand, std::string_view reason, double now) {
   State& s = StateOf(hand);
   if (IsOwnerPhase(s.Phase)) {
     const Kind kind = IsHeldPhase(s.Phase)          ? Kind::RolledBack
                       : s.Phase == Phase::Slider ? Kind::SliderRolledBack
                                                  : Kind::Cancelled;
-    return Terminal(hand, kind, std::move(reason), false, now);
+    return Terminal(hand, kind, reason, false, now);
   }
   s.Armed = false;
   if (s.Phase != Phase::ReleaseWait) {
     ClearOperation(s);
     s.Phase = Phase::Idle;
   }
-  return Make(hand, Kind::None, std::move(reason));
+  return Make(hand, Kind::None, reason);
 }
 
-RayPinchResult RayPinchController::Lose(GestureHand hand, std::string reason, double now) {
+const RayPinchResult& RayPinchController::Lose(GestureHand hand, std::string_view reason, double now) {
   State& s = StateOf(hand);
   if (s.Phase == Phase::Frozen) {
     if (now >= s.FreezeDeadline) return Cancel(hand, "TRACKING_LOSS_TIMEOUT", now);
-    return Make(hand, Kind::None, std::move(reason));
+    return Make(hand, Kind::None, reason);
   }
   if (s.Phase == Phase::Held) {
     s.Target.reset();
@@ -117,9 +133,9 @@ RayPinchResult RayPinchController::Lose(GestureHand hand, std::string reason, do
     s.FreezeDeadline =
         std::min(now, s.LastReliable + options_.MaximumFrameGapSeconds()) + options_.TrackingFreezeSeconds();
     if (now >= s.FreezeDeadline) return Cancel(hand, "TRACKING_LOSS_TIMEOUT", now);
-    return Make(hand, Kind::Frozen, std::move(reason));
+    return Make(hand, Kind::Frozen, reason);
   }
-  return Cancel(hand, std::move(reason), now);
+  return Cancel(hand, reason, now);
 }
 
 bool RayPinchController::EpochsValid(const RayPinchFrame& f) noexcept {
@@ -235,7 +251,11 @@ void RayPinchController::ClearOperation(State& s) {
   s.ScrollVisibleActive = {};
 }
 
-RayPinchResult RayPinchController::Update(const RayPinchFrame& f, double now) {
+RayPinchResult RayPinchController::Update(const RayPinchFrame& f, double now) { return Step(f, now); }
+
+void RayPinchController::Update(const RayPinchFrame& f, double now, RayPinchResult& into) { into = Step(f, now); }
+
+const RayPinchResult& RayPinchController::Step(const RayPinchFrame& f, double now) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
 

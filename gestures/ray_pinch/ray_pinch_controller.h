@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gestures/common/gesture_hand.h"
@@ -30,6 +31,8 @@ class RayPinchController : public RayScrollCaptureGeometry {
 
   // One frame of one hand. A bad current time is answered with a Rejected result, never thrown.
   RayPinchResult Update(const RayPinchFrame& f, double now);
+  // The same into a result the caller keeps, whose texts' storage it reuses frame after frame.
+  void Update(const RayPinchFrame& f, double now, RayPinchResult& into);
   // Timers that ran out without a frame (left hand first). ArgumentOutOfRangeException "now" for a
   // time that is not finite, negative or before the controller's clock.
   std::vector<RayPinchResult> AdvanceTime(double now);
@@ -48,14 +51,19 @@ class RayPinchController : public RayScrollCaptureGeometry {
     return hands_[static_cast<std::size_t>(1 - IndexOf(hand))];
   }
   [[nodiscard]] RayPinchSnapshot MakeSnapshot(GestureHand hand) const;
-  [[nodiscard]] RayPinchResult Make(GestureHand hand, RayPinchEventKind kind, std::string reason = {},
-                                    double delta = 0.0) const;
+  // Overwrites every field of `snap`, so a kept snapshot reads as a fresh one.
+  void FillSnapshot(GestureHand hand, RayPinchSnapshot& snap) const;
+  // Results are built in one kept record (its reason and texts keep their storage); a step hands
+  // back that record, which the public calls copy out before anything else can build another.
+  const RayPinchResult& Make(GestureHand hand, RayPinchEventKind kind, std::string_view reason = {},
+                             double delta = 0.0);
+  const RayPinchResult& Step(const RayPinchFrame& f, double now);
 
   // Endings.
-  RayPinchResult Terminal(GestureHand hand, RayPinchEventKind kind, std::string reason, bool reliableRelease,
-                          double now);
-  RayPinchResult Cancel(GestureHand hand, std::string reason, double now);
-  RayPinchResult Lose(GestureHand hand, std::string reason, double now);
+  const RayPinchResult& Terminal(GestureHand hand, RayPinchEventKind kind, std::string_view reason,
+                                 bool reliableRelease, double now);
+  const RayPinchResult& Cancel(GestureHand hand, std::string_view reason, double now);
+  const RayPinchResult& Lose(GestureHand hand, std::string_view reason, double now);
 
   // Shared tests.
   [[nodiscard]] static bool EpochsValid(const RayPinchFrame& f) noexcept;
@@ -76,14 +84,15 @@ class RayPinchController : public RayScrollCaptureGeometry {
   static void StartCandidate(State& s, const RayPinchFrame& f, const HeadBasis& headBasis, bool second);
 
   // Per-phase steps.
-  RayPinchResult ArmingStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
-  RayPinchResult CandidateStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
-  RayPinchResult SecondPinchStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
-  RayPinchResult ScrollStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
-  RayPinchResult HeldStep(const RayPinchFrame& f, double now);
-  RayPinchResult SliderStep(const RayPinchFrame& f, double now);
+  const RayPinchResult& ArmingStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
+  const RayPinchResult& CandidateStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
+  const RayPinchResult& SecondPinchStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
+  const RayPinchResult& ScrollStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis);
+  const RayPinchResult& HeldStep(const RayPinchFrame& f, double now);
+  const RayPinchResult& SliderStep(const RayPinchFrame& f, double now);
 
   State hands_[2];
+  RayPinchResult result_;
   RayPinchOptions options_;
   std::uint64_t nextOperation_ = 0;
   double clock_ = 0.0;

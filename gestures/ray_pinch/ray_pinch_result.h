@@ -38,6 +38,7 @@ struct RayPinchResult {
   [[nodiscard]] bool DidClick() const noexcept { return Kind == RayPinchEventKind::ClickRequested; }
   [[nodiscard]] bool DidHold() const noexcept { return Kind == RayPinchEventKind::HeldStarted; }
   [[nodiscard]] bool DidDrop() const noexcept { return Kind == RayPinchEventKind::DropRequested; }
+  friend bool operator==(const RayPinchResult&, const RayPinchResult&) = default;
 };
 
 }  // namespace oxu

@@ -38,6 +38,7 @@ struct RayPinchSnapshot {
   bool SuppressContact = false;
 
   [[nodiscard]] bool IsActive() const noexcept { return Owner.has_value(); }
+  friend bool operator==(const RayPinchSnapshot&, const RayPinchSnapshot&) = default;
 };
 
 }  // namespace oxu

@@ -42,7 +42,7 @@ void RayPinchController::StartCandidate(State& s, const RayPinchFrame& f, const 
   RecordPrevious(s, f, headBasis);
 }
 
-RayPinchResult RayPinchController::ArmingStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
+const RayPinchResult& RayPinchController::ArmingStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   if (!IsSelected(f)) {
@@ -105,7 +105,7 @@ RayPinchResult RayPinchController::ArmingStep(const RayPinchFrame& f, double now
   return Make(hand, Kind::CandidateStarted);
 }
 
-RayPinchResult RayPinchController::CandidateStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
+const RayPinchResult& RayPinchController::CandidateStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   const bool capture = s.ScrollViewport.has_value();
@@ -175,7 +175,7 @@ RayPinchResult RayPinchController::CandidateStep(const RayPinchFrame& f, double 
   return Cancel(hand, "LAYOUT_NOT_GRANTED", now);
 }
 
-RayPinchResult RayPinchController::SecondPinchStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
+const RayPinchResult& RayPinchController::SecondPinchStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   if (!s.ScrollViewport && f.ScrollObservation()) return Cancel(hand, "SCROLL_CAPTURE_CHANGED", now);
@@ -189,7 +189,7 @@ RayPinchResult RayPinchController::SecondPinchStep(const RayPinchFrame& f, doubl
   return Make(hand, Kind::CandidateStarted, "SECOND_PINCH");
 }
 
-RayPinchResult RayPinchController::ScrollStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
+const RayPinchResult& RayPinchController::ScrollStep(const RayPinchFrame& f, double now, const HeadBasis& headBasis) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   if (!AxisMatches(s, f) || FrameJump(s, f, options_.MaximumFrameTravelMetres())) {
@@ -211,7 +211,7 @@ RayPinchResult RayPinchController::ScrollStep(const RayPinchFrame& f, double now
   return Make(hand, kind, {}, delta);
 }
 
-RayPinchResult RayPinchController::HeldStep(const RayPinchFrame& f, double now) {
+const RayPinchResult& RayPinchController::HeldStep(const RayPinchFrame& f, double now) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   if (!f.LayoutGranted()) return Cancel(hand, "LAYOUT_PERMISSION_REVOKED", now);
@@ -237,7 +237,7 @@ RayPinchResult RayPinchController::HeldStep(const RayPinchFrame& f, double now) 
   return Terminal(hand, Kind::DropRequested, {}, true, now);
 }
 
-RayPinchResult RayPinchController::SliderStep(const RayPinchFrame& f, double now) {
+const RayPinchResult& RayPinchController::SliderStep(const RayPinchFrame& f, double now) {
   const GestureHand hand = f.Hand();
   State& s = StateOf(hand);
   if (!HitMatches(s, f) || f.ControlSession() != s.ControlSession || !ValidSliderValue(f.SliderValue())) {

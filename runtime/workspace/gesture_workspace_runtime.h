@@ -170,7 +170,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void ProcessRayObservation(int index, const Sample& sample, RayObservation& observation, bool valid, double now);
   // Acts on one result of the ray pinch recogniser: view actions, counts, event rows, and the refusal
   // of clicks, drops and slider commits that are stale or repeated.
-  void HandleRay(const std::optional<RayPinchResult>& result);
+  void HandleRay(const RayPinchResult& result);
   // Acts on one result of the palm-attach recogniser (the near-field routing calls it every frame):
   // feedback, event rows, counts, drag cancellation and the layout commit; a commit stamped with an
   // older revision or epoch, or arriving while origin recovery is pending, is dropped unrecorded.
@@ -537,6 +537,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<RayPinchFrame::Fields, 2> rayFrameFields_{};
   std::array<RayPinchScrollObservation::Fields, 2> rayScrollFields_{};
   std::array<std::optional<RayPinchFrame>, 2> rayFrames_{};
+  std::array<RayPinchResult, 2> rayPinchResults_{};  // each hand's last recogniser result, kept likewise
   std::array<std::string, 2> rayScrollKeys_{};
   std::array<std::string, 2> raySourceIdentities_{};
   std::vector<RayPinchResult> rayResultsScratch_;

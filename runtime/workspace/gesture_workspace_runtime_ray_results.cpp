@@ -141,9 +141,8 @@ void OxuGestureWorkspaceRuntime::ApplyRayScroll(int hand, const RayPinchResult& 
   engine::SaturatingIncrement(report_.rayScrollFrames);
 }
 
-void OxuGestureWorkspaceRuntime::HandleRay(const std::optional<RayPinchResult>& maybe) {
-  if (!maybe || maybe->Kind == RayPinchEventKind::None || maybe->Kind == RayPinchEventKind::Rearmed) return;
-  const RayPinchResult& result = *maybe;
+void OxuGestureWorkspaceRuntime::HandleRay(const RayPinchResult& result) {
+  if (result.Kind == RayPinchEventKind::None || result.Kind == RayPinchEventKind::Rearmed) return;
   const int hand = static_cast<int>(result.Hand());
   if (hand < 0 || hand > 1) return;
   const auto slot = static_cast<std::size_t>(hand);

@@ -423,7 +423,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   } else {
     pinchFrame = RayPinchFrame::Create(f);
   }
-  const RayPinchResult result = rayPinches_.Update(*pinchFrame, now);
+  rayPinches_.Update(*pinchFrame, now, rayPinchResults_[slot]);
+  const RayPinchResult& result = rayPinchResults_[slot];
 
   if (result.Kind == RayPinchEventKind::CandidateStarted) {
     if (manual && current && current->key == "button:recenter" && valid && !sample.systemGesture) {

@@ -247,11 +247,17 @@ Ref<T> Object::FindObjectOfType(bool includeInactive) {
 template <typename T>
 std::vector<Ref<T>> Object::FindObjectsOfType(bool includeInactive) {
   std::vector<Ref<T>> found;
+  FindObjectsOfType(found, includeInactive);
+  return found;
+}
+
+template <typename T>
+void Object::FindObjectsOfType(std::vector<Ref<T>>& found, bool includeInactive) {
+  found.clear();
   detail::ForEachWorldComponent(includeInactive, [&](const std::shared_ptr<Component>& component) {
     if (auto typed = detail::ComponentAs<T>(component)) found.emplace_back(typed);
     return false;
   });
-  return found;
 }
 
 template <typename T>

@@ -47,6 +47,9 @@ class Object : public detail::Liveness, public std::enable_shared_from_this<Obje
   static Ref<T> FindObjectOfType(bool includeInactive = false);
   template <typename T>
   static std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false);
+  // The same into `found`, cleared first, for a caller that asks every frame and keeps the buffer.
+  template <typename T>
+  static void FindObjectsOfType(std::vector<Ref<T>>& found, bool includeInactive = false);
 
  protected:
   explicit Object(std::string name = {});

@@ -137,6 +137,12 @@ class StackedSnapshot {
     stack.insert(stack.end(), items.begin(), items.end());
     end_ = stack.size();
   }
+  // The same of one part of each item.
+  template <typename Items, typename Part>
+  StackedSnapshot(std::vector<T>& stack, const Items& items, Part part) : stack_(stack), begin_(stack.size()) {
+    for (const auto& item : items) stack.push_back(part(item));
+    end_ = stack.size();
+  }
   ~StackedSnapshot() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(begin_), stack_.end()); }
   StackedSnapshot(const StackedSnapshot&) = delete;
   StackedSnapshot& operator=(const StackedSnapshot&) = delete;
@@ -427,13 +433,18 @@ Ref<GameObject> World::Find(std::string_view name) const {
 
 void World::ForEachComponent(bool includeInactive,
                              const std::function<bool(const std::shared_ptr<Component>&)>& visit) const {
-  std::vector<std::shared_ptr<GameObject>> objects;
-  objects.reserve(objects_.size());
-  for (const auto& [id, object] : objects_) objects.push_back(object);
-  for (const auto& object : objects) {
-    if (object->destroyed_ || object->isPrefab()) continue;
-    if (!includeInactive && !object->activeInHierarchy()) continue;
-    for (const auto& component : std::vector(object->components_)) {
+  // Indexed, not iterated: a visitor may walk again, which grows (and moves) the stacks above
+  // these snapshots. Each component is moved out of its slot for its visit, so the visitor's
+  // reference stays valid through such a walk.
+  const StackedSnapshot<std::shared_ptr<GameObject>> objects(
+      walkObjects_, objects_, [](const auto& entry) -> const std::shared_ptr<GameObject>& { return entry.second; });
+  for (std::size_t i = objects.begin(); i < objects.end(); ++i) {
+    const GameObject& object = *walkObjects_[i];
+    if (object.destroyed_ || object.isPrefab()) continue;
+    if (!includeInactive && !object.activeInHierarchy()) continue;
+    const StackedSnapshot<std::shared_ptr<Component>> components(walkComponents_, object.components_);
+    for (std::size_t j = components.begin(); j < components.end(); ++j) {
+      const std::shared_ptr<Component> component = std::move(walkComponents_[j]);
       if (!component->destroyed_ && visit(component)) return;
     }
   }

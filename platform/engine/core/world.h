@@ -97,6 +97,10 @@ class World {
   // both, or re-enter), stacked on these kept buffers so that a steady show/hide allocates nothing.
   std::vector<std::shared_ptr<Component>> activityComponents_;
   std::vector<Transform*> activityChildren_;
+  // The component walks' snapshots of the objects and of each object's components, stacked the
+  // same way so that a per-frame search allocates nothing.
+  mutable std::vector<std::shared_ptr<GameObject>> walkObjects_;
+  mutable std::vector<std::shared_ptr<Component>> walkComponents_;
   std::size_t passDepth_ = 0;
 };
 

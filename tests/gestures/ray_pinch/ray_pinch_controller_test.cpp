@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/engine/base/errors.h"
 #include "ray_pinch_test_support.h"
@@ -400,6 +402,45 @@ TEST(RayPinchControllerTest, UnusableScrollObservationsAreRefusedAtTheStart) {
   c.Frame(0.0, S::Selected, E::Selected);
   ASSERT_EQ(c.Frame(0.1, S::Released, E::Unselected).Kind, K::AwaitingSecondPinch);
   EXPECT_EQ(c.Frame(0.15, S::Released, E::None, OnList(0, 0)).Reason, "SCROLL_CAPTURE_CHANGED");
+}
+
+// A result kept by the caller across frames must read exactly as a fresh one: texts, positions and
+// deadlines a hand had in an earlier phase may not linger once the hand has left that phase.
+TEST(RayPinchControllerTest, AKeptResultReadsAsAFreshOne) {
+  RayPinchController fresh;
+  RayPinchController kept;
+  RayPinchResult into;
+  std::uint64_t sequence = 0;
+  std::vector<P> phases;
+  const auto feed = [&](double t, S selection, E edge, const Tweak& tweak = {}) {
+    auto fields = Base();
+    if (tweak) tweak(fields);
+    fields.Time = t;
+    fields.SelectionState = selection;
+    fields.SelectionEdge = edge;
+    fields.Sequence = ++sequence;
+    const auto frame = RayPinchFrame::Create(fields);
+    const RayPinchResult expected = fresh.Update(frame, t);
+    kept.Update(frame, t, into);
+    EXPECT_EQ(into, expected) << "at t=" << t;
+    // A snapshot taken on request is always built fresh.
+    EXPECT_EQ(into.Snapshot, kept.SnapshotFor(GestureHand::Left)) << "at t=" << t;
+    phases.push_back(expected.Snapshot.Phase);
+  };
+  const Tweak longDrop = DropOn("slot:a-drop-target-long-enough-for-the-heap");
+  double t = 0.0;
+  feed(t, S::Released, E::None);
+  feed(t += 0.05, S::Selected, E::Selected);
+  while (t < 1.2) feed(t += 0.05, S::Selected, E::None, longDrop);  // held, over a drop target
+  while (t < 3.0) feed(t += 0.05, S::Selected, E::None, Untracked());  // frozen, then timed out
+  while (t < 4.0) feed(t += 0.05, S::Released, E::None);
+  feed(t += 0.05, S::Selected, E::Selected, OnList(0, 0));
+  for (double y = 0.005; y < 0.05; y += 0.005) feed(t += 0.05, S::Selected, E::None, OnList(y, y));
+  feed(t += 0.05, S::Released, E::Unselected, OnList(0.05, 0.05));
+  while (t < 6.0) feed(t += 0.05, S::Released, E::None, NoHit());
+  for (const P phase : {P::Held, P::Frozen, P::Scrolling, P::Idle}) {
+    EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << "the run never reached a phase";
+  }
 }
 
 }  // namespace
