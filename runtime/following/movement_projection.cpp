@@ -113,7 +113,7 @@ void CaptureFiniteShoulderRect(OxuMockWorkspaceView& view, const engine::Ref<eng
 }  // namespace
 
 MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth) {
+                                                                        float pageWidth, float targetYaw) {
   const auto& g = view.Geometry();
   const float sigma = right ? 1.0F : -1.0F;
   const float lateral = OxuMockWorkspaceView::FiniteOr(g.movementShoulderLateralMetres, 0.35F, 0.3F, 0.45F);
@@ -121,7 +121,7 @@ MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockW
   const float front = OxuMockWorkspaceView::FiniteOr(g.movementShoulderMinimumFrontMetres, 0.05F, 0.05F, 0.12F);
   const Vector3 reference = view.ShoulderReferenceEyeLocal();
   const Vector3 normalCentre = view.WingCenter(right, pageWidth);
-  const Vector3 target = view.MovementWingTargetCenter(right, pageWidth);
+  const Vector3 target = view.MovementWingTargetCenter(right, pageWidth, targetYaw);
   const Vector3 current = view.MovementWingCenter(right, pageWidth);
 
   MovementShoulderEvidence evidence;
@@ -129,8 +129,8 @@ MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockW
   evidence.normalReferenceCenter = normalCentre - reference;
   evidence.targetReferenceCenter = target - reference;
   evidence.currentReferenceCenter = current - reference;
-  evidence.targetSignedYawDegrees = sigma * view.MovementWingTargetYaw();
-  evidence.currentSignedYawDegrees = runtime_math::WrapDegrees(view.MovementWingRotation(right).eulerAngles().y);
+  evidence.targetSignedYawDegrees = sigma * targetYaw;
+  evidence.currentSignedYawDegrees = runtime_math::WrapDegrees(view.MovementWingRotation(right, targetYaw).eulerAngles().y);
   evidence.normalCenterDistanceMetres = evidence.normalReferenceCenter.magnitude();
   evidence.targetCenterDistanceMetres = evidence.targetReferenceCenter.magnitude();
   evidence.currentCenterDistanceMetres = evidence.currentReferenceCenter.magnitude();
@@ -252,8 +252,9 @@ MovementProjectionEvidence OxuMovementProjection::Capture(OxuMockWorkspaceView& 
       OxuMockWorkspaceView::FiniteOr(g.movementShoulderForwardMetres, 0.25F, 0.2F, 0.35F);
   evidence.requestedShoulderYawDegrees = OxuMockWorkspaceView::FiniteOr(g.movementShoulderYawDegrees, 65.0F, 55.0F, 75.0F);
   evidence.shoulderReferenceEyeLocal = view.ShoulderReferenceEyeLocal();
-  evidence.notificationShoulder = CaptureShoulderEvidence(view, false, pageWidth);
-  evidence.backgroundShoulder = CaptureShoulderEvidence(view, true, pageWidth);
+  const float targetYaw = view.MovementWingTargetYaw();
+  evidence.notificationShoulder = CaptureShoulderEvidence(view, false, pageWidth, targetYaw);
+  evidence.backgroundShoulder = CaptureShoulderEvidence(view, true, pageWidth, targetYaw);
   evidence.eyePosition = eyeValid ? eye.position : Vector3::zero;
   evidence.eyeRotation = eyeValid ? eye.rotation : Quaternion::identity;
   evidence.rootPosition = view.transform()->position();

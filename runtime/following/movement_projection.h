@@ -174,8 +174,9 @@ struct MovementProjectionEvidence {
 class OxuMovementProjection {
  public:
   [[nodiscard]] static MovementProjectionEvidence Capture(OxuMockWorkspaceView& view, const engine::Pose& eye);
+  // The wings' target yaw is found once per capture and shared by both sides.
   [[nodiscard]] static MovementShoulderEvidence CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth);
+                                                                        float pageWidth, float targetYaw);
   [[nodiscard]] static std::optional<MovementProjectionPanelEvidence> CaptureProjectionPanel(
       OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
       const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid);

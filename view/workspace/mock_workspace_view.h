@@ -153,6 +153,10 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] Vector3 MovementWingCenter(bool right, float pageWidth) const;
   [[nodiscard]] Vector3 MovementWingTargetCenter(bool right, float pageWidth) const;
   [[nodiscard]] Quaternion MovementWingRotation(bool right) const;
+  // The same with the target yaw already found: its search is the costly part, and one reading of
+  // the wings serves both sides.
+  [[nodiscard]] Vector3 MovementWingTargetCenter(bool right, float pageWidth, float targetYaw) const;
+  [[nodiscard]] Quaternion MovementWingRotation(bool right, float targetYaw) const;
   [[nodiscard]] Quaternion MovementWingTargetRotation(bool right) const;
   [[nodiscard]] float MovementWingTargetYaw() const;
   void SetMovementLayout(float amount);

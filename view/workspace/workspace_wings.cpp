@@ -226,14 +226,21 @@ Quaternion OxuMockWorkspaceView::MovementWingTargetRotation(bool right) const {
 }
 
 Quaternion OxuMockWorkspaceView::MovementWingRotation(bool right) const {
+  return MovementWingRotation(right, MovementWingTargetYaw());
+}
+
+Quaternion OxuMockWorkspaceView::MovementWingRotation(bool right, float targetYaw) const {
   const Quaternion base = Yaw(right ? geometry.rightYawDegrees : geometry.leftYawDegrees);
-  return Quaternion::Slerp(base, MovementWingTargetRotation(right), movementLayoutAmount);
+  return Quaternion::Slerp(base, Yaw((right ? 1.0F : -1.0F) * targetYaw), movementLayoutAmount);
 }
 
 Vector3 OxuMockWorkspaceView::MovementWingTargetCenter(bool right, float pageWidth) const {
+  return MovementWingTargetCenter(right, pageWidth, MovementWingTargetYaw());
+}
+
+Vector3 OxuMockWorkspaceView::MovementWingTargetCenter(bool right, float pageWidth, float yaw) const {
   const FoldParameters p = Bounded(geometry);
   const float slope = CentralReferenceHorizontalSlope(pageWidth);
-  const float yaw = MovementWingTargetYaw();
   const Quaternion qL = Yaw(-yaw);
   const Quaternion qR = Yaw(yaw);
   const WingExtent left = Extent(*this, false, qL);
