@@ -11,12 +11,13 @@ namespace {
 using Keys = InteractionKeys;
 }  // namespace
 
-// Called every frame with mostly the same texts: a label is only given a new string when its text
-// changes.
+// Called every frame with mostly the same texts: a label is only given a new string, and the ray
+// surfaces only marked, when its text changes.
 void OxuMockWorkspaceView::UpdateStatus(std::string_view message, std::string_view mode) {
-  MarkRaySurfacesChanged();
-  AssignText(statusLabel, message);
-  AssignText(modeLabel, demo.Active() ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
+  const bool status = AssignText(statusLabel, message);
+  const bool modeChanged =
+      AssignText(modeLabel, demo.Active() ? std::string_view("演示模式") : mode.empty() ? ModeText : mode);
+  if (status || modeChanged) MarkRaySurfacesChanged();
 }
 
 void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
@@ -25,8 +26,10 @@ void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
   }
 }
 
-void OxuMockWorkspaceView::AssignText(const TextRef& label, std::string_view text) {
-  if (label && label->text() != text) label->set_text(std::string(text));
+bool OxuMockWorkspaceView::AssignText(const TextRef& label, std::string_view text) {
+  if (!label || label->text() == text) return false;
+  label->set_text(std::string(text));
+  return true;
 }
 
 void OxuMockWorkspaceView::SetLabelText(const TextRef& label, const std::string& text) {

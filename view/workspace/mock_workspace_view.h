@@ -178,7 +178,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   [[nodiscard]] bool IsFollowing() const { return following; }
   [[nodiscard]] static float FiniteOr(float value, float fallback, float minimum, float maximum);
   // Sets a label's text only when it differs, so texts rewritten every frame do not allocate.
-  static void AssignText(const TextRef& label, std::string_view text);
+  // Gives the label `text` unless it shows it already; true when the label changed.
+  static bool AssignText(const TextRef& label, std::string_view text);
   [[nodiscard]] static Rect LocalBounds(const RectRef& element);
 
   // ---- Surface registry (touch and ray) -----------------------------------------------------
