@@ -783,10 +783,26 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   // both times, so the warm start changes the work, not the answer.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
-    for (const std::int32_t t : skins_[s].recentHits) {
+    // The recent hit whose box is nearest goes first: the others then mostly fall to their boxes
+    // instead of each taking the lead in turn, with its alpha and normal looked up.
+    Skin& skin = skins_[s];
+    std::size_t first = skin.recentHits.size();
+    float nearest = kInfinity;
+    for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
+      const std::int32_t t = skin.recentHits[i];
       if (t < 0) continue;
-      PoseTriangle(skins_[s], t);
-      found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+      PoseTriangle(skin, t);
+      const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
+      const float d = SquaredDistance(point, posed.box.lo, posed.box.hi);
+      if (first == skin.recentHits.size() || d < nearest) {
+        first = i;
+        nearest = d;
+      }
+    }
+    if (first == skin.recentHits.size()) continue;
+    found = TryTriangle(s, skin.recentHits[first], point, best, bestOrder, hit) || found;
+    for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
+      if (i != first && skin.recentHits[i] >= 0) found = TryTriangle(s, skin.recentHits[i], point, best, bestOrder, hit) || found;
     }
   }
   for (std::size_t s = 0; s < skins_.size(); ++s) {
