@@ -393,6 +393,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<App> apps;
   std::vector<SurfacePtr> surfaceInfoSources;
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
+  std::vector<InteractionRegionMemo> surfaceInfoRegions;  // by position in surfaceInfos
   RayList raySurfaces;
   // Per slot, the record that slot last replaced while a holder kept it: rewritten and swapped in
   // once nobody else holds it, so a record that changes every frame while held costs no allocation.
