@@ -271,9 +271,9 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   std::shared_ptr<engine::Material> lineMaterial_;
   StabilityOptions pointerStability_;
   bool rootDriver_ = true;
-  // Scratch of RefreshSurfaces, kept for its capacity: the bindings taken (first of each key);
-  // only the first incomingCount_ belong to the current refresh.
-  std::vector<SurfaceBinding> incoming_;
+  // Scratch of RefreshSurfaces, kept for its capacity: the caller's bindings taken (first of each
+  // key), valid for that call only; only the first incomingCount_ belong to it.
+  std::vector<const SurfaceBinding*> incoming_;
   std::size_t incomingCount_ = 0;
   RayObservation feedbackScratch_;  // the feedback query's target-less copy of a reading
 };

@@ -19,6 +19,15 @@ bool SameRect(const engine::Rect& a, const engine::Rect& b) {
   return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
+// Whether two bindings of a target agree in all that ApplyEntry reads of them. The stamp and the
+// context token are not among it: a list refreshed for another target's move stamps every binding
+// anew, and the targets that did not move need not be read again.
+bool SameApplied(const RaySurfaceBinding& a, const RaySurfaceBinding& b) {
+  return a.key == b.key && a.identity == b.identity && a.surface == b.surface && SameRect(a.region, b.region) &&
+         a.active == b.active && a.hitPriority == b.hitPriority && a.sideMask == b.sideMask &&
+         a.allowScrollContinuation == b.allowScrollContinuation && a.scrollProjectionOnly == b.scrollProjectionOnly;
+}
+
 }  // namespace
 
 bool OxuWorkspaceRayInput::TryFiniteRegion(const engine::Ref<engine::RectTransform>& surface, const engine::Rect& region,
@@ -142,19 +151,22 @@ void OxuWorkspaceRayInput::DestroyParked() {
 
 const OxuWorkspaceRayInput::SurfaceBinding* OxuWorkspaceRayInput::IncomingFor(std::string_view key) const {
   for (std::size_t i = 0; i < incomingCount_; ++i) {
-    if (incoming_[i].key == key) return &incoming_[i];
+    if (incoming_[i]->key == key) return incoming_[i];
   }
   return nullptr;
 }
 
 bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
   const SurfaceBinding& binding = entry.binding;
-  if (!entry.root) return false;
+  const engine::GameObject* root = entry.root.get();
+  if (root == nullptr) return false;
   // Everything below reads the binding, the surface's transform chain and the two objects'
-  // activity; while none of them changed, applying again would find nothing to do.
-  const std::uint64_t chain = binding.surface ? binding.surface->transform()->ChainRevision() : 0;
-  const bool parentActive = binding.surface && binding.surface->gameObject()->activeInHierarchy();
-  const bool rootActive = entry.root->activeSelf();
+  // activity; while none of them changed, applying again would find nothing to do. The handles
+  // are resolved once here: this check runs for every target several times a frame.
+  const engine::RectTransform* surface = binding.surface.get();
+  const std::uint64_t chain = surface != nullptr ? surface->transform()->ChainRevision() : 0;
+  const bool parentActive = surface != nullptr && surface->gameObject()->activeInHierarchy();
+  const bool rootActive = root->activeSelf();
   if (entry.applied && entry.readKnown && entry.readChain == chain && entry.parentActive == parentActive &&
       entry.readRootActive == rootActive) {
     return false;
@@ -208,14 +220,14 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
 
 void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bindings) {
   engine::SaturatingIncrement(evidence_.geometryRefreshRequests);
-  // Copied into last refresh's records, so their texts keep their capacity.
+  // Pointed at, not copied: the caller's list outlives the call and nothing below changes it.
   incomingCount_ = 0;
   for (const SurfaceBinding& binding : bindings) {
     if (binding.key.empty() || IncomingFor(binding.key) != nullptr) continue;
     if (incomingCount_ == incoming_.size()) {
-      incoming_.push_back(binding);
+      incoming_.push_back(&binding);
     } else {
-      incoming_[incomingCount_] = binding;
+      incoming_[incomingCount_] = &binding;
     }
     ++incomingCount_;
   }
@@ -230,13 +242,13 @@ void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bi
     changed = true;
   }
   for (std::size_t i = 0; i < incomingCount_; ++i) {
-    const SurfaceBinding& binding = incoming_[i];
+    const SurfaceBinding& binding = *incoming_[i];
     if (!binding.surface) continue;
     SurfaceEntry* entry = EntryFor(binding.key);
     if (entry != nullptr) {
       if (!(entry->binding == binding)) {
+        if (!SameApplied(entry->binding, binding)) entry->readKnown = false;
         entry->binding = binding;
-        entry->readKnown = false;
         changed = true;
       }
     } else if (SurfaceEntry* back = UnparkEntry(binding)) {
@@ -251,6 +263,7 @@ void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bi
     }
     changed = ApplyEntry(*entry) || changed;
   }
+  incomingCount_ = 0;  // the caller's list is not ours to read after the call
   evidence_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
   FinishRefresh(changed);
 }

@@ -133,14 +133,16 @@ bool OxuMockHandSurfaceVisual::SurfaceAvailable(OxuHandDisplaySurface& surface) 
 // nothing and costs one look-up per key.
 void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bindings) {
   ++bindPass_;
+  std::size_t position = 0;
   if (bindings != nullptr) {
     for (const SurfaceBinding& binding : *bindings) {
       if (binding.key.empty() || !binding.surface) {
         throw engine::ArgumentException("A display surface requires its actual key and rectangle transform.");
       }
-      BindSurface(binding);
+      BindSurface(binding, position++);
     }
   }
+  boundOrder_.resize(std::min(boundOrder_.size(), position));
   for (auto at = surfaces_.begin(); at != surfaces_.end();) {
     if (at->second->boundPass == bindPass_) {
       ++at;
@@ -153,7 +155,15 @@ void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bi
   report_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
 }
 
-void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
+void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding, std::size_t position) {
+  // A surface's binding always carries its own key, so the kept surface at this place answers
+  // for the key as the look-up would.
+  OxuHandDisplaySurface* const placed = position < boundOrder_.size() ? boundOrder_[position] : nullptr;
+  if (placed != nullptr && placed->binding.key == binding.key && placed->binding.surface == binding.surface) {
+    if (placed->boundPass == bindPass_) throw engine::ArgumentException("Duplicate display surface key.");
+    UpdateBoundSurface(*placed, binding);
+    return;
+  }
   auto found = surfaces_.find(binding.key);
   if (found != surfaces_.end() && found->second->boundPass == bindPass_) {
     throw engine::ArgumentException("Duplicate display surface key.");
@@ -184,6 +194,12 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
     found = surfaces_.emplace(binding.key, std::move(surface)).first;
   }
   OxuHandDisplaySurface& surface = *found->second;
+  if (boundOrder_.size() <= position) boundOrder_.resize(position + 1, nullptr);
+  boundOrder_[position] = &surface;
+  UpdateBoundSurface(surface, binding);
+}
+
+void OxuMockHandSurfaceVisual::UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding) {
   surface.boundPass = bindPass_;
   const OxuHandSurfaceBinding& kept = surface.binding;
   if (kept.key != binding.key || kept.region != binding.region || kept.active != binding.active) {
@@ -193,8 +209,7 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding) {
     surface.binding.surface = binding.surface;
     surface.regionKnown = false;
   }
-  RefreshSurface(surface);
-  if (!SurfaceAvailable(surface)) ReleaseHandsOn(binding.key, "surface-hidden");
+  if (!RefreshSurface(surface)) ReleaseHandsOn(binding.key, "surface-hidden");
 }
 
 void OxuMockHandSurfaceVisual::DestroySurfaceObject(OxuHandDisplaySurface& surface) {
@@ -208,6 +223,7 @@ void OxuMockHandSurfaceVisual::DestroySurfaceObject(OxuHandDisplaySurface& surfa
 }
 
 void OxuMockHandSurfaceVisual::DropSurface(SurfaceMap::iterator at, std::string_view reason) {
+  boundOrder_.clear();
   const std::string key = at->first;
   ReleaseHandsOn(key, reason);
   DestroySurfaceObject(*at->second);
@@ -220,22 +236,25 @@ void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_
   }
 }
 
-void OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
+bool OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
   const std::optional<engine::Rect> region = RegionOf(surface);
   if (!region) {
     if (surface.owner && surface.owner->activeSelf()) surface.owner->SetActive(false);
-    return;
+    return false;
   }
   if (surface.clip) {
     const engine::Vector2 centre = region->center();
     surface.clip->set_position(engine::Vector3(centre.x, centre.y, 0.0F));
     surface.clip->set_size(engine::Vector3(region->width(), region->height(), 1.0F));
   }
-  // Only the surface's own objects change below, so the region found above serves every plan.
-  const bool available = isActiveAndEnabled() && OxuHandSurfacePlanner::Available(surface.binding, region);
+  // Only the surface's own objects and the hands change below, so the region found above serves
+  // every plan and the answer.
+  const bool inScene = OxuHandSurfacePlanner::Available(surface.binding, region);
+  const bool available = isActiveAndEnabled() && inScene;
   if (surface.owner && surface.owner->activeSelf() != available) surface.owner->SetActive(available);
   for (auto& side : sides_) {
-    if (!side.Limited() || side.mode == hand_modes::Pet || side.key != surface.binding.key) continue;
+    // The key first: a free hand has none, and most hands are on another surface.
+    if (side.key != surface.binding.key || !side.Limited() || side.mode == hand_modes::Pet) continue;
     bool stays = false;
     if (available) {
       const ConstraintPlan palm = OxuHandSurfacePlanner::PalmPlan(surface.binding, region, side.Sample());
@@ -250,6 +269,7 @@ void OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
     }
     if (!stays) Release(side, "visible-region-or-contact-changed");
   }
+  return inScene;
 }
 
 void OxuMockHandSurfaceVisual::SetPetSurface(engine::Ref<OxuPetVisibleSurfaceService> surface) {
@@ -423,6 +443,7 @@ void OxuMockHandSurfaceVisual::OnDisable() {
 void OxuMockHandSurfaceVisual::OnDestroy() {
   ReleaseAll("component-destroyed");
   for (auto& [key, surface] : surfaces_) DestroySurfaceObject(*surface);
+  boundOrder_.clear();
   surfaces_.clear();
 }
 

@@ -112,10 +112,13 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   [[nodiscard]] std::optional<engine::Rect> AvailableRegionOf(OxuHandDisplaySurface& surface) const;
   [[nodiscard]] double Now() const;
 
-  void BindSurface(const SurfaceBinding& binding);
+  // `position` is the binding's place in the list, where the last call's surface is tried first.
+  void BindSurface(const SurfaceBinding& binding, std::size_t position);
+  void UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding);
   void DropSurface(SurfaceMap::iterator at, std::string_view reason);
   void ReleaseHandsOn(std::string_view key, std::string_view reason);
-  void RefreshSurface(OxuHandDisplaySurface& surface);
+  // Whether the surface's binding and region make it available (the component's own state aside).
+  bool RefreshSurface(OxuHandDisplaySurface& surface);
   void DestroySurfaceObject(OxuHandDisplaySurface& surface);
 
   // True with the winner's key in `key` and its plan in `plan`.
@@ -133,6 +136,9 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
 
   SurfaceMap surfaces_;
   std::uint64_t bindPass_ = 0;  // advances with every SetSurfaces call
+  // The surfaces the last SetSurfaces call bound, in its order: a list bound again in the same
+  // order finds each surface without a look-up by key. Emptied whenever a surface is dropped.
+  std::vector<OxuHandDisplaySurface*> boundOrder_;
   std::array<OxuHandDisplaySide, 2> sides_;
   OxuMockHandPetContact petContact_{*this};
   Evidence report_;

@@ -1,5 +1,6 @@
 #include "view/surfaces/surface_registry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -85,6 +86,18 @@ bool SamePose(const Vector3& position, const Quaternion& rotation, const Vector3
   return 2.0F * std::acos(std::min(dot, 1.0F)) * engine::Mathf::Rad2Deg < 0.001F;
 }
 
+// The contact markers are feedback sprites of their own: no ray surface is one of them or lies
+// below one, so their activity never changes what the ray surfaces are made of. A toggle that is
+// the only activation change since a clean refresh keeps that refresh current, so the markers a
+// hand sets and clears every frame cost no refill.
+void SetMarkerActive(OxuRayRefreshRows& memo, engine::GameObject& marker, bool value) {
+  if (marker.activeSelf() == value) return;
+  const std::uint64_t before = marker.ActivationRevision();
+  const bool current = !memo.inUse && !memo.dirty && memo.activationRevision == before;
+  marker.SetActive(value);
+  if (current && marker.ActivationRevision() == before + 1) memo.activationRevision = before + 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -117,12 +130,25 @@ void OxuSurfaceRegistry::AddSurfaceInfo(const SurfacePtr& source) {
 }
 
 void OxuSurfaceRegistry::RefreshSurfaceInfos() {
-  for (std::size_t i = 0; i < view_.surfaceInfoSources.size() && i < view_.surfaceInfos.size(); ++i) {
+  const std::size_t count = std::min(view_.surfaceInfoSources.size(), view_.surfaceInfos.size());
+  if (view_.surfaceInfoRegions.size() != count) view_.surfaceInfoRegions.resize(count);
+  const engine::Transform* listRoot = view_.backgroundRoot ? view_.backgroundRoot->transform().get() : nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
     const SurfacePtr& source = view_.surfaceInfoSources[i];
     InteractionSurfaceInfo& info = *view_.surfaceInfos[i];
     info.key = source->key;
     info.surface = source->rect;
-    info.region = VisibleRegion(source->rect);
+    InteractionRegionMemo& memo = view_.surfaceInfoRegions[i];
+    const engine::Transform* node = source->rect ? source->rect->transform().get() : nullptr;
+    const std::uint64_t chain = node != nullptr ? node->ChainRevision() : 0;
+    if (node == nullptr || !memo.known || memo.transform != node || memo.chain != chain || memo.listRoot != listRoot) {
+      memo.region = VisibleRegion(source->rect);
+      memo.transform = node;
+      memo.chain = chain;
+      memo.listRoot = listRoot;
+      memo.known = node != nullptr;
+    }
+    info.region = memo.region;
     info.grabbable = view_.CanGrab(info.key);
     info.active = SurfaceActive(source);
   }
@@ -149,7 +175,7 @@ void OxuSurfaceRegistry::SetContactFeedback(int side, std::string_view key, cons
   view_.contactFeedbackKeys[index].assign(key);  // in place: the key is set again every frame
   const SurfacePtr& marker = view_.contactMarkers[index];
   if (marker && marker->rect) {
-    marker->rect->gameObject()->SetActive(true);
+    SetMarkerActive(view_.rayRefreshRows, *marker->rect->gameObject(), true);
     if (auto canvas = marker->rect->gameObject()->GetComponent<engine::Canvas>()) {
       canvas->set_sortingOrder(view_.settingsOpen ? 12 : 4);
     }
@@ -165,7 +191,7 @@ void OxuSurfaceRegistry::HideFeedback(int side) {
   const auto index = static_cast<std::size_t>(side);
   view_.contactFeedbackKeys[index].clear();
   const SurfacePtr& marker = view_.contactMarkers[index];
-  if (marker && marker->rect) marker->rect->gameObject()->SetActive(false);
+  if (marker && marker->rect) SetMarkerActive(view_.rayRefreshRows, *marker->rect->gameObject(), false);
 }
 
 void OxuSurfaceRegistry::ClearContactFeedback(int side) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +221,39 @@ TEST_F(RayInputTest, SideMasksProjectionOnlyAndBlockersDecideWhatEachRayHits) {
       EXPECT_NEAR(left.worldHit.z, 1.0F, 1e-4F) << c.name;
       EXPECT_TRUE(left.hitNormal == Vector3(0, 0, -1)) << c.name;
     }
+  }
+}
+
+// A list refreshed for one target's move stamps every binding anew. The stamp alone leaves the
+// applied target as it was, while a stamp that comes with a change must apply the change.
+TEST_F(RayInputTest, ARestampedBindingIsHitAsAFreshOneWouldBe) {
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  struct Case {
+    const char* name;
+    engine::Rect region;
+    bool active;
+    bool hit;
+  };
+  const engine::Rect whole = panel->rect();
+  const Case cases[] = {
+      {"stamped only", whole, true, true},
+      {"stamped with a region that leaves the aim out", {100, -150, 100, 300}, true, false},
+      {"stamped only again", {100, -150, 100, 300}, true, false},
+      {"stamped with the whole region back", whole, true, true},
+      {"stamped inactive", whole, false, false},
+      {"stamped active again", whole, true, true},
+  };
+  std::uint64_t generation = 1;
+  for (const Case& c : cases) {
+    Binding binding = Bind("app:a", panel);
+    binding.generation = ++generation;
+    binding.region = c.region;
+    binding.active = c.active;
+    const int stamp = input_->GeometryStamp();
+    input_->RefreshSurfaces({binding});
+    EXPECT_EQ(input_->GeometryStamp(), stamp + 1) << c.name << ": a new stamp is a change";
+    Step();
+    EXPECT_EQ(Read(0).targetKey == "app:a", c.hit) << c.name;
   }
 }
 

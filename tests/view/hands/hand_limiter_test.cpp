@@ -227,6 +227,37 @@ TEST_F(HandLimiterTest, RebindingTheSameSurfacesKeepsTheirHandsAndAChangedRegion
   EXPECT_EQ(limiter_->ReleaseReason(0), "visible-region-or-contact-changed");
 }
 
+// A binding is tried first against the surface bound at its place last time: a list reordered,
+// keys that trade rectangles and a region changed in place each still bind as a fresh look-up would.
+TEST_F(HandLimiterTest, RebindingInAnotherOrderKeepsEveryKeyOnItsOwnRectangle) {
+  const auto a = AddPanel();
+  const auto b = AddPanel(0.4F);
+  using Binding = OxuHandSurfaceBinding;
+  limiter_->SetSurfaces({Binding("content:a", a), Binding("content:b", b)});
+  const auto sample = HandSample(At(-0.2F, 0.5F), At(-0.05F));
+  Frame(&sample, nullptr);
+  ASSERT_EQ(limiter_->Mode(0), "index-prewarm");
+  ASSERT_EQ(limiter_->Key(0), "content:a");
+
+  limiter_->SetSurfaces({Binding("content:b", b), Binding("content:a", a)});
+  Frame(&sample, nullptr);
+  EXPECT_EQ(limiter_->Key(0), "content:a");
+  EXPECT_EQ(limiter_->Report().releases, 0);
+
+  // In the same order, the keys trade rectangles: each place holds its key on another one.
+  limiter_->SetSurfaces({Binding("content:b", a), Binding("content:a", b)});
+  EXPECT_EQ(limiter_->ReleaseReason(0), "surface-replaced");
+  Frame(&sample, nullptr);
+  EXPECT_EQ(limiter_->Key(0), "content:b") << "the key now on the touched rectangle";
+
+  limiter_->SetSurfaces({Binding("content:b", a, engine::Rect(-150.0F, -100.0F, 100.0F, 200.0F)), Binding("content:a", b)});
+  EXPECT_EQ(limiter_->ReleaseReason(0), "visible-region-or-contact-changed");
+  EXPECT_EQ(limiter_->SurfaceCount(), 2U);
+
+  // The second entry's place held the same key last time: still a duplicate.
+  EXPECT_THROW(limiter_->SetSurfaces({Binding("content:a", b), Binding("content:a", b)}), engine::ArgumentException);
+}
+
 TEST_F(HandLimiterTest, DuplicateKeyThrowsAfterApplyingTheBindingsBeforeIt) {
   limiter_->SetSurfaces({OxuHandSurfaceBinding("content:old", AddPanel())});
   const auto a = AddPanel();

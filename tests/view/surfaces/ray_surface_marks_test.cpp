@@ -261,6 +261,29 @@ const Scenario kScenarios[] = {
        t.Frames("unfolding", 20, [&](int frame) { t.view().SetMovementLayout(1.0F - static_cast<float>(frame + 1) / 20.0F); });
        t.Frames("unfolded", 3, [&](int) { t.view().SetMovementLayout(0.0F); });
      }},
+    {"ContactMarkersComeAndGo",
+     [](RaySurfaceMarksTest& t) {
+       // Both hands' markers are set and cleared every frame, as touches and rays do; the markers
+       // change no ray surface, while a button hidden or shown directly next to them still does.
+       t.Place("notes");
+       const Vector3 point = t.PointOf("slot:single");
+       SurfacePtr button;
+       for (const auto& candidate : t.view().buttonSurfaces) {
+         if (!button && candidate->rect && candidate->rect->gameObject()->activeInHierarchy()) button = candidate;
+       }
+       ASSERT_TRUE(button);
+       const auto setButton = [&](bool shown) { button->rect->gameObject()->SetActive(shown); };
+       t.Frames("markers", 16, [&](int frame) {
+         const int phase = frame % 4;
+         if (phase == 1) setButton(false);  // before the markers move
+         t.view().SetContactFeedback(0, "slot:single", point);
+         t.view().ClearContactFeedback(0);
+         if (phase == 3) setButton(false);  // between them
+         t.view().SetContactFeedback(1, "slot:single", point);
+         if (phase == 2 || phase == 0) setButton(true);
+       });
+       t.Do("markers cleared", [&] { t.view().ClearContactFeedback(); });
+     }},
 };
 
 TEST_P(RaySurfaceMarksTest, EveryFrameAnswersAsAForcedRefreshWould) {

@@ -266,5 +266,44 @@ TEST_F(SurfaceRegistryTest, GeometryKeptBetweenRefreshesFollowsEveryChangeTheCar
   }
 }
 
+// The touch list keeps each surface's visible region while nothing it is read from has changed;
+// every change below reaches a region only through the card's own chain or the list root and
+// must still show in the next list as a fresh computation would.
+TEST_F(SurfaceRegistryTest, TouchRegionsKeptBetweenQueriesFollowEveryMoveOfTheCard) {
+  const auto holder = fixture_.Element(Vector3(0.0F, 0.3F, 0.5F), Vector2(400.0F, 400.0F));
+  const auto otherRoot = fixture_.Element(Vector3(-0.4F, 0.3F, 0.5F), Vector2(320.0F, 300.0F));
+  const auto& card = card_->rect;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}},
+      {"scrolled half out over the root's upper edge", [&] { card->set_localPosition(Vector3(0.0F, 360.0F, 0.0F)); }},
+      {"scrolled back inside", [&] { card->set_localPosition(Vector3(0.0F, 100.0F, 0.0F)); }},
+      {"the root shortened to clip it", [&] { view().backgroundRoot->set_sizeDelta(Vector2(320.0F, 300.0F)); }},
+      {"the card resized", [&] { card->set_sizeDelta(Vector2(300.0F, 260.0F)); }},
+      {"moved out of the list", [&] { card->SetParent(holder->transform(), false); }},
+      {"moved into a list root of its own", [&] {
+         card->SetParent(otherRoot->transform(), false);
+         card->set_localPosition(Vector3(0.0F, 200.0F, 0.0F));
+       }},
+      {"that root made the view's list", [&] { view().backgroundRoot = otherRoot; }},
+  };
+  const auto regionOf = [&](const std::string& key) {
+    for (const auto& info : registry().InteractionSurfaces()) {
+      if (info->key == key) return info->region;
+    }
+    return Rect(-1.0F, -1.0F, -1.0F, -1.0F);
+  };
+  for (const Case& c : cases) {
+    (void)regionOf("app:codex");
+    c.change();
+    EXPECT_EQ(regionOf("app:codex"), registry().VisibleRegion(card)) << c.name;
+    EXPECT_EQ(regionOf("slot:single"), view().upperPanel->rect->rect()) << c.name;
+  }
+  EXPECT_LT(regionOf("app:codex").height(), 260.0F) << "the last root clips the card";
+}
+
 }  // namespace
 }  // namespace oxu
