@@ -32,8 +32,8 @@ float AngleDegrees(const Quaternion& a, const Quaternion& b) {
   return placement::RotationAngleRadians(a, b) * engine::Mathf::Rad2Deg;
 }
 
-std::string TextOr(const std::string& text, std::string_view fallback) {
-  return text.empty() ? std::string(fallback) : text;
+std::string_view TextOr(const std::string& text, std::string_view fallback) {
+  return text.empty() ? fallback : std::string_view(text);
 }
 
 }  // namespace
@@ -93,10 +93,12 @@ std::optional<std::string_view> OxuWorkspaceCalibrationController::InvalidReason
   return std::nullopt;
 }
 
-OxuWorkspaceCalibrationHandStatus OxuWorkspaceCalibrationController::Describe(const Hand& hand,
-                                                                              const Pose& head) const {
+void OxuWorkspaceCalibrationController::Describe(const Hand& hand, const Pose& head, HandStatus& result) const {
   namespace r = calibration_hand_reason;
-  HandStatus result;
+  // Fields this description does not decide start from their defaults.
+  result.separationValid = false;
+  result.stable = false;
+  result.motionMetres = 0;
   const bool palmFinite = Finite(hand.palm);
   result.reliable = hand.reliable && palmFinite;
   result.open = hand.open;
@@ -130,7 +132,6 @@ OxuWorkspaceCalibrationHandStatus OxuWorkspaceCalibrationController::Describe(co
       result.detail = "双手放在视野中央";
     }
   }
-  return result;
 }
 
 void OxuWorkspaceCalibrationController::ClearCandidate() {
@@ -141,7 +142,7 @@ void OxuWorkspaceCalibrationController::ClearCandidate() {
   status_.progress = 0;
 }
 
-OxuWorkspaceCalibrationStatus OxuWorkspaceCalibrationController::Step(const Observation& observation) {
+const OxuWorkspaceCalibrationStatus& OxuWorkspaceCalibrationController::Step(const Observation& observation) {
   status_.completedThisStep = false;
   status_.referenceAccepted = false;
   if (status_.completed) {
@@ -248,8 +249,8 @@ void OxuWorkspaceCalibrationController::UpdateGuides(const Pose& head) {
 
 bool OxuWorkspaceCalibrationController::EvaluateHands(const Observation& observation) {
   status_.preparation = "双手自然放在胸前 · 不需要触碰面板";
-  status_.left = Describe(observation.left, observation.head);
-  status_.right = Describe(observation.right, observation.head);
+  Describe(observation.left, observation.head, status_.left);
+  Describe(observation.right, observation.head, status_.right);
 
   const Vector3& leftPalm = observation.left.palm;
   const Vector3& rightPalm = observation.right.palm;

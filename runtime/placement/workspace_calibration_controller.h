@@ -29,7 +29,8 @@ class OxuWorkspaceCalibrationController {
   // No options means the defaults. Throws ArgumentException on invalid options.
   explicit OxuWorkspaceCalibrationController(const std::optional<Options>& options = std::nullopt);
 
-  Status Step(const Observation& observation);
+  // The status after the step; valid until the next call that changes the controller.
+  const Status& Step(const Observation& observation);
   // Drops progress that needs continuous input; keeps the reference and the counters. Ignored once
   // completed.
   void Suspend(std::string_view reason);
@@ -58,7 +59,8 @@ class OxuWorkspaceCalibrationController {
   static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
   [[nodiscard]] std::optional<std::string_view> InvalidReason(const Observation& observation) const;
-  [[nodiscard]] HandStatus Describe(const Hand& hand, const engine::Pose& head) const;
+  // Writes the hand's status over `out`, every field set, so that its strings keep their storage.
+  void Describe(const Hand& hand, const engine::Pose& head, HandStatus& out) const;
   void ClearCandidate();
   void AcceptReference(const engine::Pose& head);
   void UpdateGuides(const engine::Pose& head);

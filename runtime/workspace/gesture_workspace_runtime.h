@@ -414,9 +414,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
 
   // ---- Calibration, placement and origin recovery (..._placement.cpp) ----------------------------
  public:
-  [[nodiscard]] static OxuWorkspaceCalibrationController::Hand CalibrationHand(const Sample& sample);
-  [[nodiscard]] static std::string CalibrationTrackingMessage(const Sample& sample);
-  [[nodiscard]] static std::string CalibrationOpenMessage(std::string_view openFailure);
+  // Writes every field of `hand`, so that its strings keep their storage from frame to frame.
+  static void CalibrationHand(const Sample& sample, OxuWorkspaceCalibrationController::Hand& hand);
+  [[nodiscard]] static std::string_view CalibrationTrackingMessage(const Sample& sample);
+  [[nodiscard]] static std::string_view CalibrationOpenMessage(std::string_view openFailure);
 
  private:
   void UpdateCalibration(const Sample& left, const Sample& right, double now);
@@ -587,6 +588,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   FollowOptions followOptions_;
   OxuWorkspaceMovementController movementController_;
   OxuWorkspaceCalibrationController calibrationController_;
+  // The last calibration step's input and its status, kept so that their strings reuse their storage.
+  OxuWorkspaceCalibrationController::Observation calibrationObservation_;
+  OxuWorkspaceCalibrationController::Status calibrationStatus_;
   engine::Vector3 calibrationRootVelocity_;
   double calibrationRootObserved_ = kNaN;
   double nextStartupObservation_ = 0;

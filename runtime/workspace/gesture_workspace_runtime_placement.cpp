@@ -27,7 +27,7 @@ bool SlotsEmpty(const OxuMockWorkspaceView& view) { return !view.UpperInstance()
 
 // ---- Calibration hand records -----------------------------------------------------------------------
 
-std::string OxuGestureWorkspaceRuntime::CalibrationTrackingMessage(const Sample& sample) {
+std::string_view OxuGestureWorkspaceRuntime::CalibrationTrackingMessage(const Sample& sample) {
   if (sample.systemGesture) return "系统正在使用双手";
   if (!sample.handTracked) return "请将手自然放回视野";
   if (!sample.handDataValid || !sample.skeletonDataValid) return "等待当前手骨骼数据";
@@ -36,7 +36,7 @@ std::string OxuGestureWorkspaceRuntime::CalibrationTrackingMessage(const Sample&
   return "等待可靠手追踪";
 }
 
-std::string OxuGestureWorkspaceRuntime::CalibrationOpenMessage(std::string_view openFailure) {
+std::string_view OxuGestureWorkspaceRuntime::CalibrationOpenMessage(std::string_view openFailure) {
   if (openFailure == "FINGER_CONFIDENCE_LOW") return "手指暂未清楚识别 · 避免双手重叠";
   if (openFailure == "BONE_GEOMETRY_INCOMPLETE") return "等待完整手骨骼 · 双手自然展开";
   if (openFailure == "HAND_SCALE_INVALID") return "手数据暂不可靠 · 保持自然张手";
@@ -45,8 +45,7 @@ std::string OxuGestureWorkspaceRuntime::CalibrationOpenMessage(std::string_view 
   return "自然张开全部手指";
 }
 
-OxuWorkspaceCalibrationController::Hand OxuGestureWorkspaceRuntime::CalibrationHand(const Sample& sample) {
-  Calibration::Hand hand;
+void OxuGestureWorkspaceRuntime::CalibrationHand(const Sample& sample, Calibration::Hand& hand) {
   hand.reliable = sample.reliable;
   hand.open = sample.open;
   hand.palm = sample.palm;
@@ -65,10 +64,11 @@ OxuWorkspaceCalibrationController::Hand OxuGestureWorkspaceRuntime::CalibrationH
     hand.trackingCode = "HAND_CONFIDENCE_LOW";
   } else if (!sample.geometryComplete) {
     hand.trackingCode = "BONE_GEOMETRY_INCOMPLETE";
+  } else {
+    hand.trackingCode.clear();
   }
   hand.trackingReason = CalibrationTrackingMessage(sample);
   hand.openReason = CalibrationOpenMessage(sample.openFailure);
-  return hand;
 }
 
 // ---- Calibration step -------------------------------------------------------------------------------
@@ -91,7 +91,8 @@ void OxuGestureWorkspaceRuntime::UpdateCalibration(const Sample& left, const Sam
   const bool neverCompleted = CanCreateInitialReference();
   const std::uint64_t generationAtStart = originRecovery_.Generation();
 
-  Calibration::Observation observation;
+  // Every field is written, so the kept record reads as a fresh one.
+  Calibration::Observation& observation = calibrationObservation_;
   observation.seconds = observation.poseSeconds = now;
   observation.currentHeadAvailable = currentHead;
   observation.focused = focused_;
@@ -101,10 +102,12 @@ void OxuGestureWorkspaceRuntime::UpdateCalibration(const Sample& left, const Sam
   observation.trackingEpoch = originRecovery_.Generation();
   observation.head = PoseOf(head);
   observation.root = PoseOf(workspace_);
-  observation.left = CalibrationHand(left);
-  observation.right = CalibrationHand(right);
+  CalibrationHand(left, observation.left);
+  CalibrationHand(right, observation.right);
 
-  const Calibration::Status status = calibrationController_.Step(observation);
+  // A copy, so that whatever the presentation calls cannot change the status this step acts on.
+  calibrationStatus_ = calibrationController_.Step(observation);
+  const Calibration::Status& status = calibrationStatus_;
   calibrationObserved_ = now;
   calibrationCandidate_ = status.candidate;
   calibrationStarted_ = status.candidateStarted;

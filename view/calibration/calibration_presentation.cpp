@@ -87,9 +87,12 @@ void OxuCalibrationPresentation::SetCalibration(bool ready, bool leftTracked, bo
     view_.calibrated = false;
   }
   SetShown(view_.calibrationPanel, !ready);
-  if (view_.calibrationText) view_.calibrationText->set_text(OxuCalibrationText::StepText(leftTracked, rightTracked, progress));
+  if (view_.calibrationText) {
+    OxuCalibrationText::WriteStepText(view_.calibrationTextDraft, leftTracked, rightTracked, progress);
+    view_.calibrationText->set_text(view_.calibrationTextDraft);
+  }
   if (view_.calibrationFooter) {
-    view_.calibrationFooter->set_text(std::string(OxuCalibrationText::FooterText(view_.initialCalibrationCompleted)));
+    view_.calibrationFooter->set_text(OxuCalibrationText::FooterText(view_.initialCalibrationCompleted));
   }
   if (ready && !wasCalibrated) {
     const bool completedBefore = view_.initialCalibrationCompleted;
@@ -117,7 +120,8 @@ void OxuCalibrationPresentation::SetCalibrationDiagnostics(std::string_view left
   rect->set_sizeDelta(engine::Vector2(450.0F, 140.0F));
   rect->set_anchoredPosition(engine::Vector2(0.0F, -16.0F));  // (-225, -86, 450, 140) about the centre
   view_.calibrationText->set_fontSize(20);
-  view_.calibrationText->set_text(OxuCalibrationText::DiagnosticText(left, right, preparation, progress));
+  OxuCalibrationText::WriteDiagnosticText(view_.calibrationTextDraft, left, right, preparation, progress);
+  view_.calibrationText->set_text(view_.calibrationTextDraft);
 }
 
 void OxuCalibrationPresentation::SetCalibrationPromptPose(const engine::Pose& currentHead) {

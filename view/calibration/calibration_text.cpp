@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/math/mathf.h"
 
@@ -35,21 +36,30 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
+// Appends Message(value).
+void AppendMessage(std::string& out, std::string_view value) {
+  if (IsBlank(value)) {
+    out += OxuCalibrationText::WaitingMessage;
+    return;
+  }
+  for (const char c : value) {
+    if (c == '<') {
+      out += "＜";
+    } else if (c == '>') {
+      out += "＞";
+    } else {
+      out += c;
+    }
+  }
+}
+
 }  // namespace
 
 std::string OxuCalibrationText::Message(std::string_view value) {
   if (IsBlank(value)) return std::string(WaitingMessage);
   std::string result;
   result.reserve(value.size() + 8);
-  for (const char c : value) {
-    if (c == '<') {
-      result += "＜";
-    } else if (c == '>') {
-      result += "＞";
-    } else {
-      result += c;
-    }
-  }
+  AppendMessage(result, value);
   return result;
 }
 
@@ -60,30 +70,41 @@ int OxuCalibrationText::Percent(float progress) {
 }
 
 std::string OxuCalibrationText::StepText(bool leftTracked, bool rightTracked, float progress) {
-  std::string text = "双手自然放在胸前，稍微分开并张开\n左手 ";
-  text += leftTracked ? "已识别" : "等待识别";
-  text += "     右手 ";
-  text += rightTracked ? "已识别" : "等待识别";
-  text += "\n稳定进度 ";
-  text += std::to_string(Percent(progress));
-  text += "%";
+  std::string text;
+  WriteStepText(text, leftTracked, rightTracked, progress);
   return text;
 }
 
 std::string OxuCalibrationText::DiagnosticText(std::string_view left, std::string_view right,
                                                std::string_view preparation, float progress) {
+  std::string text;
+  WriteDiagnosticText(text, left, right, preparation, progress);
+  return text;
+}
+
+void OxuCalibrationText::WriteStepText(std::string& out, bool leftTracked, bool rightTracked, float progress) {
+  out = "双手自然放在胸前，稍微分开并张开\n左手 ";
+  out += leftTracked ? "已识别" : "等待识别";
+  out += "     右手 ";
+  out += rightTracked ? "已识别" : "等待识别";
+  out += "\n稳定进度 ";
+  out += std::to_string(Percent(progress));  // a few digits: no heap
+  out += "%";
+}
+
+void OxuCalibrationText::WriteDiagnosticText(std::string& out, std::string_view left, std::string_view right,
+                                             std::string_view preparation, float progress) {
   // Infinite progress is not a measurement either; only finite values are clamped.
   const float shown = std::isfinite(progress) ? progress : 0.0F;
-  std::string text = "左手：";
-  text += Message(left);
-  text += "\n右手：";
-  text += Message(right);
-  text += "\n";
-  text += Message(preparation);
-  text += "\n稳定进度 ";
-  text += std::to_string(Percent(shown));
-  text += "%";
-  return text;
+  out = "左手：";
+  AppendMessage(out, left);
+  out += "\n右手：";
+  AppendMessage(out, right);
+  out += "\n";
+  AppendMessage(out, preparation);
+  out += "\n稳定进度 ";
+  out += std::to_string(Percent(shown));
+  out += "%";
 }
 
 std::string_view OxuCalibrationText::FooterText(bool initialCalibrationCompleted) {

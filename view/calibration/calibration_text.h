@@ -22,6 +22,10 @@ struct OxuCalibrationText {
   // The detailed form; messages are sanitised here.
   [[nodiscard]] static std::string DiagnosticText(std::string_view left, std::string_view right,
                                                   std::string_view preparation, float progress);
+  // The same written over `out`, reusing its storage.
+  static void WriteStepText(std::string& out, bool leftTracked, bool rightTracked, float progress);
+  static void WriteDiagnosticText(std::string& out, std::string_view left, std::string_view right,
+                                  std::string_view preparation, float progress);
   [[nodiscard]] static std::string_view FooterText(bool initialCalibrationCompleted);
 };
 

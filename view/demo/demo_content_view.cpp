@@ -89,7 +89,7 @@ OxuDemoContentView::RawImageRef OxuDemoContentView::Picture(const RectRef& paren
 
 void OxuDemoContentView::Assign(const TextRef& label, std::string_view text) {
   if (!label || label->text() == text) return;
-  label->set_text(std::string(text));
+  label->set_text(text);
   ++textAssignmentCount_;
 }
 

@@ -82,7 +82,7 @@ OxuDemoNotificationView::TextRef OxuDemoNotificationView::Label(const RectRef& p
 
 void OxuDemoNotificationView::Assign(const TextRef& label, std::string_view text) {
   if (!label || label->text() == text) return;
-  label->set_text(std::string(text));
+  label->set_text(text);
   ++textAssignmentCount_;
 }
 

@@ -28,7 +28,7 @@ void OxuMockWorkspaceView::AlignStatusLabel(bool right) {
 
 bool OxuMockWorkspaceView::AssignText(const TextRef& label, std::string_view text) {
   if (!label || label->text() == text) return false;
-  label->set_text(std::string(text));
+  label->set_text(text);
   return true;
 }
 

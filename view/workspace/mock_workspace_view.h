@@ -462,6 +462,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   TextRef modeLabel;
   TextRef clockLabel;
   TextRef calibrationText;
+  // Kept storage the calibration text is written into before it reaches the label.
+  std::string calibrationTextDraft;
   TextRef calibrationFooter;
   TextRef listLabel;
   engine::Ref<OxuAttachmentProgressRing> attachmentProgressRing;

@@ -49,31 +49,24 @@ bool IsNeutralScript(hb_script_t script) {
   return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
-struct ScriptRun {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  hb_script_t script = HB_SCRIPT_COMMON;
-};
-
 // Neutral characters join the run before them; a leading neutral stretch takes the first strong
 // script after it.
-std::vector<ScriptRun> ItemiseScripts(std::u32string_view text) {
+void ItemiseScripts(std::u32string_view text, std::vector<ShapingBuffer::ScriptRun>& runs) {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-  std::vector<ScriptRun> runs;
+  runs.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const hb_script_t script = hb_unicode_script(unicode, text[i]);
     if (runs.empty()) {
       runs.push_back({i, i + 1, script});
     } else if (IsNeutralScript(script) || script == runs.back().script) {
       runs.back().end = i + 1;
-    } else if (IsNeutralScript(runs.back().script)) {
+    } else if (IsNeutralScript(static_cast<hb_script_t>(runs.back().script))) {
       runs.back().end = i + 1;
       runs.back().script = script;
     } else {
       runs.push_back({i, i + 1, script});
     }
   }
-  return runs;
 }
 
 Rect ExtentsRect(const hb_glyph_extents_t& extents, float scale) {
@@ -254,26 +247,28 @@ GlyphBitmap Font::RasterizeGlyph(std::uint32_t glyphId, float pixelSize) const {
   return out;
 }
 
-std::vector<ShapedGlyph> Font::Shape(std::u32string_view text, float size) const {
+void Font::Shape(std::u32string_view text, float size, ShapingBuffer& buffer,
+                 std::vector<ShapedGlyph>& out) const {
   RequireSize(size, "size", GlyphSource::kMaxSize);
   const float scale = impl_->metrics.Scale(size);
-  std::vector<ShapedGlyph> out;
+  out.clear();
   out.reserve(text.size());
-  hb_buffer_t* buffer = hb_buffer_create();
-  for (const ScriptRun& run : ItemiseScripts(text)) {
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  hb_buffer_t* native = buffer.Native();
+  ItemiseScripts(text, buffer.runs);
+  for (const ShapingBuffer::ScriptRun& run : buffer.runs) {
+    hb_buffer_clear_contents(native);
+    hb_buffer_set_cluster_level(native, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     // The whole text is context, so clusters come back as indices into it.
-    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
+    hb_buffer_add_codepoints(native, reinterpret_cast<const hb_codepoint_t*>(text.data()),
                              static_cast<int>(text.size()), static_cast<unsigned int>(run.begin),
                              static_cast<int>(run.end - run.begin));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, run.script);
-    hb_buffer_set_language(buffer, LayoutLanguage());
-    hb_shape(impl_->font, buffer, nullptr, 0);
+    hb_buffer_set_direction(native, HB_DIRECTION_LTR);
+    hb_buffer_set_script(native, static_cast<hb_script_t>(run.script));
+    hb_buffer_set_language(native, LayoutLanguage());
+    hb_shape(impl_->font, native, nullptr, 0);
     unsigned int count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(native, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(native, &count);
     for (unsigned int i = 0; i < count; ++i) {
       ShapedGlyph glyph;
       glyph.glyphId = infos[i].codepoint;
@@ -288,8 +283,6 @@ std::vector<ShapedGlyph> Font::Shape(std::u32string_view text, float size) const
       out.push_back(glyph);
     }
   }
-  hb_buffer_destroy(buffer);
-  return out;
 }
 
 }  // namespace oxu::engine

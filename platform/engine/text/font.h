@@ -70,7 +70,9 @@ class Font final : public GlyphSource {
   // Splits the run where the script changes (spaces and punctuation join their neighbours) and
   // shapes each piece left to right with the language "zh-Hans", so results never depend on the
   // process locale.
-  [[nodiscard]] std::vector<ShapedGlyph> Shape(std::u32string_view text, float size) const override;
+  void Shape(std::u32string_view text, float size, ShapingBuffer& buffer,
+             std::vector<ShapedGlyph>& out) const override;
+  using GlyphSource::Shape;
 
   static constexpr float kMaxPixelSize = 4096.0F;
 

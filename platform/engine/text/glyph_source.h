@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/math/rect.h"
+#include "platform/engine/text/shaping_buffer.h"
 
 namespace oxu::engine {
 
@@ -47,9 +48,18 @@ class GlyphSource {
   [[nodiscard]] virtual const FaceMetrics& metrics() const = 0;
   // Whether the face maps the code point to a glyph of its own (not the missing-glyph box).
   [[nodiscard]] virtual bool HasCharacter(char32_t codePoint) const = 0;
-  // Shapes a run without line breaks, left to right, in logical order. Clusters never decrease and
+  // Shapes a run without line breaks, left to right, in logical order, into `out` (its contents
+  // replaced, its capacity kept), working in the caller's `buffer`. Clusters never decrease and
   // every code point belongs to the cluster of the glyph at or before it.
-  [[nodiscard]] virtual std::vector<ShapedGlyph> Shape(std::u32string_view text, float size) const = 0;
+  virtual void Shape(std::u32string_view text, float size, ShapingBuffer& buffer,
+                     std::vector<ShapedGlyph>& out) const = 0;
+  // The same with storage of its own.
+  [[nodiscard]] std::vector<ShapedGlyph> Shape(std::u32string_view text, float size) const {
+    ShapingBuffer buffer;
+    std::vector<ShapedGlyph> out;
+    Shape(text, size, buffer, out);
+    return out;
+  }
 
   // Largest text size any source accepts.
   static constexpr float kMaxSize = 16384.0F;

@@ -10,11 +10,20 @@ namespace oxu::engine {
 float LineWrapper::Tolerance(float width) { return 1e-4F * std::max(1.0F, std::fabs(width)); }
 
 std::vector<LineSpan> LineWrapper::Wrap(const ShapedParagraph& paragraph, std::optional<float> width) {
+  std::vector<LineSpan> lines;
+  Wrap(paragraph, width, lines);
+  return lines;
+}
+
+void LineWrapper::Wrap(const ShapedParagraph& paragraph, std::optional<float> width, std::vector<LineSpan>& lines) {
   const std::size_t n = paragraph.size();
-  if (!width) return {LineSpan{0, n}};
+  lines.clear();
+  if (!width) {
+    lines.push_back({0, n});
+    return;
+  }
   const float limit = *width + Tolerance(*width);
 
-  std::vector<LineSpan> lines;
   std::size_t start = 0;
   std::size_t lastBreak = 0;  // 0: no break seen on this line yet
   std::size_t i = 0;
@@ -36,7 +45,6 @@ std::vector<LineSpan> LineWrapper::Wrap(const ShapedParagraph& paragraph, std::o
     ++i;
   }
   lines.push_back({start, n});
-  return lines;
 }
 
 std::size_t LineWrapper::FitWithReserve(const ShapedParagraph& paragraph, LineSpan span, float width,

@@ -21,6 +21,8 @@ class LineWrapper {
   // The paragraph's lines for a width; without a width it stays one line. Always at least one line
   // (an empty paragraph gives one empty line) and at least one cluster per non-empty line.
   [[nodiscard]] static std::vector<LineSpan> Wrap(const ShapedParagraph& paragraph, std::optional<float> width);
+  // The same into `lines`, its contents replaced and its capacity kept.
+  static void Wrap(const ShapedParagraph& paragraph, std::optional<float> width, std::vector<LineSpan>& lines);
 
   // Where [begin, end) must end so that its content plus `reserve` fits `width`: the largest cluster
   // boundary k with the width of [begin, k) (trailing spaces left out) + reserve <= width; begin

@@ -12,9 +12,15 @@ namespace oxu::engine {
 
 class ShapedParagraph {
  public:
+  // An empty paragraph, storage for Shape.
+  ShapedParagraph() = default;
   // `text` must hold no "\n". Tabs lay out as spaces; other control characters take no room and
   // draw nothing.
   ShapedParagraph(const GlyphSource& source, std::u32string_view text, float size);
+
+  // Shapes `text` in place of the previous paragraph, reusing this paragraph's storage and the
+  // caller's shaping buffer; the result equals a freshly constructed paragraph's.
+  void Shape(const GlyphSource& source, std::u32string_view text, float size, ShapingBuffer& buffer);
 
   [[nodiscard]] std::size_t size() const { return text_.size(); }
   // The code point as laid out (a tab reads as a space).
@@ -42,6 +48,11 @@ class ShapedParagraph {
   std::vector<bool> clusterStart_;
   std::vector<ShapedGlyph> glyphs_;
   std::vector<float> glyphPen_;
+  // Scratch of Shape, kept for its capacity.
+  std::u32string shapedText_;
+  std::vector<ShapedGlyph> shapedGlyphs_;
+  std::vector<float> advance_;
+  std::vector<bool> covered_;
 };
 
 }  // namespace oxu::engine

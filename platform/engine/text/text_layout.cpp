@@ -17,41 +17,6 @@ namespace oxu::engine {
 
 namespace {
 
-// The text split at "\n", each paragraph shaped once.
-struct Paragraphs {
-  std::u32string text;
-  std::vector<std::size_t> starts;
-  std::vector<ShapedParagraph> shaped;
-};
-
-Paragraphs ShapeAll(std::string_view utf8, const TextSettings& settings) {
-  Paragraphs out;
-  out.text = DecodeUtf8(utf8);
-  const std::u32string_view text(out.text);
-  std::size_t begin = 0;
-  while (true) {
-    const std::size_t end = std::min(text.find(U'\n', begin), text.size());
-    out.starts.push_back(begin);
-    out.shaped.emplace_back(*settings.font, text.substr(begin, end - begin), settings.fontSize);
-    if (end == text.size()) break;
-    begin = end + 1;
-  }
-  return out;
-}
-
-struct PlannedLine {
-  std::size_t paragraph = 0;
-  LineSpan span;
-};
-
-std::vector<PlannedLine> WrapAll(const Paragraphs& paragraphs, std::optional<float> width) {
-  std::vector<PlannedLine> lines;
-  for (std::size_t p = 0; p < paragraphs.shaped.size(); ++p) {
-    for (const LineSpan& span : LineWrapper::Wrap(paragraphs.shaped[p], width)) lines.push_back({p, span});
-  }
-  return lines;
-}
-
 struct VerticalMetrics {
   float lineHeight = 0.0F;
   float advance = 0.0F;
@@ -75,17 +40,13 @@ struct VerticalMetrics {
   }
 };
 
-struct EllipsisRun {
-  std::vector<ShapedGlyph> glyphs;
-  float width = 0.0F;
-};
-
-EllipsisRun ShapeEllipsis(const TextSettings& settings) {
+// Shapes the ellipsis into `glyphs`; its advance width.
+float ShapeEllipsis(const TextSettings& settings, ShapingBuffer& buffer, std::vector<ShapedGlyph>& glyphs) {
   const GlyphSource& font = *settings.font;
-  EllipsisRun run;
-  run.glyphs = font.Shape(font.HasCharacter(U'\u2026') ? U"\u2026" : U"...", settings.fontSize);
-  for (const ShapedGlyph& glyph : run.glyphs) run.width += glyph.advance;
-  return run;
+  font.Shape(font.HasCharacter(U'\u2026') ? U"\u2026" : U"...", settings.fontSize, buffer, glyphs);
+  float width = 0.0F;
+  for (const ShapedGlyph& glyph : glyphs) width += glyph.advance;
+  return width;
 }
 
 bool HasInk(const Rect& bounds) { return bounds.width() > 0.0F && bounds.height() > 0.0F; }
@@ -114,34 +75,64 @@ float BlockTop(TextAnchor anchor, const Rect& rect, float blockHeight) {
 
 }  // namespace
 
+void TextLayout::ShapeAll(std::string_view utf8, const TextSettings& settings, Scratch& scratch) {
+  DecodeUtf8(utf8, scratch.text);
+  const std::u32string_view text(scratch.text);
+  scratch.starts.clear();
+  scratch.paragraphCount = 0;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+    scratch.starts.push_back(begin);
+    if (scratch.paragraphCount == scratch.paragraphs.size()) scratch.paragraphs.emplace_back();
+    scratch.paragraphs[scratch.paragraphCount].Shape(*settings.font, text.substr(begin, end - begin),
+                                                     settings.fontSize, scratch.shaping);
+    ++scratch.paragraphCount;
+    if (end == text.size()) break;
+    begin = end + 1;
+  }
+}
+
+void TextLayout::WrapAll(Scratch& scratch, std::optional<float> width) {
+  scratch.planned.clear();
+  for (std::size_t p = 0; p < scratch.paragraphCount; ++p) {
+    LineWrapper::Wrap(scratch.paragraphs[p], width, scratch.spans);
+    for (const LineSpan& span : scratch.spans) scratch.planned.push_back({p, span});
+  }
+}
+
 void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
   settings.Validate();
-  const Paragraphs paragraphs = ShapeAll(utf8, settings);
+  Scratch& scratch = scratch_;
+  ShapeAll(utf8, settings, scratch);
   const float width = settings.generationExtents.x;
   const float height = settings.generationExtents.y;
   const bool wraps = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
-  const std::vector<PlannedLine> planned = WrapAll(paragraphs, wraps ? std::optional<float>(width) : std::nullopt);
+  WrapAll(scratch, wraps ? std::optional<float>(width) : std::nullopt);
+  const std::vector<PlannedLine>& planned = scratch.planned;
 
   const VerticalMetrics vertical(settings);
   std::size_t kept = planned.size();
   if (settings.verticalOverflow == VerticalWrapMode::Truncate) kept = std::min(kept, vertical.Fitting(height));
   const bool droppedLines = kept < planned.size();
-  const EllipsisRun ellipsis = settings.ellipsis ? ShapeEllipsis(settings) : EllipsisRun{};
+  const float ellipsisWidth = settings.ellipsis ? ShapeEllipsis(settings, scratch.shaping, scratch.ellipsis) : 0.0F;
 
   const Rect rect(-settings.pivot.x * width, -settings.pivot.y * height, width, height);
   const float blockTop = BlockTop(settings.textAnchor, rect, vertical.BlockHeight(kept));
 
-  std::vector<LineInfo> lines;
-  std::vector<CharacterInfo> characters(paragraphs.text.size());
-  std::vector<GlyphQuad> glyphs;
-  std::vector<bool> inked(characters.size(), false);
-  for (std::size_t i = 0; i < characters.size(); ++i) characters[i].codePoint = paragraphs.text[i];
+  // Nothing below throws but for want of memory, so the previous result stays until here.
+  lines_.clear();
+  characters_.assign(scratch.text.size(), CharacterInfo{});
+  glyphs_.clear();
+  std::vector<bool>& inked = scratch.inked;
+  inked.assign(characters_.size(), false);
+  for (std::size_t i = 0; i < characters_.size(); ++i) characters_[i].codePoint = scratch.text[i];
   bool cut = droppedLines;
 
   for (std::size_t li = 0; li < kept; ++li) {
     const PlannedLine& plan = planned[li];
-    const ShapedParagraph& paragraph = paragraphs.shaped[plan.paragraph];
-    const std::size_t base = paragraphs.starts[plan.paragraph];
+    const ShapedParagraph& paragraph = scratch.paragraphs[plan.paragraph];
+    const std::size_t base = scratch.starts[plan.paragraph];
     const LineSpan span = plan.span;
 
     float lineWidth = paragraph.ContentWidth(span.begin, span.end);
@@ -150,8 +141,8 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
     std::size_t shownEnd = span.end;
     if (endsInEllipsis) {
       shownEnd = paragraph.TrimTrailingSpaces(span.begin,
-                                              LineWrapper::FitWithReserve(paragraph, span, width, ellipsis.width));
-      lineWidth = paragraph.ContentWidth(span.begin, shownEnd) + ellipsis.width;
+                                              LineWrapper::FitWithReserve(paragraph, span, width, ellipsisWidth));
+      lineWidth = paragraph.ContentWidth(span.begin, shownEnd) + ellipsisWidth;
       cut = true;
     }
 
@@ -167,7 +158,7 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
     const auto penX = [&](std::size_t k) { return line.x + paragraph.Pen(k) - paragraph.Pen(span.begin); };
 
     for (std::size_t k = span.begin; k < shownEnd; ++k) {
-      CharacterInfo& info = characters[base + k];
+      CharacterInfo& info = characters_[base + k];
       info.line = static_cast<int>(li);
       info.visible = true;
       info.cursorPos = {penX(k), line.baselineY};
@@ -176,8 +167,8 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
     }
     // The "\n" that closes the paragraph sits at the end of its last line.
     const std::size_t breakIndex = base + paragraph.size();
-    if (!endsInEllipsis && span.end == paragraph.size() && breakIndex < characters.size()) {
-      CharacterInfo& info = characters[breakIndex];
+    if (!endsInEllipsis && span.end == paragraph.size() && breakIndex < characters_.size()) {
+      CharacterInfo& info = characters_[breakIndex];
       info.line = static_cast<int>(li);
       info.visible = true;
       info.cursorPos = {penX(span.end), line.baselineY};
@@ -190,29 +181,26 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
     for (auto it = first; it != shaped.end() && it->cluster < shownEnd; ++it) {
       const auto g = static_cast<std::size_t>(it - shaped.begin());
       const std::size_t index = base + it->cluster;
-      CharacterInfo& info = characters[index];
+      CharacterInfo& info = characters_[index];
       if (it == first || std::prev(it)->cluster != it->cluster) info.glyphId = it->glyphId;
       if (!HasInk(it->bounds)) continue;
       const Rect quad = GlyphRect(*it, line.x + paragraph.GlyphPen(g) - paragraph.Pen(span.begin), line.baselineY);
-      glyphs.push_back({it->glyphId, static_cast<int>(index), static_cast<int>(li), quad});
+      glyphs_.push_back({it->glyphId, static_cast<int>(index), static_cast<int>(li), quad});
       info.quad = inked[index] ? Union(info.quad, quad) : quad;
       inked[index] = true;
     }
     if (endsInEllipsis) {
       float pen = penX(shownEnd);
-      for (const ShapedGlyph& glyph : ellipsis.glyphs) {
+      for (const ShapedGlyph& glyph : scratch.ellipsis) {
         if (HasInk(glyph.bounds)) {
-          glyphs.push_back({glyph.glyphId, -1, static_cast<int>(li), GlyphRect(glyph, pen, line.baselineY)});
+          glyphs_.push_back({glyph.glyphId, -1, static_cast<int>(li), GlyphRect(glyph, pen, line.baselineY)});
         }
         pen += glyph.advance;
       }
     }
-    lines.push_back(line);
+    lines_.push_back(line);
   }
 
-  lines_ = std::move(lines);
-  characters_ = std::move(characters);
-  glyphs_ = std::move(glyphs);
   visibleCharacters_ = static_cast<int>(
       std::count_if(characters_.begin(), characters_.end(), [](const CharacterInfo& c) { return c.visible; }));
   truncated_ = cut;
@@ -220,20 +208,28 @@ void TextLayout::Populate(std::string_view utf8, const TextSettings& settings) {
 }
 
 float TextLayout::GetPreferredWidth(std::string_view text, const TextSettings& settings) {
-  settings.Validate();
-  const Paragraphs paragraphs = ShapeAll(text, settings);
-  float widest = 0.0F;
-  for (const ShapedParagraph& paragraph : paragraphs.shaped) widest = std::max(widest, paragraph.Width());
-  return widest;
+  return TextLayout{}.MeasureWidth(text, settings);
 }
 
 float TextLayout::GetPreferredHeight(std::string_view text, const TextSettings& settings, float width) {
+  return TextLayout{}.MeasureHeight(text, settings, width);
+}
+
+float TextLayout::MeasureWidth(std::string_view text, const TextSettings& settings) {
+  settings.Validate();
+  ShapeAll(text, settings, scratch_);
+  float widest = 0.0F;
+  for (std::size_t p = 0; p < scratch_.paragraphCount; ++p) widest = std::max(widest, scratch_.paragraphs[p].Width());
+  return widest;
+}
+
+float TextLayout::MeasureHeight(std::string_view text, const TextSettings& settings, float width) {
   settings.Validate();
   if (!std::isfinite(width) || width < 0.0F) throw ArgumentOutOfRangeException("width must be finite and not negative");
-  const Paragraphs paragraphs = ShapeAll(text, settings);
+  ShapeAll(text, settings, scratch_);
   const bool wraps = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
-  const auto lines = WrapAll(paragraphs, wraps ? std::optional<float>(width) : std::nullopt);
-  return VerticalMetrics(settings).BlockHeight(lines.size());
+  WrapAll(scratch_, wraps ? std::optional<float>(width) : std::nullopt);
+  return VerticalMetrics(settings).BlockHeight(scratch_.planned.size());
 }
 
 }  // namespace oxu::engine

@@ -2,6 +2,9 @@
 // Lays a string out in a rect with real glyph metrics, the way the engine's text generator does for
 // a UI text: lines, per-character placement and the glyphs to draw. Pure layout: no scene objects,
 // no atlas. Coordinates are canvas units, y up, with the origin at the rect's pivot.
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,14 +12,18 @@
 #include "platform/engine/text/character_info.h"
 #include "platform/engine/text/glyph_quad.h"
 #include "platform/engine/text/line_info.h"
+#include "platform/engine/text/line_wrapper.h"
+#include "platform/engine/text/shaped_paragraph.h"
+#include "platform/engine/text/shaping_buffer.h"
 #include "platform/engine/text/text_settings.h"
 
 namespace oxu::engine {
 
 class TextLayout {
  public:
-  // Lays out `text` (UTF-8; malformed bytes show as U+FFFD) and replaces the previous result.
-  // Throws as TextSettings::Validate; a failed call leaves the previous result in place.
+  // Lays out `text` (UTF-8; malformed bytes show as U+FFFD) and replaces the previous result,
+  // reusing the storage of earlier calls. Throws as TextSettings::Validate; a failed call leaves
+  // the previous result in place.
   void Populate(std::string_view text, const TextSettings& settings);
 
   [[nodiscard]] const std::vector<LineInfo>& lines() const { return lines_; }
@@ -38,8 +45,34 @@ class TextLayout {
   // the line height plus one line advance per further line. Throws ArgumentOutOfRangeException
   // naming "width" when it is negative or not finite.
   [[nodiscard]] static float GetPreferredHeight(std::string_view text, const TextSettings& settings, float width);
+  // The same measures worked out in this layout's kept storage; the layout's result stays as it was.
+  [[nodiscard]] float MeasureWidth(std::string_view text, const TextSettings& settings);
+  [[nodiscard]] float MeasureHeight(std::string_view text, const TextSettings& settings, float width);
 
  private:
+  struct PlannedLine {
+    std::size_t paragraph = 0;
+    LineSpan span;
+  };
+  // What a layout works through before its result, kept so that the next text reuses the storage:
+  // the decoded text split at "\n" with each paragraph shaped once (only the first
+  // `paragraphCount` in use; the rest keep their storage), the lines planned over them and the
+  // ellipsis glyphs.
+  struct Scratch {
+    std::u32string text;
+    std::vector<std::size_t> starts;
+    std::vector<ShapedParagraph> paragraphs;
+    std::size_t paragraphCount = 0;
+    std::vector<LineSpan> spans;
+    std::vector<PlannedLine> planned;
+    std::vector<ShapedGlyph> ellipsis;
+    std::vector<bool> inked;
+    ShapingBuffer shaping;
+  };
+  static void ShapeAll(std::string_view utf8, const TextSettings& settings, Scratch& scratch);
+  static void WrapAll(Scratch& scratch, std::optional<float> width);
+
+  Scratch scratch_;
   std::vector<LineInfo> lines_;
   std::vector<CharacterInfo> characters_;
   std::vector<GlyphQuad> glyphs_;

@@ -12,6 +12,12 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
+  DecodeUtf8(text, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -46,7 +52,6 @@ std::u32string DecodeUtf8(std::string_view text) {
       ++i;
     }
   }
-  return out;
 }
 
 std::string EncodeUtf8(std::u32string_view codePoints) {

@@ -10,6 +10,8 @@ namespace oxu::engine {
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 [[nodiscard]] std::u32string DecodeUtf8(std::string_view text);
+// The same into `out`, replacing its contents and keeping its capacity.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 [[nodiscard]] std::string EncodeUtf8(std::u32string_view codePoints);
 
 }  // namespace oxu::engine

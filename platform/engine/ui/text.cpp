@@ -40,8 +40,10 @@ void Text::set_font(std::shared_ptr<Font> value) {
   if (Assign(font_, std::move(value))) Changed();
 }
 
-void Text::set_text(std::string value) {
-  if (Assign(text_, std::move(value))) Changed();
+void Text::set_text(std::string_view value) {
+  if (text_ == value) return;
+  text_.assign(value);
+  Changed();
 }
 
 void Text::set_fontSize(int value) {
@@ -91,13 +93,13 @@ TextSettings Text::GetGenerationSettings(const Vector2& extents) const {
 
 float Text::preferredWidth() const {
   if (!CanLayout()) return 0.0F;
-  return TextLayout::GetPreferredWidth(text_, GetGenerationSettings(Vector2::zero));
+  return measure_.MeasureWidth(text_, GetGenerationSettings(Vector2::zero));
 }
 
 float Text::GetPreferredHeight(float width) const {
   if (!std::isfinite(width) || width < 0.0F) throw ArgumentOutOfRangeException("width");
   if (!CanLayout()) return 0.0F;
-  return TextLayout::GetPreferredHeight(text_, GetGenerationSettings(Vector2(width, 0.0F)), width);
+  return measure_.MeasureHeight(text_, GetGenerationSettings(Vector2(width, 0.0F)), width);
 }
 
 float Text::preferredHeight() const { return GetPreferredHeight(UsableExtents(rectTransform()->rect().size()).x); }

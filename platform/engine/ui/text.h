@@ -4,6 +4,7 @@
 // so a renderer can pair mesh quads with `layout().glyphs()`. Markup is never interpreted.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/text/font.h"
 #include "platform/engine/text/text_layout.h"
@@ -20,7 +21,8 @@ class Text final : public Cloneable<Text, Graphic> {
   [[nodiscard]] const std::shared_ptr<Font>& font() const noexcept { return font_; }
   void set_font(std::shared_ptr<Font> value);
   [[nodiscard]] const std::string& text() const noexcept { return text_; }
-  void set_text(std::string value);
+  // Copies into the kept text (reusing its storage); an equal text changes nothing.
+  void set_text(std::string_view value);
   // Canvas units; kept within 0..16384 (0 draws nothing).
   [[nodiscard]] int fontSize() const noexcept { return fontSize_; }
   void set_fontSize(int value);
@@ -69,6 +71,8 @@ class Text final : public Cloneable<Text, Graphic> {
   float lineSpacing_ = 1.0F;
 
   TextLayout layout_;
+  // Storage for the preferred sizes, apart from the shown layout.
+  mutable TextLayout measure_;
   bool layoutValid_ = false;
   Rect layoutRect_;
   Vector2 layoutPivot_;

@@ -28,9 +28,10 @@ class FixedGlyphSource : public GlyphSource {
   [[nodiscard]] const FaceMetrics& metrics() const override { return metrics_; }
   [[nodiscard]] bool HasCharacter(char32_t c) const override { return c != U'\u2026' || options_.hasEllipsis; }
 
-  [[nodiscard]] std::vector<ShapedGlyph> Shape(std::u32string_view text, float size) const override {
+  void Shape(std::u32string_view text, float size, ShapingBuffer& /*buffer*/,
+             std::vector<ShapedGlyph>& glyphs) const override {
     const float em = size;
-    std::vector<ShapedGlyph> glyphs;
+    glyphs.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t c = text[i];
       const bool ligature = options_.ligatureFf && c == U'f' && i + 1 < text.size() && text[i + 1] == U'f';
@@ -45,8 +46,8 @@ class FixedGlyphSource : public GlyphSource {
       glyphs.push_back(glyph);
       if (ligature) ++i;
     }
-    return glyphs;
   }
+  using GlyphSource::Shape;
 
  private:
   Options options_;
