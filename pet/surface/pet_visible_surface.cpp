@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -79,6 +80,50 @@ void AddTransformedBox(const Matrix4x4& m, const Vector3& lo, const Vector3& hi,
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Four floats in one register: each lane takes the same operations in the same order as the
+// scalar code it replaces, so the results are the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const float (&lanes)[4]) {
+  Lanes v;
+  std::memcpy(&v, lanes, sizeof v);
+  return v;
+}
+
+template <typename BoneColumns>
+BoneColumns ColumnsOf(const Matrix4x4& m) {
+  BoneColumns columns;
+  const float rows[3][4] = {{m.m00, m.m01, m.m02, m.m03}, {m.m10, m.m11, m.m12, m.m13}, {m.m20, m.m21, m.m22, m.m23}};
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 3; ++r) {
+      columns.lanes[c][r] = rows[r][c];
+      if (c < 3) columns.lanes[4 + c][r] = std::fabs(rows[r][c]);
+    }
+  }
+  return columns;
+}
+
+// Point(m, p) in lanes.
+template <typename BoneColumns>
+Lanes PointLanes(const BoneColumns& m, const Vector3& p) {
+  return ((Load(m.lanes[0]) * p.x + Load(m.lanes[1]) * p.y) + Load(m.lanes[2]) * p.z) + Load(m.lanes[3]);
+}
+
+// AddTransformedBox in lanes, through a bone's columns.
+template <typename BoneColumns>
+void AddBoxThrough(const BoneColumns& m, const Vector3& lo, const Vector3& hi, Vector3& intoLo, Vector3& intoHi) {
+  const Lanes l = {lo.x, lo.y, lo.z, 0.0F};
+  const Lanes h = {hi.x, hi.y, hi.z, 0.0F};
+  const Lanes c = (l + h) * 0.5F;
+  const Lanes e = (h - l) * 0.5F;
+  const Lanes wc = ((Load(m.lanes[0]) * c[0] + Load(m.lanes[1]) * c[1]) + Load(m.lanes[2]) * c[2]) + Load(m.lanes[3]);
+  const Lanes we = (Load(m.lanes[4]) * e[0] + Load(m.lanes[5]) * e[1]) + Load(m.lanes[6]) * e[2];
+  const Lanes wlo = wc - we;
+  const Lanes whi = wc + we;
+  intoLo = Min(intoLo, Vector3(wlo[0], wlo[1], wlo[2]));
+  intoHi = Max(intoHi, Vector3(whi[0], whi[1], whi[2]));
+}
+
 // Grows the bind-space box of a bone in a list of bone bounds by a point (the first point of a
 // bone creates its box).
 template <typename BoneBound>
@@ -92,12 +137,12 @@ void AddToBoneBound(std::vector<BoneBound>& bounds, std::int32_t bone, const Vec
 }
 
 // The world box of a list of bone bounds, each grown by r, through the bones' matrices and padded.
-template <typename BoneBound, typename Box>
-Box WorldBox(std::span<const BoneBound> bounds, const std::vector<Matrix4x4>& matrices, const Vector3& r, float pad) {
+template <typename BoneBound, typename Box, typename BoneColumns>
+Box WorldBox(std::span<const BoneBound> bounds, const std::vector<BoneColumns>& matrices, const Vector3& r, float pad) {
   Vector3 lo(kInfinity, kInfinity, kInfinity);
   Vector3 hi = -lo;
   for (const BoneBound& bound : bounds) {
-    AddTransformedBox(matrices[static_cast<std::size_t>(bound.bone)], bound.bounds.lo - r, bound.bounds.hi + r, lo, hi);
+    AddBoxThrough(matrices[static_cast<std::size_t>(bound.bone)], bound.bounds.lo - r, bound.bounds.hi + r, lo, hi);
   }
   const Vector3 padding(pad, pad, pad);
   return {lo - padding, hi + padding};
@@ -332,10 +377,13 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
   skin.nearBlocks.reserve(skin.blocks.size());
   skin.posed.assign(skin.triangles.size(), PosedTriangle{});
   skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
+  skin.columns.assign(skin.bones.size(), ColumnsOf<BoneColumns>(Matrix4x4::identity));
   skin.normalMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.world.assign(n, Vector3::zero);
   skin.worldNormals.assign(n, Vector3::zero);
   skin.vertexStamp.assign(n, 0);
+  skin.normalStamp.assign(n, 0);
+  skin.normalMatrixStamp.assign(skin.bones.size(), 0);
   report_.vertices += static_cast<std::int32_t>(n);
   report_.triangles += static_cast<std::int32_t>(skin.triangles.size());
   report_.blocks += static_cast<std::int32_t>(skin.blocks.size());
@@ -405,6 +453,8 @@ bool OxuPetVisibleSurface::SamplePose() {
   if (++stamp_ == std::numeric_limits<std::int32_t>::max()) {
     for (auto& skin : skins_) {
       std::fill(skin.vertexStamp.begin(), skin.vertexStamp.end(), 0);
+      std::fill(skin.normalStamp.begin(), skin.normalStamp.end(), 0);
+      std::fill(skin.normalMatrixStamp.begin(), skin.normalMatrixStamp.end(), 0);
       skin.blocksStamp = 0;
       for (auto& block : skin.blocks) {
         block.groupsStamp = 0;
@@ -489,7 +539,7 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
       return false;
     }
     skin.worldMatrices[b] = m;
-    skin.normalMatrices[b] = m.inverse().transpose();
+    skin.columns[b] = ColumnsOf<BoneColumns>(m);
   }
   // The skin's world box now; the block boxes wait for the first query that reaches the skin.
   Vector3 r = Vector3::zero;
@@ -497,7 +547,7 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
     const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
     r = r + skin.reachRadius[shape] * std::fabs(skin.factors[shape]);
   }
-  skin.reach = WorldBox<BoneBound, Box>(skin.reachBones, skin.worldMatrices, r, 4e-5F);
+  skin.reach = WorldBox<BoneBound, Box, BoneColumns>(skin.reachBones, skin.columns, r, 4e-5F);
   return true;
 }
 
@@ -510,7 +560,7 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
       const auto shape = static_cast<std::size_t>(skin.activeShapes[static_cast<std::size_t>(i)]);
       r = r + block.shapeRadius[shape] * std::fabs(skin.factors[shape]);
     }
-    block.world = WorldBox<BoneBound, Box>(block.bones, skin.worldMatrices, r, 2e-5F);
+    block.world = WorldBox<BoneBound, Box, BoneColumns>(block.bones, skin.columns, r, 2e-5F);
   }
 }
 
@@ -528,8 +578,8 @@ void OxuPetVisibleSurface::BuildGroupBoxes(Skin& skin, Block& block) {
       const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
       if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
     }
-    group.world = WorldBox<BoneBound, Box>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
-                                           skin.worldMatrices, r, 2e-5F);
+    group.world = WorldBox<BoneBound, Box, BoneColumns>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
+                                           skin.columns, r, 2e-5F);
   }
 }
 
@@ -568,31 +618,54 @@ void OxuPetVisibleSurface::PoseTriangle(Skin& skin, std::int32_t t) {
   if (block.groups[g].posedStamp != stamp_) PoseGroup(skin, block, g);
 }
 
+Vector3 OxuPetVisibleSurface::Morphed(const Skin& skin, std::size_t v, Vector3 base, engine::Vector3 MorphDelta::*delta) {
+  for (auto m = skin.morphStarts[v]; m < skin.morphStarts[v + 1]; ++m) {
+    const MorphDelta& morph = skin.morphs[static_cast<std::size_t>(m)];
+    const float factor = skin.factors[static_cast<std::size_t>(morph.shape)];
+    if (factor == 0.0F) continue;
+    base = base + morph.*delta * factor;
+  }
+  return base;
+}
+
 const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
   const auto v = static_cast<std::size_t>(vertex);
   if (skin.vertexStamp[v] == stamp_) return skin.world[v];
-  Vector3 p = skin.source[v];
-  Vector3 n = skin.normals[v];
-  for (auto m = skin.morphStarts[v]; m < skin.morphStarts[v + 1]; ++m) {
-    const MorphDelta& delta = skin.morphs[static_cast<std::size_t>(m)];
-    const float factor = skin.factors[static_cast<std::size_t>(delta.shape)];
-    if (factor == 0.0F) continue;
-    p = p + delta.position * factor;
-    n = n + delta.normal * factor;
-  }
-  Vector3 world = Vector3::zero;
-  Vector3 normal = Vector3::zero;
+  const Vector3 p = Morphed(skin, v, skin.source[v], &MorphDelta::position);
+  Lanes world = {0.0F, 0.0F, 0.0F, 0.0F};
   for (auto w = skin.weightStarts[v]; w < skin.weightStarts[v + 1]; ++w) {
     const BoneInfluence& influence = skin.weights[static_cast<std::size_t>(w)];
-    world = world + Point(skin.worldMatrices[static_cast<std::size_t>(influence.bone)], p) * influence.weight;
-    normal = normal + Direction(skin.normalMatrices[static_cast<std::size_t>(influence.bone)], n) * influence.weight;
+    world = world + PointLanes(skin.columns[static_cast<std::size_t>(influence.bone)], p) * influence.weight;
   }
-  const float length = normal.magnitude();
-  skin.world[v] = world;
-  skin.worldNormals[v] = length > 1e-5F ? normal / length : Vector3::zero;
+  skin.world[v] = Vector3(world[0], world[1], world[2]);
   skin.vertexStamp[v] = stamp_;
   ++report_.verticesEvaluated;
   return skin.world[v];
+}
+
+const Vector3& OxuPetVisibleSurface::VertexNormal(Skin& skin, std::int32_t vertex) {
+  const auto v = static_cast<std::size_t>(vertex);
+  if (skin.normalStamp[v] == stamp_) return skin.worldNormals[v];
+  // Apart from the position's sums: a normal is only read for a hit's face.
+  const Vector3 n = Morphed(skin, v, skin.normals[v], &MorphDelta::normal);
+  Vector3 normal = Vector3::zero;
+  for (auto w = skin.weightStarts[v]; w < skin.weightStarts[v + 1]; ++w) {
+    const BoneInfluence& influence = skin.weights[static_cast<std::size_t>(w)];
+    normal = normal + Direction(NormalMatrix(skin, influence.bone), n) * influence.weight;
+  }
+  const float length = normal.magnitude();
+  skin.worldNormals[v] = length > 1e-5F ? normal / length : Vector3::zero;
+  skin.normalStamp[v] = stamp_;
+  return skin.worldNormals[v];
+}
+
+const Matrix4x4& OxuPetVisibleSurface::NormalMatrix(Skin& skin, std::int32_t bone) {
+  const auto b = static_cast<std::size_t>(bone);
+  if (skin.normalMatrixStamp[b] != stamp_) {
+    skin.normalMatrices[b] = skin.worldMatrices[b].inverse().transpose();
+    skin.normalMatrixStamp[b] = stamp_;
+  }
+  return skin.normalMatrices[b];
 }
 
 float OxuPetVisibleSurface::AlphaAt(const Alpha& alpha, float u, float v) {
@@ -645,9 +718,8 @@ Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const
   const float length = cross.magnitude();
   if (!(length > 1e-5F)) return Vector3::zero;
   Vector3 n = cross / length;
-  const Vector3 blended = skin.worldNormals[static_cast<std::size_t>(triangle.a)] * barycentric.x +
-                          skin.worldNormals[static_cast<std::size_t>(triangle.b)] * barycentric.y +
-                          skin.worldNormals[static_cast<std::size_t>(triangle.c)] * barycentric.z;
+  const Vector3 blended = VertexNormal(skin, triangle.a) * barycentric.x + VertexNormal(skin, triangle.b) * barycentric.y +
+                          VertexNormal(skin, triangle.c) * barycentric.z;
   if (Vector3::Dot(n, blended) < 0.0F) n = -n;
   return n;
 }
@@ -711,10 +783,26 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   // both times, so the warm start changes the work, not the answer.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
-    for (const std::int32_t t : skins_[s].recentHits) {
+    // The recent hit whose box is nearest goes first: the others then mostly fall to their boxes
+    // instead of each taking the lead in turn, with its alpha and normal looked up.
+    Skin& skin = skins_[s];
+    std::size_t first = skin.recentHits.size();
+    float nearest = kInfinity;
+    for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
+      const std::int32_t t = skin.recentHits[i];
       if (t < 0) continue;
-      PoseTriangle(skins_[s], t);
-      found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+      PoseTriangle(skin, t);
+      const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
+      const float d = SquaredDistance(point, posed.box.lo, posed.box.hi);
+      if (first == skin.recentHits.size() || d < nearest) {
+        first = i;
+        nearest = d;
+      }
+    }
+    if (first == skin.recentHits.size()) continue;
+    found = TryTriangle(s, skin.recentHits[first], point, best, bestOrder, hit) || found;
+    for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
+      if (i != first && skin.recentHits[i] >= 0) found = TryTriangle(s, skin.recentHits[i], point, best, bestOrder, hit) || found;
     }
   }
   for (std::size_t s = 0; s < skins_.size(); ++s) {

@@ -61,6 +61,11 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t bone = 0;
     float weight = 0.0F;
   };
+  // A bone matrix's first three rows by column, then the absolute values of the first three
+  // columns, in lanes of four (the last unused): what skinning and box transforms read.
+  struct alignas(16) BoneColumns {
+    float lanes[7][4] = {};
+  };
   struct Triangle {
     std::int32_t a = 0, b = 0, c = 0;
     std::int32_t material = 0;
@@ -146,6 +151,7 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<engine::Ref<engine::Transform>> bones;
     std::vector<engine::Matrix4x4> bindposes;
     std::vector<engine::Matrix4x4> worldMatrices;
+    std::vector<BoneColumns> columns;  // of `worldMatrices`
     std::vector<engine::Matrix4x4> normalMatrices;
     std::vector<engine::Vector3> source;
     std::vector<engine::Vector3> normals;
@@ -155,6 +161,10 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::vector<std::int32_t> weightStarts;
     std::vector<std::int32_t> morphStarts;
     std::vector<std::int32_t> vertexStamp;
+    // The pose a vertex's world normal, and a bone's normal matrix, were made for: both wait for
+    // the first hit that needs them.
+    std::vector<std::int32_t> normalStamp;
+    std::vector<std::int32_t> normalMatrixStamp;
     std::vector<BoneInfluence> weights;
     std::vector<MorphDelta> morphs;
     std::vector<float> frameWeights;
@@ -212,7 +222,11 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   // triangle's order, skin then triangle, which decides equal distances: the later wins).
   bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
                    OxuPetSurfaceHit& hit);
+  // A vertex's position or normal moved by the current pose's blend shapes.
+  static engine::Vector3 Morphed(const Skin& skin, std::size_t v, engine::Vector3 base, engine::Vector3 MorphDelta::*delta);
   const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
+  const engine::Vector3& VertexNormal(Skin& skin, std::int32_t vertex);
+  const engine::Matrix4x4& NormalMatrix(Skin& skin, std::int32_t bone);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
   engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
   static float AlphaAt(const Alpha& alpha, float u, float v);

@@ -113,7 +113,8 @@ void CaptureFiniteShoulderRect(OxuMockWorkspaceView& view, const engine::Ref<eng
 }  // namespace
 
 MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth, float targetYaw) {
+                                                                        float pageWidth, float targetYaw,
+                                                                        const Vector3& target) {
   const auto& g = view.Geometry();
   const float sigma = right ? 1.0F : -1.0F;
   const float lateral = OxuMockWorkspaceView::FiniteOr(g.movementShoulderLateralMetres, 0.35F, 0.3F, 0.45F);
@@ -121,7 +122,6 @@ MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockW
   const float front = OxuMockWorkspaceView::FiniteOr(g.movementShoulderMinimumFrontMetres, 0.05F, 0.05F, 0.12F);
   const Vector3 reference = view.ShoulderReferenceEyeLocal();
   const Vector3 normalCentre = view.WingCenter(right, pageWidth);
-  const Vector3 target = view.MovementWingTargetCenter(right, pageWidth, targetYaw);
   const Vector3 current = view.MovementWingCenter(right, pageWidth);
 
   MovementShoulderEvidence evidence;
@@ -169,31 +169,36 @@ MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockW
   return evidence;
 }
 
-std::optional<MovementProjectionPanelEvidence> OxuMovementProjection::CaptureProjectionPanel(
-    OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
-    const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid) {
-  if (!element) return std::nullopt;
-  const auto& g = view.Geometry();
-  const float nearReach = OxuMockWorkspaceView::FiniteOr(g.movementShoulderPrototypeNearReachMetres, 1.05F, 0.9F, 1.05F);
-  const auto transform = element->transform();
-  const auto viewTransform = view.transform();
-  const Vector3 reference = view.ShoulderReferenceEyeLocal();
-  const engine::Rect region = view.VisibleRegion(element);
-  const engine::Rect rect = element->rect();
+namespace {
+
+// The capture-wide inputs of the panels' evidence.
+struct PanelFrame {
+  const engine::Matrix4x4& viewWorldToLocal;
+  Vector3 reference;
+  float nearReach;
+  const engine::Pose& eye;
+  bool eyeValid;
+};
+
+MovementProjectionPanelEvidence CompletePanel(const MovementProjectionPanelReading& reading, const PanelFrame& frame) {
+  const engine::Rect& region = reading.region;
+  const engine::Matrix4x4& world = reading.localToWorld;
+  // The transform's forward(): its world rotation applied to +z.
+  const Vector3 forward = reading.worldRotation * Vector3::forward;
 
   MovementProjectionPanelEvidence panel;
-  panel.key = key;
-  panel.identity = identity;
-  panel.visible = element->gameObject()->activeInHierarchy() && region.width() > 0.0F && region.height() > 0.0F;
-  panel.eyeValid = eyeValid;
-  panel.worldPosition = transform->position();
-  panel.worldRotation = transform->rotation();
+  panel.key = reading.key;
+  panel.identity = reading.identity;
+  panel.visible = reading.visible;
+  panel.eyeValid = frame.eyeValid;
+  panel.worldPosition = reading.worldPosition;
+  panel.worldRotation = reading.worldRotation;
   panel.clipRect = {region.xMin(), region.yMin(), region.width(), region.height()};
-  const Vector3 scale = transform->lossyScale();
-  panel.sizeMetres = {rect.width() * std::fabs(scale.x), rect.height() * std::fabs(scale.y)};
-  panel.worldCenter = transform->TransformPoint(Vector3{region.center().x, region.center().y, 0.0F});
+  panel.sizeMetres = reading.sizeMetres;
+  panel.worldCenter = world.MultiplyPoint3x4(Vector3{region.center().x, region.center().y, 0.0F});
   const auto local = RegionCorners(region);
-  for (std::size_t i = 0; i < 4; ++i) panel.worldCorners[i] = transform->TransformPoint(local[i]);
+  for (std::size_t i = 0; i < 4; ++i) panel.worldCorners[i] = world.MultiplyPoint3x4(local[i]);
+  const bool right = reading.right;
   const std::size_t innerBottom = right ? 0 : 3;
   const std::size_t innerTop = right ? 1 : 2;
   const std::size_t outerBottom = right ? 3 : 0;
@@ -202,22 +207,23 @@ std::optional<MovementProjectionPanelEvidence> OxuMovementProjection::CapturePro
   panel.innerEdgeTop = panel.worldCorners[innerTop];
   panel.outerEdgeBottom = panel.worldCorners[outerBottom];
   panel.outerEdgeTop = panel.worldCorners[outerTop];
-  panel.uiFrontNormalWorld = -transform->forward();
-  panel.referenceLocalCenter = viewTransform->InverseTransformPoint(panel.worldCenter) - reference;
+  panel.uiFrontNormalWorld = -forward;
+  panel.referenceLocalCenter = frame.viewWorldToLocal.MultiplyPoint3x4(panel.worldCenter) - frame.reference;
   for (std::size_t i = 0; i < 4; ++i) {
-    panel.referenceLocalCorners[i] = viewTransform->InverseTransformPoint(panel.worldCorners[i]) - reference;
+    panel.referenceLocalCorners[i] = frame.viewWorldToLocal.MultiplyPoint3x4(panel.worldCorners[i]) - frame.reference;
   }
-  if (!eyeValid) return panel;
+  if (!frame.eyeValid) return panel;
 
+  const engine::Pose& eye = frame.eye;
   const EyeFrame centre = InEye(eye, panel.worldCenter);
   panel.centerHeadingDegrees = centre.heading;
   panel.centerElevationDegrees = centre.elevation;
   panel.centerDepthMetres = centre.depth;
   panel.centerDistanceMetres = centre.distance;
-  panel.centerWithinPrototypeNearReach = nearReach >= centre.distance;
+  panel.centerWithinPrototypeNearReach = frame.nearReach >= centre.distance;
   const Vector3 toCentre = panel.worldCenter - eye.position;
   if (toCentre.sqrMagnitude() > 1e-12F) {
-    panel.frontNormalDotToEye = Vector3::Dot(transform->forward(), SafeUnit(toCentre));
+    panel.frontNormalDotToEye = Vector3::Dot(forward, SafeUnit(toCentre));
     panel.frontFacing = panel.frontNormalDotToEye > 0.0F;
   }
   panel.eyeSlantDegrees = std::acos(std::clamp(panel.frontNormalDotToEye, -1.0F, 1.0F)) * kRadToDeg;
@@ -228,33 +234,101 @@ std::optional<MovementProjectionPanelEvidence> OxuMovementProjection::CapturePro
     panel.cornerElevationDegrees[i] = corner.elevation;
     panel.cornerDepthMetres[i] = corner.depth;
     panel.cornerDistanceMetres[i] = corner.distance;
-    panel.cornerWithinPrototypeNearReach[i] = nearReach >= corner.distance;
+    panel.cornerWithinPrototypeNearReach[i] = frame.nearReach >= corner.distance;
   }
   return panel;
 }
 
+bool EyeValid(const engine::Pose& eye) {
+  return FiniteVector(eye.position) && FiniteQuaternion(eye.rotation) &&
+         std::fabs(eye.rotation.x * eye.rotation.x + eye.rotation.y * eye.rotation.y +
+                   eye.rotation.z * eye.rotation.z + eye.rotation.w * eye.rotation.w - 1.0F) < 0.01F;
+}
+
+float NearReach(const GeometryParameters& g) {
+  return OxuMockWorkspaceView::FiniteOr(g.movementShoulderPrototypeNearReachMetres, 1.05F, 0.9F, 1.05F);
+}
+
+}  // namespace
+
+std::optional<MovementProjectionPanelReading> OxuMovementProjection::ReadPanel(
+    OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, std::string_view key,
+    std::string_view identity, bool right) {
+  if (!element) return std::nullopt;
+  const auto transform = element->transform();
+  std::optional<MovementProjectionPanelReading> reading(std::in_place);
+  reading->key = key;
+  reading->identity = identity;
+  reading->right = right;
+  reading->region = view.VisibleRegion(element);
+  const engine::Rect& region = reading->region;
+  reading->visible = element->gameObject()->activeInHierarchy() && region.width() > 0.0F && region.height() > 0.0F;
+  reading->worldPosition = transform->position();
+  reading->worldRotation = transform->rotation();
+  const engine::Rect rect = element->rect();
+  const Vector3 scale = transform->lossyScale();
+  reading->sizeMetres = {rect.width() * std::fabs(scale.x), rect.height() * std::fabs(scale.y)};
+  reading->localToWorld = transform->localToWorldMatrix();
+  return reading;
+}
+
+std::optional<MovementProjectionPanelEvidence> OxuMovementProjection::CaptureProjectionPanel(
+    OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
+    const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid) {
+  const auto reading = ReadPanel(view, element, key, identity, right);
+  if (!reading) return std::nullopt;
+  const engine::Matrix4x4 viewWorldToLocal = view.transform()->worldToLocalMatrix();
+  return CompletePanel(*reading, {viewWorldToLocal, view.ShoulderReferenceEyeLocal(), NearReach(view.Geometry()), eye, eyeValid});
+}
+
+MovementProjectionEvidence MovementProjectionReading::Complete() const {
+  MovementProjectionEvidence evidence = evidence_;
+  const PanelFrame frame{viewWorldToLocal_, reference_, nearReach_, eye_, eyeValid_};
+  using Panel = std::optional<MovementProjectionPanelEvidence> MovementProjectionEvidence::*;
+  constexpr std::array<Panel, 5> kNamed{&MovementProjectionEvidence::notification, &MovementProjectionEvidence::background,
+                                        &MovementProjectionEvidence::upper, &MovementProjectionEvidence::lower,
+                                        &MovementProjectionEvidence::empty};
+  for (std::size_t i = 0; i < kNamed.size(); ++i) {
+    if (named_[i]) evidence.*kNamed[i] = CompletePanel(*named_[i], frame);
+  }
+  evidence.backgroundCards.reserve(backgroundCards_.size());
+  for (const auto& card : backgroundCards_) evidence.backgroundCards.push_back(CompletePanel(card, frame));
+  return evidence;
+}
+
 MovementProjectionEvidence OxuMovementProjection::Capture(OxuMockWorkspaceView& view, const engine::Pose& eye) {
+  return Read(view, eye).Complete();
+}
+
+MovementProjectionReading OxuMovementProjection::Read(OxuMockWorkspaceView& view, const engine::Pose& eye) {
   const auto& g = view.Geometry();
-  const bool eyeValid = FiniteVector(eye.position) && FiniteQuaternion(eye.rotation) &&
-                        std::fabs(eye.rotation.x * eye.rotation.x + eye.rotation.y * eye.rotation.y +
-                                  eye.rotation.z * eye.rotation.z + eye.rotation.w * eye.rotation.w - 1.0F) < 0.01F;
+  const bool eyeValid = EyeValid(eye);
   const float pageWidth = view.LowerInstance() ? g.dualWindowSize.x : g.singleWindowSize.x;
 
-  MovementProjectionEvidence evidence;
+  MovementProjectionReading reading;
+  reading.eye_ = eye;
+  reading.eyeValid_ = eyeValid;
+  reading.reference_ = view.ShoulderReferenceEyeLocal();
+  reading.nearReach_ = NearReach(g);
+  reading.viewWorldToLocal_ = view.transform()->worldToLocalMatrix();
+
+  MovementProjectionEvidence& evidence = reading.evidence_;
   evidence.eyeValid = eyeValid;
   evidence.calibrated = view.IsCalibrated();
   evidence.amount = view.MovementLayoutAmount();
-  evidence.prototypeNearReachMetres =
-      OxuMockWorkspaceView::FiniteOr(g.movementShoulderPrototypeNearReachMetres, 1.05F, 0.9F, 1.05F);
+  evidence.prototypeNearReachMetres = reading.nearReach_;
   evidence.requestedShoulderLateralMetres =
       OxuMockWorkspaceView::FiniteOr(g.movementShoulderLateralMetres, 0.35F, 0.3F, 0.45F);
   evidence.requestedShoulderForwardMetres =
       OxuMockWorkspaceView::FiniteOr(g.movementShoulderForwardMetres, 0.25F, 0.2F, 0.35F);
   evidence.requestedShoulderYawDegrees = OxuMockWorkspaceView::FiniteOr(g.movementShoulderYawDegrees, 65.0F, 55.0F, 75.0F);
-  evidence.shoulderReferenceEyeLocal = view.ShoulderReferenceEyeLocal();
+  evidence.shoulderReferenceEyeLocal = reading.reference_;
   const float targetYaw = view.MovementWingTargetYaw();
-  evidence.notificationShoulder = CaptureShoulderEvidence(view, false, pageWidth, targetYaw);
-  evidence.backgroundShoulder = CaptureShoulderEvidence(view, true, pageWidth, targetYaw);
+  Vector3 leftTarget;
+  Vector3 rightTarget;
+  view.MovementWingTargetCenters(pageWidth, targetYaw, leftTarget, rightTarget);
+  evidence.notificationShoulder = CaptureShoulderEvidence(view, false, pageWidth, targetYaw, leftTarget);
+  evidence.backgroundShoulder = CaptureShoulderEvidence(view, true, pageWidth, targetYaw, rightTarget);
   evidence.eyePosition = eyeValid ? eye.position : Vector3::zero;
   evidence.eyeRotation = eyeValid ? eye.rotation : Quaternion::identity;
   evidence.rootPosition = view.transform()->position();
@@ -264,28 +338,26 @@ MovementProjectionEvidence OxuMovementProjection::Capture(OxuMockWorkspaceView& 
   const auto rectOf = [](const SurfacePtr& surface) {
     return surface ? surface->rect : engine::Ref<engine::RectTransform>{};
   };
-  evidence.notification =
-      CaptureProjectionPanel(view, rectOf(view.statePanel), "notification", "notification", false, eye, eyeValid);
-  evidence.background =
-      CaptureProjectionPanel(view, view.backgroundRoot, "background:list", "background:list", true, eye, eyeValid);
   const auto identityOf = [](const OxuMockWorkspaceView::InstancePtr& page) {
-    return page ? page->identity : std::string();
+    return page ? std::string_view(page->identity) : std::string_view();
   };
-  const auto keyOf = [](const SurfacePtr& surface) { return surface ? surface->key : std::string(); };
-  evidence.upper = CaptureProjectionPanel(view, rectOf(view.upperPanel), keyOf(view.upperPanel),
-                                          identityOf(view.UpperInstance()), false, eye, eyeValid);
-  evidence.lower = CaptureProjectionPanel(view, rectOf(view.lowerPanel), keyOf(view.lowerPanel),
-                                          identityOf(view.LowerInstance()), false, eye, eyeValid);
-  evidence.empty =
-      CaptureProjectionPanel(view, rectOf(view.emptyPanel), "workspace:empty", "workspace:empty", false, eye, eyeValid);
+  const auto keyOf = [](const SurfacePtr& surface) { return surface ? std::string_view(surface->key) : std::string_view(); };
+  reading.named_ = {
+      ReadPanel(view, rectOf(view.statePanel), "notification", "notification", false),
+      ReadPanel(view, view.backgroundRoot, "background:list", "background:list", true),
+      ReadPanel(view, rectOf(view.upperPanel), keyOf(view.upperPanel), identityOf(view.UpperInstance()), false),
+      ReadPanel(view, rectOf(view.lowerPanel), keyOf(view.lowerPanel), identityOf(view.LowerInstance()), false),
+      ReadPanel(view, rectOf(view.emptyPanel), "workspace:empty", "workspace:empty", false)};
+  std::string identity;
+  reading.backgroundCards_.reserve(view.backgroundCards.size());
   for (const auto& card : view.backgroundCards) {
     if (!card) continue;
-    const std::string identity = view.SourceIdentity(card->key).value_or("");
-    if (auto panel = CaptureProjectionPanel(view, card->rect, card->key, identity, true, eye, eyeValid)) {
-      evidence.backgroundCards.push_back(std::move(*panel));
+    view.AssignSourceIdentity(identity, card->key);
+    if (auto panel = ReadPanel(view, card->rect, card->key, identity, true)) {
+      reading.backgroundCards_.push_back(std::move(*panel));
     }
   }
-  return evidence;
+  return reading;
 }
 
 }  // namespace oxu

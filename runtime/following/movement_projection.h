@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/ref.h"
+#include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/pose.h"
 #include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/json/engine_types.h"
@@ -170,16 +173,59 @@ struct MovementProjectionEvidence {
                   normalPreferences, geometry, notification, background, upper, lower, empty, backgroundCards)
 };
 
+// One panel as the scene placed it, read on the frame thread; everything else in its evidence is
+// derived from this and the capture's eye and view placement.
+struct MovementProjectionPanelReading {
+  std::string key;
+  std::string identity;
+  bool right = false;
+  bool visible = false;
+  engine::Rect region;
+  engine::Vector2 sizeMetres;
+  engine::Vector3 worldPosition;
+  engine::Quaternion worldRotation = engine::Quaternion::identity;
+  engine::Matrix4x4 localToWorld;
+};
+
+// What a capture reads from the scene and the view. Complete() derives the evidence from it alone
+// (the same operations in the same order as a capture in one go), so the report writer's thread can
+// do the panels' geometry and eye arithmetic instead of the frame step.
+class MovementProjectionReading {
+ public:
+  [[nodiscard]] MovementProjectionEvidence Complete() const;
+
+ private:
+  friend class OxuMovementProjection;
+
+  MovementProjectionEvidence evidence_;  // every field but the panels
+  engine::Pose eye_;
+  bool eyeValid_ = false;
+  engine::Vector3 reference_;
+  float nearReach_ = 0;
+  engine::Matrix4x4 viewWorldToLocal_;
+  // The named panels in the evidence's order: notification, background, upper, lower, empty.
+  std::array<std::optional<MovementProjectionPanelReading>, 5> named_;
+  std::vector<MovementProjectionPanelReading> backgroundCards_;
+};
+
 // Captures the evidence from the view's current geometry; the eye is the user's centre eye.
 class OxuMovementProjection {
  public:
   [[nodiscard]] static MovementProjectionEvidence Capture(OxuMockWorkspaceView& view, const engine::Pose& eye);
-  // The wings' target yaw is found once per capture and shared by both sides.
+  // The scene's part of a capture, for the evidence to be completed later.
+  [[nodiscard]] static MovementProjectionReading Read(OxuMockWorkspaceView& view, const engine::Pose& eye);
+  // The wings' target yaw and centre are found once per capture and shared by both sides.
   [[nodiscard]] static MovementShoulderEvidence CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth, float targetYaw);
+                                                                        float pageWidth, float targetYaw,
+                                                                        const engine::Vector3& target);
   [[nodiscard]] static std::optional<MovementProjectionPanelEvidence> CaptureProjectionPanel(
       OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
       const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid);
+
+ private:
+  [[nodiscard]] static std::optional<MovementProjectionPanelReading> ReadPanel(
+      OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, std::string_view key,
+      std::string_view identity, bool right);
 };
 
 }  // namespace oxu

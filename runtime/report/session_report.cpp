@@ -51,12 +51,8 @@ void OxuSessionReport::ReleaseContacts(std::string_view phase) {
 }
 
 report::FrameStatus& OxuSessionReport::AddFrame(report::FrameStatus row) {
-  auto& frames = diagnostics.frames;
-  if (frames.size() >= ReportCaps::Rows) {
-    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() - ReportCaps::Rows + 1));
-  }
-  frames.push_back(std::move(row));
-  return frames.back();
+  static_assert(decltype(diagnostics.frames)::Capacity == ReportCaps::Rows);
+  return diagnostics.frames.Append(std::move(row));
 }
 
 void OxuSessionReport::CountScrollReason(std::string_view reason, bool background, bool owned) {

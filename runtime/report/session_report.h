@@ -4,18 +4,21 @@
 // counters are copied; appended rows are immutable and shared; records embedded from other parts of
 // the system are immutable copies and shared.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/json/engine_types.h"
 #include "platform/json/field.h"
+#include "runtime/report/spare_rows.h"
 #include "runtime/report/status/contact_status.h"
 #include "runtime/report/status/diagnostic_status.h"
 #include "runtime/report/embedded_record.h"
@@ -287,18 +290,27 @@ struct OxuSessionReport {
   // Marks both live contact rows released (input reset): phase set, surface contact cleared.
   void ReleaseContacts(std::string_view phase);
 
-  void AddContactObservation(report::ContactStatus row) { AddRow(contactObservations, std::move(row), ReportCaps::Rows); }
-  void AddHoldingObservation(report::HoldingStatus row) { AddRow(holdingObservations, std::move(row), ReportCaps::Rows); }
-  void AddScrollObservation(report::ScrollStatus row) { AddRow(scrollObservations, std::move(row), ReportCaps::Rows); }
-  void AddScrollTransition(report::ScrollStatus row) {
-    AddRow(scrollTransitions, std::move(row), ReportCaps::ScrollTransitions);
+  // Each takes a copy, or the row itself when moved in (see AddRow).
+  template <class Row>
+  void AddContactObservation(Row&& row) { AddRow(contactObservations, std::forward<Row>(row), ReportCaps::Rows); }
+  template <class Row>
+  void AddHoldingObservation(Row&& row) { AddRow(holdingObservations, std::forward<Row>(row), ReportCaps::Rows); }
+  template <class Row>
+  void AddScrollObservation(Row&& row) { AddRow(scrollObservations, std::forward<Row>(row), ReportCaps::Rows); }
+  template <class Row>
+  void AddScrollTransition(Row&& row) {
+    AddRow(scrollTransitions, std::forward<Row>(row), ReportCaps::ScrollTransitions);
   }
-  void AddPickerObservation(report::PickerStatus row) { AddRow(pickerObservations, std::move(row), ReportCaps::Rows); }
-  void AddSettingsObservation(report::SettingsStatus row) {
-    AddRow(settingsObservations, std::move(row), ReportCaps::Rows);
+  template <class Row>
+  void AddPickerObservation(Row&& row) { AddRow(pickerObservations, std::forward<Row>(row), ReportCaps::Rows); }
+  template <class Row>
+  void AddSettingsObservation(Row&& row) {
+    AddRow(settingsObservations, std::forward<Row>(row), ReportCaps::Rows);
   }
-  void AddRayObservation(report::RayStatus row) { AddRow(rayObservations, std::move(row), ReportCaps::Rows); }
-  void AddRayTransition(report::RayStatus row) { AddRow(rayTransitions, std::move(row), ReportCaps::RayTransitions); }
+  template <class Row>
+  void AddRayObservation(Row&& row) { AddRow(rayObservations, std::forward<Row>(row), ReportCaps::Rows); }
+  template <class Row>
+  void AddRayTransition(Row&& row) { AddRow(rayTransitions, std::forward<Row>(row), ReportCaps::RayTransitions); }
   void AddStartupObservation(report::StartupObservation row) { AddSpatialObservation(startupObservations, std::move(row)); }
   void AddMovementObservation(report::MovementObservation row) {
     AddSpatialObservation(movementObservations, std::move(row));
@@ -312,20 +324,53 @@ struct OxuSessionReport {
   void CountScrollReason(std::string_view reason, bool background, bool owned);
 
   // Keeps the first 32 rows for good and a rolling window of the latest 224.
-  template <class Row>
-  static void AddSpatialObservation(ReportRows<Row>& list, Row row) {
+  template <class Row, class Source>
+  void AddSpatialObservation(ReportRows<Row>& list, Source&& row) {
+    std::shared_ptr<const Row> dropped;
     if (list.size() >= ReportCaps::SpatialRows) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(ReportCaps::SpatialKeptFirst));
+      const auto at = list.begin() + static_cast<std::ptrdiff_t>(ReportCaps::SpatialKeptFirst);
+      dropped = std::move(*at);
+      list.erase(at);
     }
-    list.push_back(std::make_shared<const Row>(std::move(row)));
+    list.push_back(Fill(std::move(dropped), std::forward<Source>(row)));
   }
 
   // Drops the oldest rows so that at most `cap` remain after the append.
-  template <class Row>
-  static void AddRow(ReportRows<Row>& list, Row row, std::size_t cap) {
-    if (list.size() >= cap) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap + 1));
-    list.push_back(std::make_shared<const Row>(std::move(row)));
+  template <class Row, class Source>
+  void AddRow(ReportRows<Row>& list, Source&& row, std::size_t cap) {
+    std::shared_ptr<const Row> dropped;
+    if (list.size() >= cap) {
+      const auto last = list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap);
+      for (auto at = list.begin(); at != last; ++at) spares_.Keep(std::move(*at));
+      dropped = std::move(*last);
+      list.erase(list.begin(), last + 1);
+    }
+    list.push_back(Fill(std::move(dropped), std::forward<Source>(row)));
   }
+
+ private:
+  // The row to append: written into the dropped row when nothing else holds it, else into a spare
+  // that a finished snapshot let go, else new. Rows are made mutable and handed out as const, so
+  // only a row that no list or snapshot holds any more is ever written again.
+  template <class Row, class Source>
+  std::shared_ptr<const Row> Fill(std::shared_ptr<const Row> dropped, Source&& row) {
+    std::shared_ptr<const Row> slot;
+    if (dropped && dropped.use_count() == 1) {
+      std::atomic_thread_fence(std::memory_order_acquire);
+      slot = std::move(dropped);
+    } else {
+      spares_.Keep(std::move(dropped));
+      slot = spares_.Take<Row>();
+    }
+    if (!slot) return std::make_shared<Row>(std::forward<Source>(row));
+    const_cast<Row&>(*slot) = std::forward<Source>(row);
+    return slot;
+  }
+
+  report::SpareRows<report::StartupObservation, report::MovementObservation, report::Entry, report::ContactStatus,
+                    report::HoldingStatus, report::ScrollStatus, report::PickerStatus, report::SettingsStatus,
+                    report::RayStatus>
+      spares_;
 };
 
 // Compact JSON of a report, keys in declared order.

@@ -345,7 +345,8 @@ void OxuGestureWorkspaceRuntime::RecordMovementObservation(const MovementStatus&
   // The projection needs only a usable head, also in a frame whose own observation is refused.
   const auto head = HeadPose();
   if (view_ && CanUseCurrentHeadPose() && head) {
-    row.projection = report::EmbeddedRecord::Of(OxuMovementProjection::Capture(*view_, *head));
+    // The panels' geometry is derived on the writer thread, from what the frame read.
+    row.projection = report::EmbeddedRecord::Completed(OxuMovementProjection::Read(*view_, *head));
   }
   report_.AddMovementObservation(std::move(row));
 }

@@ -156,6 +156,8 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   // The same with the target yaw already found: its search is the costly part, and one reading of
   // the wings serves both sides.
   [[nodiscard]] Vector3 MovementWingTargetCenter(bool right, float pageWidth, float targetYaw) const;
+  // Both sides' target centres from one solve: they differ only in the sign of x and in height.
+  void MovementWingTargetCenters(float pageWidth, float targetYaw, Vector3& left, Vector3& right) const;
   [[nodiscard]] Quaternion MovementWingRotation(bool right, float targetYaw) const;
   [[nodiscard]] Quaternion MovementWingTargetRotation(bool right) const;
   [[nodiscard]] float MovementWingTargetYaw() const;

@@ -239,6 +239,14 @@ Vector3 OxuMockWorkspaceView::MovementWingTargetCenter(bool right, float pageWid
 }
 
 Vector3 OxuMockWorkspaceView::MovementWingTargetCenter(bool right, float pageWidth, float yaw) const {
+  Vector3 left;
+  Vector3 rightCentre;
+  MovementWingTargetCenters(pageWidth, yaw, left, rightCentre);
+  return right ? rightCentre : left;
+}
+
+void OxuMockWorkspaceView::MovementWingTargetCenters(float pageWidth, float yaw, Vector3& leftCentre,
+                                                     Vector3& rightCentre) const {
   const FoldParameters p = Bounded(geometry);
   const float slope = CentralReferenceHorizontalSlope(pageWidth);
   const Quaternion qL = Yaw(-yaw);
@@ -273,7 +281,8 @@ Vector3 OxuMockWorkspaceView::MovementWingTargetCenter(bool right, float pageWid
     across = Mathf::Max(floor, span(lowerBound));
     depth = lowerBound;
   }
-  return {(right ? 1.0F : -1.0F) * across, WingCenter(right, pageWidth).y, p.eye.z + depth};
+  leftCentre = {-1.0F * across, WingCenter(false, pageWidth).y, p.eye.z + depth};
+  rightCentre = {1.0F * across, WingCenter(true, pageWidth).y, p.eye.z + depth};
 }
 
 Vector3 OxuMockWorkspaceView::MovementWingCenter(bool right, float pageWidth) const {

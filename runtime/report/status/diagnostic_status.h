@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/json/field.h"
 #include "runtime/report/evidence/evidence_writer_status.h"
+#include "runtime/report/rolling_rows.h"
 
 namespace oxu::report {
 
@@ -45,9 +45,9 @@ struct DiagnosticStatus {
   double maximumSnapshotMilliseconds = 0;
   std::int32_t gen0Collections = 0;
   std::optional<OxuEvidenceWriterStatus> writer;  // as it was when the save began
-  // Held by value and copied into every snapshot: the frame step completes its own row after a save
-  // in the same step may already have taken a snapshot.
-  std::vector<FrameStatus> frames;
+  // The latest 256, held by value and copied into every snapshot: the frame step completes its own
+  // row after a save in the same step may already have taken a snapshot.
+  RollingRows<FrameStatus, 256> frames;
 
   OXU_JSON_RECORD(DiagnosticStatus, saveMode, frameCount, observationGaps, snapshots, repeatedRayRearmsSuppressed,
                   continuousViewEventsSuppressed, maximumFrameIntervalMilliseconds, maximumInputMilliseconds,

@@ -173,6 +173,39 @@ TEST_F(VisibleSurfaceTest, QueriesHoldOnlyInTheFrameOfTheSnapshotAndWithinTheirR
   EXPECT_EQ(surface->Report().runtimeBakeCalls, 0);
 }
 
+// A hit's normal faces the way its vertices' normals face in the pose sampled last, not in the
+// pose its vertices were first asked in: turning the bone between two samples of one frame turns
+// the outward side with it (a half turn about x puts the quad's outside at -z).
+TEST_F(VisibleSurfaceTest, AHitsNormalFollowsThePoseItWasSampledIn) {
+  struct Case {
+    const char* name;
+    engine::Quaternion turn;
+    Vector3 onSkin;
+    Vector3 normal;
+  };
+  const Case cases[] = {
+      {"unturned", engine::Quaternion::identity, Vector3(0.6F, 0.3F, 0.0F), Vector3(0, 0, 1)},
+      {"half turn about x", engine::Quaternion::Euler(180.0F, 0.0F, 0.0F), Vector3(0.6F, -0.3F, 0.0F), Vector3(0, 0, -1)},
+      {"quarter turn about y", engine::Quaternion::Euler(0.0F, 90.0F, 0.0F), Vector3(0.0F, 0.3F, -0.6F), Vector3(1, 0, 0)},
+      {"back again", engine::Quaternion::identity, Vector3(0.6F, 0.3F, 0.0F), Vector3(0, 0, 1)},
+  };
+  const Quad quad = BuildQuad(255, 0.5F);
+  auto surface = Surface(quad);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quad.skin->bones().front()->set_rotation(c.turn);
+    ASSERT_TRUE(surface->SamplePose());
+    OxuPetSurfaceHit hit;
+    // Asked on both sides of the quad: the closest point is the same, the normal faces outwards.
+    for (const float side : {1.0F, -1.0F}) {
+      const Vector3 p = c.onSkin + c.normal * (0.05F * side);
+      ASSERT_TRUE(surface->ClosestSurfacePoint(p, hit, 0.12F)) << p.ToString();
+      EXPECT_LT(Vector3::Distance(hit.Point, c.onSkin), 1e-5F) << hit.Point.ToString();
+      EXPECT_LT(Vector3::Distance(hit.Normal, c.normal), 1e-5F) << hit.Normal.ToString();
+    }
+  }
+}
+
 // The bounds follow the bones and morphs as they stand, with no pose sampled.
 TEST_F(VisibleSurfaceTest, TheWorldBoundsHoldTheSkinAsItStandsWithoutASample) {
   const Quad quad = BuildQuad(255, 0.5F);
@@ -323,6 +356,56 @@ struct BoundPet {
   }();
   BruteForce brute{*surface, *renderers.front(), {}};
 };
+
+// The surface skins each vertex with the textbook sums, to the bit: its sparse blend-shape
+// deltas in shape order (a shape counts for a vertex when its position or normal delta does),
+// then each weight's bone matrix times its bind pose in weight order. Over every vertex of the
+// generated pet with its mouth and eyes shaped, in two poses of its idle motion.
+TEST(GeneratedPetSurfaceTest, EveryVertexIsSkinnedToTheBitAsTheTextbookSums) {
+  BoundPet pet;
+  ASSERT_EQ(pet.renderers.size(), 1U);
+  auto& [stage, rig, renderers, surface, brute] = pet;
+  const engine::SkinnedMeshRenderer& skin = *renderers.front();
+  const engine::Mesh& mesh = *skin.sharedMesh();
+  ASSERT_GT(mesh.blendShapeCount(), 1);
+  int differing = 0;
+  for (const int frames : {1, 23}) {
+    for (int frame = 0; frame < frames; ++frame) stage.engine.Step(1.0F / 72.0F);
+    for (int shape = 0; shape < mesh.blendShapeCount(); shape += 3) {
+      renderers.front()->SetBlendShapeWeight(shape, 20.0F + static_cast<float>(shape % 7) * 10.0F);
+    }
+    ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+    std::vector<engine::Matrix4x4> matrices;
+    for (std::size_t b = 0; b < skin.bones().size(); ++b) {
+      matrices.push_back(skin.bones()[b]->localToWorldMatrix() * mesh.bindposes()[b]);
+    }
+    const auto& perVertex = mesh.GetBonesPerVertex();
+    const auto& weights = mesh.GetAllBoneWeights();
+    std::size_t cursor = 0;
+    for (std::size_t v = 0; v < mesh.vertices().size(); ++v) {
+      Vector3 p = mesh.vertices()[v];
+      for (int shape = 0; shape < mesh.blendShapeCount(); ++shape) {
+        const engine::BlendShapeFrame& frame = mesh.GetBlendShapeFrame(shape, 0);
+        const Vector3 dp = v < frame.deltaVertices.size() ? frame.deltaVertices[v] : Vector3::zero;
+        const Vector3 dn = v < frame.deltaNormals.size() ? frame.deltaNormals[v] : Vector3::zero;
+        const float factor = skin.blendShapeWeights()[static_cast<std::size_t>(shape)] / frame.weight;
+        if ((dp.sqrMagnitude() >= 1e-10F || dn.sqrMagnitude() >= 1e-10F) && factor != 0.0F) p = p + dp * factor;
+      }
+      Vector3 expected = Vector3::zero;
+      for (int k = 0; k < perVertex[v]; ++k, ++cursor) {
+        const auto& w = weights[cursor];
+        expected = expected + matrices[static_cast<std::size_t>(w.boneIndex)].MultiplyPoint3x4(p) * w.weight;
+      }
+      Vector3 world;
+      ASSERT_TRUE(surface->TryGetWorldVertex(0, static_cast<int>(v), world));
+      if (!world.Equals(expected)) {
+        ++differing;
+        ADD_FAILURE() << "vertex " << v << ": " << world.ToString() << " against " << expected.ToString();
+        if (differing > 5) return;
+      }
+    }
+  }
+}
 
 // The surface's search skips whatever its boxes prove out of reach; over a table of points around
 // the generated pet (on the skin, inside it, in the hair band's cut-out, just beyond the reach)

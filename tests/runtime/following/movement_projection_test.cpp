@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/json/record_io.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "runtime/following/movement_projection.h"
 #include "tests/runtime/workspace/runtime_test_support.h"
@@ -83,6 +85,29 @@ TEST_F(MovementProjection, AWingWithNoActiveElementReportsZeroMinimumsAndIsNotCo
   EXPECT_FALSE(wing.compatible);
   EXPECT_EQ(evidence.backgroundShoulder.minimumReferenceFrontMetres, built.backgroundShoulder.minimumReferenceFrontMetres)
       << "the other wing is measured as before";
+}
+
+// The frame step hands over a reading and the report writer completes it later: the evidence must
+// be the scene as it was read, whatever moved or changed in between, and as a capture at that time.
+TEST_F(MovementProjection, AReadingCompletesToTheSceneAsItWasRead) {
+  const engine::Pose eye{{0.0F, 1.6F, 0.0F}, Quaternion::identity};
+  const std::string captured = json::ToJson(OxuMovementProjection::Capture(View(), eye));
+  const MovementProjectionReading reading = OxuMovementProjection::Read(View(), eye);
+  const auto record = report::EmbeddedRecord::Completed(OxuMovementProjection::Read(View(), eye));
+
+  // The layout changes before the writer gets to them: the root turns and moves, a card hides.
+  View().transform()->SetPositionAndRotation(View().transform()->position() + Vector3{0.2F, 0.0F, 0.1F},
+                                             Quaternion::Euler(0.0F, 20.0F, 0.0F));
+  ASSERT_FALSE(View().backgroundCards.empty());
+  View().backgroundCards.front()->rect->gameObject()->SetActive(false);
+  const std::string changed = json::ToJson(OxuMovementProjection::Capture(View(), eye));
+  ASSERT_NE(changed, captured) << "the change shows in a fresh capture";
+
+  EXPECT_EQ(json::ToJson(reading.Complete()), captured);
+  const auto* evidence = record.As<MovementProjectionEvidence>();
+  ASSERT_NE(evidence, nullptr);
+  EXPECT_EQ(json::ToJson(*evidence), captured);
+  EXPECT_EQ(json::ToJson(record), captured) << "written as the record it completes to";
 }
 
 }  // namespace

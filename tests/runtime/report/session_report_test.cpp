@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/base/log.h"
@@ -365,6 +367,82 @@ TEST(SessionReport, SnapshotIsUnaffectedByLaterChangesToTheLiveReport) {
   EXPECT_EQ(report.contactObservations[0]->phase, "Touching");
   EXPECT_EQ(report.events[0]->contact->phase, "Touching");
   EXPECT_EQ(snapshot->events.size(), 1u);
+}
+
+// A full list writes a new row into a dropped one only when no snapshot holds that row any more:
+// rows shared by a snapshot being written keep their texts, and the live list still reads as the
+// latest rows in order, each with its own texts (long enough to live on the heap).
+TEST(SessionReport, DroppedRowsAreRewrittenOnlyOnceNoSnapshotHoldsThem) {
+  const auto text = [](int i) { return "contact-key-long-enough-for-the-heap-" + std::to_string(i); };
+  struct Case {
+    const char* list;
+    std::function<void(OxuSessionReport&, int)> add;
+    std::function<std::vector<std::string>(const OxuSessionReport&)> texts;
+    int cap;
+  };
+  const auto keysOf = [](const auto& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row->key);
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"contactObservations",
+       [&](OxuSessionReport& r, int i) {
+         ContactStatus row;
+         row.key = text(i);
+         r.AddContactObservation(row);  // copied into the row
+       },
+       [&](const OxuSessionReport& r) { return keysOf(r.contactObservations); }, 256},
+      {"settingsObservations",
+       [&](OxuSessionReport& r, int i) {
+         report::SettingsStatus row;
+         row.key = text(i);
+         r.AddSettingsObservation(std::move(row));  // moved into the row
+       },
+       [&](const OxuSessionReport& r) { return keysOf(r.settingsObservations); }, 256},
+      {"movementObservations",
+       [&](OxuSessionReport& r, int i) {
+         report::MovementObservation row;
+         row.reason = text(i);
+         r.AddMovementObservation(std::move(row));
+       },
+       [&](const OxuSessionReport& r) {
+         std::vector<std::string> out;
+         for (const auto& row : r.movementObservations) out.push_back(row->reason);
+         return out;
+       },
+       256},
+  };
+  // The latest rows once `added` rows went in; the movement list also keeps its first 32.
+  const auto expected = [&](const Case& c, int added) {
+    std::vector<std::string> out;
+    const bool spatial = std::string_view(c.list) == "movementObservations";
+    const int kept = spatial ? 32 : 0;
+    for (int i = 0; i < kept; ++i) out.push_back(text(i));
+    for (int i = std::max(kept, added - (c.cap - kept)); i < added; ++i) out.push_back(text(i));
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    OxuSessionReport report;
+    int added = 0;
+    for (; added < c.cap; ++added) c.add(report, added);
+    auto first = report.Snapshot();
+    const std::string firstText = SerializeEvidence(*first);
+    for (int i = 0; i < c.cap; ++i, ++added) c.add(report, added);  // drops every row the snapshot holds
+    EXPECT_EQ(SerializeEvidence(*first), firstText);
+    EXPECT_EQ(c.texts(report), expected(c, added));
+
+    auto second = report.Snapshot();
+    const std::string secondText = SerializeEvidence(*second);
+    first.reset();  // its rows are now free to be written again
+    for (int i = 0; i < c.cap + 7; ++i, ++added) c.add(report, added);
+    EXPECT_EQ(SerializeEvidence(*second), secondText);
+    EXPECT_EQ(c.texts(report), expected(c, added));
+    second.reset();
+    for (int i = 0; i < 3 * c.cap; ++i, ++added) c.add(report, added);
+    EXPECT_EQ(c.texts(report), expected(c, added));
+  }
 }
 
 TEST(SessionReport, ScrollReasonsAreCountedUpTo48Reasons) {
