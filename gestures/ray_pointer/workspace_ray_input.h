@@ -152,6 +152,11 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
     bool readKnown = false;
     std::uint64_t readChain = 0;
     bool readRootActive = false;  // the entry's own object's activity as the apply left it
+    // The geometry and activation revisions at the last check that found the reads above current:
+    // while neither has moved, no read can differ (see ApplyEntry).
+    bool stillKnown = false;
+    std::uint64_t stillGeometry = 0;
+    std::uint64_t stillActivation = 0;
   };
 
   struct Side {

@@ -160,6 +160,16 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
   const SurfaceBinding& binding = entry.binding;
   const engine::GameObject* root = entry.root.get();
   if (root == nullptr) return false;
+  // The reads below are of transforms and activity only: while no transform anywhere changed and
+  // no object changed activity (destruction included) since they were last found current, they
+  // would find the same. The entry's object lives in its surface's world.
+  const std::uint64_t geometry = engine::Transform::GeometryRevision();
+  const std::uint64_t activation = root->ActivationRevision();
+  if (entry.applied && entry.readKnown && entry.stillKnown && entry.stillGeometry == geometry &&
+      entry.stillActivation == activation) {
+    return false;
+  }
+  entry.stillKnown = false;
   // Everything below reads the binding, the surface's transform chain and the two objects'
   // activity; while none of them changed, applying again would find nothing to do. The handles
   // are resolved once here: this check runs for every target several times a frame.
@@ -169,6 +179,9 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
   const bool rootActive = root->activeSelf();
   if (entry.applied && entry.readKnown && entry.readChain == chain && entry.parentActive == parentActive &&
       entry.readRootActive == rootActive) {
+    entry.stillKnown = true;
+    entry.stillGeometry = geometry;
+    entry.stillActivation = activation;
     return false;
   }
   entry.readKnown = true;

@@ -79,50 +79,61 @@ TEST_F(RayInputTest, RefreshRecreatesOnlyWhatChangedAndCountsSkippedRefreshes) {
 }
 
 // Re-applying reuses what it read while nothing it reads changed; every change below reaches the
-// target only through its parent, its object or its own entry and must still be applied.
+// target only through its parent, its object or its own entry and must still be applied, both right
+// after an apply and right after a refresh that found every target current (which lets the next
+// one skip its reads while no transform moved and no object changed activity).
 TEST_F(RayInputTest, ReapplyingFollowsEveryChangeThatReachesATargetFromAbove) {
-  auto holder = engine::RectTransform::Create("Holder");
-  holder->set_sizeDelta({1000, 1000});
-  holder->transform()->set_position({0, 1.5F, 1.0F});
-  auto panel = engine::RectTransform::Create("Panel", holder->transform());
-  panel->set_sizeDelta({400, 300});
-  panel->set_localScale({0.001F, 0.001F, 0.001F});
-  const auto sibling = Panel("Sibling", {0.5F, 1.5F, 1.0F});
-  sibling->SetParent(holder->transform(), true);
-  input_->RefreshSurfaces({Bind("app:a", panel)});
-  const auto& report = input_->Report();
+  for (const bool afterQuietRefresh : {false, true}) {
+    SCOPED_TRACE(afterQuietRefresh ? "after a quiet refresh" : "after the last apply");
+    auto holder = engine::RectTransform::Create("Holder");
+    holder->set_sizeDelta({1000, 1000});
+    holder->transform()->set_position({0, 1.5F, 1.0F});
+    auto panel = engine::RectTransform::Create("Panel", holder->transform());
+    panel->set_sizeDelta({400, 300});
+    panel->set_localScale({0.001F, 0.001F, 0.001F});
+    const auto sibling = Panel("Sibling", {0.5F, 1.5F, 1.0F});
+    sibling->SetParent(holder->transform(), true);
+    const auto elsewhere = Panel("Elsewhere", {-0.5F, 1.5F, 1.0F});
+    input_->RefreshSurfaces({Bind("app:a", panel)});
+    const auto& report = input_->Report();
 
-  struct Case {
-    const char* name;
-    std::function<void()> change;
-    bool applies;
-  };
-  const Case cases[] = {
-      {"nothing changed", [] {}, false},
-      {"the parent moved", [&] { holder->transform()->set_position({0, 1.6F, 1.0F}); }, true},
-      {"the parent turned", [&] { holder->transform()->set_localRotation(engine::Quaternion::Euler(0, 5, 0)); }, true},
-      {"the parent scaled", [&] { holder->set_localScale({1.0F, 1.0F, 2.0F}); }, true},
-      {"a sibling moved", [&] { sibling->transform()->set_position({0.6F, 1.5F, 1.0F}); }, false},
-      {"the rectangle shrank inside its region", [&] { panel->set_sizeDelta({200, 300}); }, true},
-      {"the parent hidden", [&] { holder->gameObject()->SetActive(false); }, true},
-      {"and shown again", [&] { holder->gameObject()->SetActive(true); }, true},
-      {"the target's own object switched off behind its back",
-       [&] { panel->transform()->GetChild(0)->gameObject()->SetActive(false); }, true},
-      {"something else shown and hidden", [&] {
-         sibling->gameObject()->SetActive(false);
-         sibling->gameObject()->SetActive(true);
-       }, false},
-  };
-  for (const Case& c : cases) {
-    const int stamp = input_->GeometryStamp();
-    const int skipped = report.geometryRefreshSkipped;
-    c.change();
-    input_->RefreshSurfaces();
-    EXPECT_EQ(input_->GeometryStamp(), stamp + (c.applies ? 1 : 0)) << c.name;
-    EXPECT_EQ(report.geometryRefreshSkipped, skipped + (c.applies ? 0 : 1)) << c.name;
+    struct Case {
+      const char* name;
+      std::function<void()> change;
+      bool applies;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the parent moved", [&] { holder->transform()->set_position({0, 1.6F, 1.0F}); }, true},
+        {"the parent turned", [&] { holder->transform()->set_localRotation(engine::Quaternion::Euler(0, 5, 0)); }, true},
+        {"the parent scaled", [&] { holder->set_localScale({1.0F, 1.0F, 2.0F}); }, true},
+        {"a sibling moved", [&] { sibling->transform()->set_position({0.6F, 1.5F, 1.0F}); }, false},
+        {"the rectangle shrank inside its region", [&] { panel->set_sizeDelta({200, 300}); }, true},
+        {"the parent hidden", [&] { holder->gameObject()->SetActive(false); }, true},
+        {"and shown again", [&] { holder->gameObject()->SetActive(true); }, true},
+        {"the target's own object switched off behind its back",
+         [&] { panel->transform()->GetChild(0)->gameObject()->SetActive(false); }, true},
+        {"something else shown and hidden", [&] {
+           sibling->gameObject()->SetActive(false);
+           sibling->gameObject()->SetActive(true);
+         }, false},
+        {"the rectangle moved under another parent", [&] { panel->SetParent(elsewhere->transform(), false); }, true},
+    };
+    for (const Case& c : cases) {
+      if (afterQuietRefresh) {
+        input_->RefreshSurfaces();
+        input_->RefreshSurfaces();
+      }
+      const int stamp = input_->GeometryStamp();
+      const int skipped = report.geometryRefreshSkipped;
+      c.change();
+      input_->RefreshSurfaces();
+      EXPECT_EQ(input_->GeometryStamp(), stamp + (c.applies ? 1 : 0)) << c.name;
+      EXPECT_EQ(report.geometryRefreshSkipped, skipped + (c.applies ? 0 : 1)) << c.name;
+    }
+    // An apply after the switch-off switched the target's object back on.
+    EXPECT_TRUE(panel->transform()->GetChild(0)->gameObject()->activeSelf());
   }
-  // The last apply switched the target's object back on.
-  EXPECT_TRUE(panel->transform()->GetChild(0)->gameObject()->activeSelf());
 }
 
 // A key that leaves the bindings and comes back (a card scrolled out of a list and in again) is
