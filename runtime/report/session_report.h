@@ -355,7 +355,7 @@ struct OxuSessionReport {
   template <class Row, class Source>
   std::shared_ptr<const Row> Fill(std::shared_ptr<const Row> dropped, Source&& row) {
     std::shared_ptr<const Row> slot;
-    if (dropped && dropped.use_count() == 1) {
+    if (report::kRefillDroppedRows && dropped && dropped.use_count() == 1) {
       std::atomic_thread_fence(std::memory_order_acquire);
       slot = std::move(dropped);
     } else {

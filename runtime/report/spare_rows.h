@@ -12,6 +12,21 @@
 
 namespace oxu::report {
 
+// Whether a dropped row is written again once its count says nobody else holds it. The ordering
+// rests on the acquire fence after that count; ThreadSanitizer does not model such fences and would
+// report the writer's last reads and the new row as a race, so its builds always take fresh rows.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kRefillDroppedRows = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kRefillDroppedRows = false;
+#else
+inline constexpr bool kRefillDroppedRows = true;
+#endif
+#else
+inline constexpr bool kRefillDroppedRows = true;
+#endif
+
 template <class... Rows>
 class SpareRows {
  public:
@@ -28,6 +43,7 @@ class SpareRows {
   // writes into the row.
   template <class Row>
   [[nodiscard]] std::shared_ptr<const Row> Take() {
+    if constexpr (!kRefillDroppedRows) return nullptr;
     auto& kept = std::get<Kept<Row>>(kept_);
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (kept[i].use_count() != 1) continue;
@@ -44,7 +60,7 @@ class SpareRows {
   template <class Row>
   void Keep(std::shared_ptr<const Row> row) {
     auto& kept = std::get<Kept<Row>>(kept_);
-    if (!row || kept.size() >= KeptPerKind) return;
+    if (!kRefillDroppedRows || !row || kept.size() >= KeptPerKind) return;
     if (kept.capacity() < KeptPerKind) kept.reserve(KeptPerKind);
     kept.push_back(std::move(row));
   }
