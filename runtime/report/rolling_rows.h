@@ -1,7 +1,7 @@
 #pragma once
 // The latest `Cap` rows of a list written every few frames, oldest first. Once full, a new row
-// takes the oldest row's place: nothing shifts and the replaced row's texts give their memory to
-// the new one, so a frame that writes a row neither moves the others nor allocates.
+// is moved into the oldest row's place: nothing shifts and the list itself never allocates again,
+// so a frame that writes a row costs only that row.
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
