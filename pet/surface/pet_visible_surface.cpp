@@ -154,6 +154,14 @@ Box WorldBox(std::span<const BoneBound> bounds, const std::vector<BoneColumns>& 
   return {lo - padding, hi + padding};
 }
 
+// The unit normal of triangle abc, or zero when its face is too small to give one.
+Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) {
+  const Vector3 cross = Vector3::Cross(b - a, c - a);
+  const float length = cross.magnitude();
+  if (!(length > 1e-5F)) return Vector3::zero;
+  return cross / length;
+}
+
 // The closest point of triangle abc to p and its barycentric weights (the standard region test).
 Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, Vector3& bary) {
   const Vector3 ab = b - a, ac = c - a, ap = p - a;
@@ -711,7 +719,11 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
     const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
     const Vector3 padding(pad, pad, pad);
     posed.box = {tlo - padding, thi + padding};
-    posed.flat = Vector3::Cross(posed.b - posed.a, posed.c - posed.a).sqrMagnitude() < 1e-16F;
+    posed.face = FaceNormal(posed.a, posed.b, posed.c);
+    posed.takesHits = Finite(posed.face) && !(posed.face.sqrMagnitude() < 0.9F);
+    // A triangle that cannot take a hit in the pose does not widen its group's box: a group of
+    // such triangles gets an empty box, which no query reaches.
+    if (!posed.takesHits) continue;
     lo = Min(lo, posed.box.lo);
     hi = Max(hi, posed.box.hi);
   }
@@ -815,14 +827,8 @@ bool OxuPetVisibleSurface::Visible(const Skin& skin, const Triangle& triangle, c
   return alpha * mask.colorAlpha >= mask.cutoff + (mask.cutoff > 0.0F ? 0.005F : 0.0F);
 }
 
-Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const Vector3& barycentric) {
-  const Vector3& a = Vertex(skin, triangle.a);
-  const Vector3& b = Vertex(skin, triangle.b);
-  const Vector3& c = Vertex(skin, triangle.c);
-  const Vector3 cross = Vector3::Cross(b - a, c - a);
-  const float length = cross.magnitude();
-  if (!(length > 1e-5F)) return Vector3::zero;
-  Vector3 n = cross / length;
+Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const Vector3& face, const Vector3& barycentric) {
+  Vector3 n = face;
   const Vector3 blended = VertexNormal(skin, triangle.a) * barycentric.x + VertexNormal(skin, triangle.b) * barycentric.y +
                           VertexNormal(skin, triangle.c) * barycentric.z;
   if (Vector3::Dot(n, blended) < 0.0F) n = -n;
@@ -857,7 +863,7 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
   Skin& skin = skins_[s];
   const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
   ++report_.trianglesVisited;
-  if (SquaredDistance(point, posed.box.lo, posed.box.hi) > best || posed.flat) return false;
+  if (!posed.takesHits || SquaredDistance(point, posed.box.lo, posed.box.hi) > best) return false;
   Vector3 bary;
   const Vector3 q = ClosestOnTriangle(point, posed.a, posed.b, posed.c, bary);
   const float d = (point - q).sqrMagnitude();
@@ -868,11 +874,9 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
     ++report_.alphaRejected;
     return false;
   }
-  const Vector3 normal = Normal(skin, triangle, bary);
-  if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) return false;
   best = d;
   bestOrder = order;
-  hit = {q, normal, std::sqrt(best)};
+  hit = {q, Normal(skin, triangle, posed.face, bary), std::sqrt(best)};
   return true;
 }
 
@@ -996,7 +1000,7 @@ bool OxuPetVisibleSurface::Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& h
           ++report_.alphaRejected;
           continue;
         }
-        const Vector3 normal = Normal(skin, triangle, bary);
+        const Vector3 normal = Normal(skin, triangle, FaceNormal(a, b, c), bary);
         if (normal.sqrMagnitude() < 0.9F) continue;
         best = distance;
         hit = {ray.origin + direction * distance, normal, distance};

@@ -86,13 +86,15 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t child = 0;
   };
   // A triangle's corners in the current pose, its box grown well past the rounding of its closest
-  // point, and whether its edges are too nearly parallel to take a hit.
+  // point, its unit face normal (zero when the face is too small to give one) and whether that
+  // normal can take a hit: it depends on the pose only, not on the query.
   struct PosedTriangle {
     engine::Vector3 a;
     engine::Vector3 b;
     engine::Vector3 c;
     Box box;
-    bool flat = false;
+    engine::Vector3 face;
+    bool takesHits = false;
   };
   // A blend shape's largest |position delta| over some vertices.
   struct ShapeRadius {
@@ -249,7 +251,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   const engine::Vector3& VertexNormal(Skin& skin, std::int32_t vertex);
   const engine::Matrix4x4& NormalMatrix(Skin& skin, std::int32_t bone);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
-  engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
+  // The face normal turned to the side the vertex normals take at the point.
+  engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& face, const engine::Vector3& barycentric);
   static float AlphaAt(const Alpha& alpha, float u, float v);
 
   std::vector<Skin> skins_;
