@@ -663,24 +663,32 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
 }
 
 const OxuPetVisibleSurface::Box& OxuPetVisibleSurface::ChildBox(Skin& skin, std::int32_t child) {
-  Vector3 r = Vector3::zero;
   if (child < 0) {
     Group& group = skin.groups[static_cast<std::size_t>(~child)];
-    if (group.posedStamp == stamp_ || group.boxStamp == stamp_) return group.world;
-    group.boxStamp = stamp_;
-    // The group's own shapes bound its vertices' morphs more tightly than a wider radius.
-    for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
-      const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
-      const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
-      if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
-    }
-    group.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.groupBounds, group.firstBound, group.bounds), skin.columns, r, 2e-5F);
+    if (group.posedStamp != stamp_ && group.boxStamp != stamp_) BoxGroup(skin, group);
     return group.world;
   }
   Node& node = skin.nodes[static_cast<std::size_t>(child)];
-  if (node.stamp == stamp_) return node.world;
+  if (node.stamp != stamp_) BoxNode(skin, node);
+  return node.world;
+}
+
+void OxuPetVisibleSurface::BoxGroup(Skin& skin, Group& group) {
+  group.boxStamp = stamp_;
+  // The group's own shapes bound its vertices' morphs more tightly than a wider radius.
+  Vector3 r = Vector3::zero;
+  for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
+    const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
+    const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
+    if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
+  }
+  group.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.groupBounds, group.firstBound, group.bounds), skin.columns, r, 2e-5F);
+}
+
+void OxuPetVisibleSurface::BoxNode(Skin& skin, Node& node) {
   node.stamp = stamp_;
   // A wide node lists many shapes and a pose drives few: then look the driven ones up.
+  Vector3 r = Vector3::zero;
   const std::span<const ShapeRadius> radii = Slice(skin.nodeRadii, node.firstRadius, node.radii);
   if (radii.size() <= static_cast<std::size_t>(skin.activeCount)) {
     for (const ShapeRadius& shape : radii) {
@@ -695,7 +703,6 @@ const OxuPetVisibleSurface::Box& OxuPetVisibleSurface::ChildBox(Skin& skin, std:
     }
   }
   node.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.nodeBounds, node.firstBound, node.bounds), skin.columns, r, 2e-5F);
-  return node.world;
 }
 
 void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
@@ -892,9 +899,11 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   // visits changes the answer, only the work.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
-    // The recent hit whose box is nearest goes first: the others then mostly fall to their boxes
-    // instead of each taking the lead in turn, with its alpha and normal looked up.
+    // A skin beyond reach poses no recent hit. The recent hit whose box is nearest goes first: the
+    // others then mostly fall to their boxes instead of each taking the lead in turn, with its
+    // alpha and normal looked up.
     Skin& skin = skins_[s];
+    if (skin.groups.empty() || SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
     std::size_t first = skin.recentHits.size();
     float nearest = kInfinity;
     for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {

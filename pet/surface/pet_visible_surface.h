@@ -236,6 +236,9 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   static std::int32_t Split(Skin& skin, std::span<std::int32_t> groups, std::span<const engine::Vector3> centres, std::size_t depth);
   // The box of a tree child (a node, or ~group) in the current pose, built once per pose.
   const Box& ChildBox(Skin& skin, std::int32_t child);
+  // Kept out of line: a query mostly finds the box built already.
+  [[gnu::noinline]] void BoxGroup(Skin& skin, Group& group);
+  [[gnu::noinline]] void BoxNode(Skin& skin, Node& node);
   // Skins the triangles of one group for the current pose and boxes the group by them.
   void PoseGroup(Skin& skin, std::int32_t group);
   // The posed triangle `t`, posing its group first when the pose has not.
