@@ -718,6 +718,14 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
     posed.a = Vertex(skin, triangle.a);
     posed.b = Vertex(skin, triangle.b);
     posed.c = Vertex(skin, triangle.c);
+    posed.face = FaceNormal(posed.a, posed.b, posed.c);
+    posed.takesHits = Finite(posed.face) && !(posed.face.sqrMagnitude() < 0.9F);
+    // A triangle that cannot take a hit in the pose gets an empty box and does not widen its
+    // group's: a group of such triangles gets an empty box, which no query reaches.
+    if (!posed.takesHits) {
+      posed.box = {Vector3(kInfinity, kInfinity, kInfinity), -Vector3(kInfinity, kInfinity, kInfinity)};
+      continue;
+    }
     // Grown well past the rounding of a closest point: a query beyond the box by more than the
     // best distance is farther from the triangle than the best hit.
     const Vector3 tlo = Min(Min(posed.a, posed.b), posed.c);
@@ -726,11 +734,6 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
     const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
     const Vector3 padding(pad, pad, pad);
     posed.box = {tlo - padding, thi + padding};
-    posed.face = FaceNormal(posed.a, posed.b, posed.c);
-    posed.takesHits = Finite(posed.face) && !(posed.face.sqrMagnitude() < 0.9F);
-    // A triangle that cannot take a hit in the pose does not widen its group's box: a group of
-    // such triangles gets an empty box, which no query reaches.
-    if (!posed.takesHits) continue;
     lo = Min(lo, posed.box.lo);
     hi = Max(hi, posed.box.hi);
   }
