@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "pet/surface/closest_point_on_triangle.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/time.h"
@@ -29,7 +30,8 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 Vector3 Min(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Max(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+// Inlined into every box test of a query (GCC otherwise keeps it out of line).
+[[gnu::always_inline]] inline float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
   const auto axis = [](float v, float l, float h) { return v < l ? (l - v) * (l - v) : v > h ? (v - h) * (v - h) : 0.0F; };
   return axis(p.x, lo.x, hi.x) + axis(p.y, lo.y, hi.y) + axis(p.z, lo.z, hi.z);
 }
@@ -160,50 +162,6 @@ Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) {
   const float length = cross.magnitude();
   if (!(length > 1e-5F)) return Vector3::zero;
   return cross / length;
-}
-
-// The closest point of triangle abc to p and its barycentric weights (the standard region test).
-Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, Vector3& bary) {
-  const Vector3 ab = b - a, ac = c - a, ap = p - a;
-  const float d1 = Vector3::Dot(ab, ap), d2 = Vector3::Dot(ac, ap);
-  if (d1 <= 0.0F && d2 <= 0.0F) {
-    bary = {1, 0, 0};
-    return a;
-  }
-  const Vector3 bp = p - b;
-  const float d3 = Vector3::Dot(ab, bp), d4 = Vector3::Dot(ac, bp);
-  if (d3 >= 0.0F && d4 <= d3) {
-    bary = {0, 1, 0};
-    return b;
-  }
-  const float vc = d1 * d4 - d3 * d2;
-  if (vc <= 0.0F && d1 >= 0.0F && d3 <= 0.0F) {
-    const float v = d1 / (d1 - d3);
-    bary = {1 - v, v, 0};
-    return a + ab * v;
-  }
-  const Vector3 cp = p - c;
-  const float d5 = Vector3::Dot(ab, cp), d6 = Vector3::Dot(ac, cp);
-  if (d6 >= 0.0F && d5 <= d6) {
-    bary = {0, 0, 1};
-    return c;
-  }
-  const float vb = d5 * d2 - d1 * d6;
-  if (vb <= 0.0F && d2 >= 0.0F && d6 <= 0.0F) {
-    const float w = d2 / (d2 - d6);
-    bary = {1 - w, 0, w};
-    return a + ac * w;
-  }
-  const float va = d3 * d6 - d5 * d4;
-  if (va <= 0.0F && (d4 - d3) >= 0.0F && (d5 - d6) >= 0.0F) {
-    const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-    bary = {0, 1 - w, w};
-    return b + (c - b) * w;
-  }
-  const float denominator = 1.0F / (va + vb + vc);
-  const float v = vb * denominator, w = vc * denominator;
-  bary = {1 - v - w, v, w};
-  return a + ab * v + ac * w;
 }
 
 float Wrap(float f, engine::TextureWrapMode mode) {
@@ -875,7 +833,7 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
   ++report_.trianglesVisited;
   if (!posed.takesHits || SquaredDistance(point, posed.box.lo, posed.box.hi) > best) return false;
   Vector3 bary;
-  const Vector3 q = ClosestOnTriangle(point, posed.a, posed.b, posed.c, bary);
+  const Vector3 q = ClosestPointOnTriangle(point, posed.a, posed.b, posed.c, bary);
   const float d = (point - q).sqrMagnitude();
   const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
   if (d > best || (d == best && order < bestOrder)) return false;
