@@ -85,9 +85,10 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     float distance = 0.0F;
     std::int32_t child = 0;
   };
-  // A triangle's corners in the current pose, its box grown well past the rounding of its closest
-  // point, its unit face normal (zero when the face is too small to give one) and whether that
-  // normal can take a hit: it depends on the pose only, not on the query.
+  // A triangle's corners in the current pose, its unit face normal (zero when the face is too small
+  // to give one), whether that normal can take a hit (which depends on the pose only, not on the
+  // query) and, when it can, its box grown well past the rounding of its closest point (else an
+  // empty box).
   struct PosedTriangle {
     engine::Vector3 a;
     engine::Vector3 b;
@@ -233,6 +234,7 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   void BuildBlockBoxes(Skin& skin);
   // Splits the skin's groups into its search tree.
   static void BuildTree(Skin& skin);
+  // The subtree over `groups` at `depth` (the root's is 1): a node, or ~group for a single group.
   static std::int32_t Split(Skin& skin, std::span<std::int32_t> groups, std::span<const engine::Vector3> centres, std::size_t depth);
   // The box of a tree child (a node, or ~group) in the current pose, built once per pose.
   const Box& ChildBox(Skin& skin, std::int32_t child);
