@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "pet/surface/closest_point_on_triangle.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/time.h"
@@ -29,7 +30,8 @@ Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fab
 Vector3 Min(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Max(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+// Inlined into every box test of a query (GCC otherwise keeps it out of line).
+[[gnu::always_inline]] inline float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
   const auto axis = [](float v, float l, float h) { return v < l ? (l - v) * (l - v) : v > h ? (v - h) * (v - h) : 0.0F; };
   return axis(p.x, lo.x, hi.x) + axis(p.y, lo.y, hi.y) + axis(p.z, lo.z, hi.z);
 }
@@ -136,6 +138,12 @@ void AddToBoneBound(std::vector<BoneBound>& bounds, std::int32_t bone, const Vec
   }
 }
 
+// `count` items of a list from `first`.
+template <typename T>
+std::span<const T> Slice(const std::vector<T>& list, std::int32_t first, std::int32_t count) {
+  return std::span<const T>(list).subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+}
+
 // The world box of a list of bone bounds, each grown by r, through the bones' matrices and padded.
 template <typename BoneBound, typename Box, typename BoneColumns>
 Box WorldBox(std::span<const BoneBound> bounds, const std::vector<BoneColumns>& matrices, const Vector3& r, float pad) {
@@ -148,48 +156,12 @@ Box WorldBox(std::span<const BoneBound> bounds, const std::vector<BoneColumns>& 
   return {lo - padding, hi + padding};
 }
 
-// The closest point of triangle abc to p and its barycentric weights (the standard region test).
-Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, Vector3& bary) {
-  const Vector3 ab = b - a, ac = c - a, ap = p - a;
-  const float d1 = Vector3::Dot(ab, ap), d2 = Vector3::Dot(ac, ap);
-  if (d1 <= 0.0F && d2 <= 0.0F) {
-    bary = {1, 0, 0};
-    return a;
-  }
-  const Vector3 bp = p - b;
-  const float d3 = Vector3::Dot(ab, bp), d4 = Vector3::Dot(ac, bp);
-  if (d3 >= 0.0F && d4 <= d3) {
-    bary = {0, 1, 0};
-    return b;
-  }
-  const float vc = d1 * d4 - d3 * d2;
-  if (vc <= 0.0F && d1 >= 0.0F && d3 <= 0.0F) {
-    const float v = d1 / (d1 - d3);
-    bary = {1 - v, v, 0};
-    return a + ab * v;
-  }
-  const Vector3 cp = p - c;
-  const float d5 = Vector3::Dot(ab, cp), d6 = Vector3::Dot(ac, cp);
-  if (d6 >= 0.0F && d5 <= d6) {
-    bary = {0, 0, 1};
-    return c;
-  }
-  const float vb = d5 * d2 - d1 * d6;
-  if (vb <= 0.0F && d2 >= 0.0F && d6 <= 0.0F) {
-    const float w = d2 / (d2 - d6);
-    bary = {1 - w, 0, w};
-    return a + ac * w;
-  }
-  const float va = d3 * d6 - d5 * d4;
-  if (va <= 0.0F && (d4 - d3) >= 0.0F && (d5 - d6) >= 0.0F) {
-    const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-    bary = {0, 1 - w, w};
-    return b + (c - b) * w;
-  }
-  const float denominator = 1.0F / (va + vb + vc);
-  const float v = vb * denominator, w = vc * denominator;
-  bary = {1 - v - w, v, w};
-  return a + ab * v + ac * w;
+// The unit normal of triangle abc, or zero when its face is too small to give one.
+Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) {
+  const Vector3 cross = Vector3::Cross(b - a, c - a);
+  const float length = cross.magnitude();
+  if (!(length > 1e-5F)) return Vector3::zero;
+  return cross / length;
 }
 
 float Wrap(float f, engine::TextureWrapMode mode) {
@@ -354,7 +326,7 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
         }
       }
       if ((t - block.first) % kGroupTriangles == kGroupTriangles - 1 || t + 1 == block.first + block.count) {
-        block.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()),
+        skin.groups.push_back({static_cast<std::int32_t>(skin.groupBounds.size()), static_cast<std::int32_t>(groupBones.size()),
                                 static_cast<std::int32_t>(skin.groupRadii.size()), static_cast<std::int32_t>(groupRadii.size()), {}});
         skin.groupBounds.insert(skin.groupBounds.end(), groupBones.begin(), groupBones.end());
         skin.groupRadii.insert(skin.groupRadii.end(), groupRadii.begin(), groupRadii.end());
@@ -374,7 +346,7 @@ void OxuPetVisibleSurface::Cache(const engine::Ref<engine::SkinnedMeshRenderer>&
       AddToBoneBound(skin.reachBones, bound.bone, bound.bounds.hi);
     }
   }
-  skin.nearBlocks.reserve(skin.blocks.size());
+  BuildTree(skin);
   skin.posed.assign(skin.triangles.size(), PosedTriangle{});
   skin.worldMatrices.assign(skin.bones.size(), Matrix4x4::identity);
   skin.columns.assign(skin.bones.size(), ColumnsOf<BoneColumns>(Matrix4x4::identity));
@@ -456,10 +428,8 @@ bool OxuPetVisibleSurface::SamplePose() {
       std::fill(skin.normalStamp.begin(), skin.normalStamp.end(), 0);
       std::fill(skin.normalMatrixStamp.begin(), skin.normalMatrixStamp.end(), 0);
       skin.blocksStamp = 0;
-      for (auto& block : skin.blocks) {
-        block.groupsStamp = 0;
-        for (auto& group : block.groups) group.posedStamp = 0;
-      }
+      for (auto& group : skin.groups) group.boxStamp = group.posedStamp = 0;
+      for (auto& node : skin.nodes) node.stamp = 0;
     }
     stamp_ = 1;
   }
@@ -551,6 +521,92 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
   return true;
 }
 
+void OxuPetVisibleSurface::BuildTree(Skin& skin) {
+  if (skin.groups.empty()) return;
+  // A group's centre: the middle of its triangles' bind-space vertices.
+  std::vector<Vector3> centres;
+  std::vector<std::int32_t> order;
+  for (std::size_t g = 0; g < skin.groups.size(); ++g) {
+    Vector3 lo(kInfinity, kInfinity, kInfinity);
+    Vector3 hi = -lo;
+    const std::size_t first = g * kGroupTriangles;
+    for (std::size_t t = first; t < std::min(first + kGroupTriangles, skin.triangles.size()); ++t) {
+      const Triangle& triangle = skin.triangles[t];
+      for (const std::int32_t v : {triangle.a, triangle.b, triangle.c}) {
+        lo = Min(lo, skin.source[static_cast<std::size_t>(v)]);
+        hi = Max(hi, skin.source[static_cast<std::size_t>(v)]);
+      }
+    }
+    const Vector3 centre = (lo + hi) * 0.5F;
+    centres.push_back(Finite(centre) ? centre : Vector3::zero);
+    order.push_back(static_cast<std::int32_t>(g));
+  }
+  skin.root = Split(skin, order, centres, 1);
+}
+
+std::int32_t OxuPetVisibleSurface::Split(Skin& skin, std::span<std::int32_t> groups, std::span<const Vector3> centres,
+                                         std::size_t depth) {
+  skin.visits.resize(std::max(skin.visits.size(), depth + 1));
+  if (groups.size() == 1) return ~groups.front();
+  const auto index = static_cast<std::int32_t>(skin.nodes.size());
+  skin.nodes.emplace_back();
+  Vector3 lo(kInfinity, kInfinity, kInfinity);
+  Vector3 hi = -lo;
+  for (const std::int32_t g : groups) {
+    lo = Min(lo, centres[static_cast<std::size_t>(g)]);
+    hi = Max(hi, centres[static_cast<std::size_t>(g)]);
+  }
+  const Vector3 extent = hi - lo;
+  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
+  const auto middle = groups.begin() + static_cast<std::ptrdiff_t>(groups.size() / 2);
+  std::nth_element(groups.begin(), middle, groups.end(), [&](std::int32_t a, std::int32_t b) {
+    const float ca = centres[static_cast<std::size_t>(a)][axis];
+    const float cb = centres[static_cast<std::size_t>(b)][axis];
+    return ca < cb || (ca == cb && a < b);
+  });
+  const std::size_t half = groups.size() / 2;
+  const std::array<std::int32_t, 2> children{Split(skin, groups.first(half), centres, depth + 1),
+                                             Split(skin, groups.subspan(half), centres, depth + 1)};
+  // The node's bind-space bounds hold its children's.
+  std::vector<BoneBound> bones;
+  std::vector<ShapeRadius> radii;
+  for (const std::int32_t child : children) {
+    std::span<const BoneBound> childBounds;
+    std::span<const ShapeRadius> childRadii;
+    if (child < 0) {
+      const Group& group = skin.groups[static_cast<std::size_t>(~child)];
+      childBounds = Slice(skin.groupBounds, group.firstBound, group.bounds);
+      childRadii = Slice(skin.groupRadii, group.firstRadius, group.radii);
+    } else {
+      const Node& node = skin.nodes[static_cast<std::size_t>(child)];
+      childBounds = Slice(skin.nodeBounds, node.firstBound, node.bounds);
+      childRadii = Slice(skin.nodeRadii, node.firstRadius, node.radii);
+    }
+    for (const BoneBound& bound : childBounds) {
+      AddToBoneBound(bones, bound.bone, bound.bounds.lo);
+      AddToBoneBound(bones, bound.bone, bound.bounds.hi);
+    }
+    for (const ShapeRadius& shape : childRadii) {
+      auto found = std::find_if(radii.begin(), radii.end(), [&](const ShapeRadius& r) { return r.shape == shape.shape; });
+      if (found == radii.end()) {
+        radii.push_back(shape);
+      } else {
+        found->radius = Max(found->radius, shape.radius);
+      }
+    }
+  }
+  std::sort(radii.begin(), radii.end(), [](const ShapeRadius& a, const ShapeRadius& b) { return a.shape < b.shape; });
+  Node& node = skin.nodes[static_cast<std::size_t>(index)];
+  node.children = children;
+  node.firstBound = static_cast<std::int32_t>(skin.nodeBounds.size());
+  node.bounds = static_cast<std::int32_t>(bones.size());
+  node.firstRadius = static_cast<std::int32_t>(skin.nodeRadii.size());
+  node.radii = static_cast<std::int32_t>(radii.size());
+  skin.nodeBounds.insert(skin.nodeBounds.end(), bones.begin(), bones.end());
+  skin.nodeRadii.insert(skin.nodeRadii.end(), radii.begin(), radii.end());
+  return index;
+}
+
 void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
   if (skin.blocksStamp == stamp_) return;
   skin.blocksStamp = stamp_;
@@ -564,39 +620,70 @@ void OxuPetVisibleSurface::BuildBlockBoxes(Skin& skin) {
   }
 }
 
-void OxuPetVisibleSurface::BuildGroupBoxes(Skin& skin, Block& block) {
-  if (block.groupsStamp == stamp_) return;
-  block.groupsStamp = stamp_;
-  block.tighten = true;
-  const std::span<const BoneBound> bounds(skin.groupBounds);
-  for (Group& group : block.groups) {
-    if (group.posedStamp == stamp_) continue;
-    // The group's own shapes bound its vertices' morphs more tightly than the block's radius.
-    Vector3 r = Vector3::zero;
-    for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
-      const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
+const OxuPetVisibleSurface::Box& OxuPetVisibleSurface::ChildBox(Skin& skin, std::int32_t child) {
+  if (child < 0) {
+    Group& group = skin.groups[static_cast<std::size_t>(~child)];
+    if (group.posedStamp != stamp_ && group.boxStamp != stamp_) BoxGroup(skin, group);
+    return group.world;
+  }
+  Node& node = skin.nodes[static_cast<std::size_t>(child)];
+  if (node.stamp != stamp_) BoxNode(skin, node);
+  return node.world;
+}
+
+void OxuPetVisibleSurface::BoxGroup(Skin& skin, Group& group) {
+  group.boxStamp = stamp_;
+  // The group's own shapes bound its vertices' morphs more tightly than a wider radius.
+  Vector3 r = Vector3::zero;
+  for (std::int32_t i = group.firstRadius; i < group.firstRadius + group.radii; ++i) {
+    const ShapeRadius& shape = skin.groupRadii[static_cast<std::size_t>(i)];
+    const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
+    if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
+  }
+  group.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.groupBounds, group.firstBound, group.bounds), skin.columns, r, 2e-5F);
+}
+
+void OxuPetVisibleSurface::BoxNode(Skin& skin, Node& node) {
+  node.stamp = stamp_;
+  // A wide node lists many shapes and a pose drives few: then look the driven ones up.
+  Vector3 r = Vector3::zero;
+  const std::span<const ShapeRadius> radii = Slice(skin.nodeRadii, node.firstRadius, node.radii);
+  if (radii.size() <= static_cast<std::size_t>(skin.activeCount)) {
+    for (const ShapeRadius& shape : radii) {
       const float factor = skin.factors[static_cast<std::size_t>(shape.shape)];
       if (factor != 0.0F) r = r + shape.radius * std::fabs(factor);
     }
-    group.world = WorldBox<BoneBound, Box, BoneColumns>(bounds.subspan(static_cast<std::size_t>(group.firstBound), static_cast<std::size_t>(group.bounds)),
-                                           skin.columns, r, 2e-5F);
+  } else {
+    for (std::int32_t i = 0; i < skin.activeCount; ++i) {
+      const std::int32_t active = skin.activeShapes[static_cast<std::size_t>(i)];
+      const auto found = std::lower_bound(radii.begin(), radii.end(), active, [](const ShapeRadius& a, std::int32_t b) { return a.shape < b; });
+      if (found != radii.end() && found->shape == active) r = r + found->radius * std::fabs(skin.factors[static_cast<std::size_t>(active)]);
+    }
   }
+  node.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.nodeBounds, node.firstBound, node.bounds), skin.columns, r, 2e-5F);
 }
 
-void OxuPetVisibleSurface::PoseGroup(Skin& skin, Block& block, std::size_t g) {
-  Group& group = block.groups[g];
+void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
+  Group& group = skin.groups[static_cast<std::size_t>(g)];
   group.posedStamp = stamp_;
-  block.tighten = true;
   Vector3 lo(kInfinity, kInfinity, kInfinity);
   Vector3 hi = -lo;
-  const std::int32_t first = block.first + static_cast<std::int32_t>(g) * kGroupTriangles;
-  const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
+  const std::int32_t first = g * kGroupTriangles;
+  const std::int32_t end = std::min(first + kGroupTriangles, static_cast<std::int32_t>(skin.triangles.size()));
   for (std::int32_t t = first; t < end; ++t) {
     const Triangle& triangle = skin.triangles[static_cast<std::size_t>(t)];
     PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
     posed.a = Vertex(skin, triangle.a);
     posed.b = Vertex(skin, triangle.b);
     posed.c = Vertex(skin, triangle.c);
+    posed.face = FaceNormal(posed.a, posed.b, posed.c);
+    posed.takesHits = Finite(posed.face) && !(posed.face.sqrMagnitude() < 0.9F);
+    // A triangle that cannot take a hit in the pose gets an empty box and does not widen its
+    // group's: a group of such triangles gets an empty box, which no query reaches.
+    if (!posed.takesHits) {
+      posed.box = {Vector3(kInfinity, kInfinity, kInfinity), -Vector3(kInfinity, kInfinity, kInfinity)};
+      continue;
+    }
     // Grown well past the rounding of a closest point: a query beyond the box by more than the
     // best distance is farther from the triangle than the best hit.
     const Vector3 tlo = Min(Min(posed.a, posed.b), posed.c);
@@ -605,7 +692,6 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, Block& block, std::size_t g) {
     const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
     const Vector3 padding(pad, pad, pad);
     posed.box = {tlo - padding, thi + padding};
-    posed.flat = Vector3::Cross(posed.b - posed.a, posed.c - posed.a).sqrMagnitude() < 1e-16F;
     lo = Min(lo, posed.box.lo);
     hi = Max(hi, posed.box.hi);
   }
@@ -613,9 +699,8 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, Block& block, std::size_t g) {
 }
 
 void OxuPetVisibleSurface::PoseTriangle(Skin& skin, std::int32_t t) {
-  Block& block = skin.blocks[static_cast<std::size_t>(t / kBlockTriangles)];
-  const auto g = static_cast<std::size_t>((t - block.first) / kGroupTriangles);
-  if (block.groups[g].posedStamp != stamp_) PoseGroup(skin, block, g);
+  const std::int32_t g = t / kGroupTriangles;
+  if (skin.groups[static_cast<std::size_t>(g)].posedStamp != stamp_) PoseGroup(skin, g);
 }
 
 Vector3 OxuPetVisibleSurface::Morphed(const Skin& skin, std::size_t v, Vector3 base, engine::Vector3 MorphDelta::*delta) {
@@ -710,14 +795,8 @@ bool OxuPetVisibleSurface::Visible(const Skin& skin, const Triangle& triangle, c
   return alpha * mask.colorAlpha >= mask.cutoff + (mask.cutoff > 0.0F ? 0.005F : 0.0F);
 }
 
-Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const Vector3& barycentric) {
-  const Vector3& a = Vertex(skin, triangle.a);
-  const Vector3& b = Vertex(skin, triangle.b);
-  const Vector3& c = Vertex(skin, triangle.c);
-  const Vector3 cross = Vector3::Cross(b - a, c - a);
-  const float length = cross.magnitude();
-  if (!(length > 1e-5F)) return Vector3::zero;
-  Vector3 n = cross / length;
+Vector3 OxuPetVisibleSurface::Normal(Skin& skin, const Triangle& triangle, const Vector3& face, const Vector3& barycentric) {
+  Vector3 n = face;
   const Vector3 blended = VertexNormal(skin, triangle.a) * barycentric.x + VertexNormal(skin, triangle.b) * barycentric.y +
                           VertexNormal(skin, triangle.c) * barycentric.z;
   if (Vector3::Dot(n, blended) < 0.0F) n = -n;
@@ -752,9 +831,9 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
   Skin& skin = skins_[s];
   const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
   ++report_.trianglesVisited;
-  if (SquaredDistance(point, posed.box.lo, posed.box.hi) > best || posed.flat) return false;
+  if (!posed.takesHits || SquaredDistance(point, posed.box.lo, posed.box.hi) > best) return false;
   Vector3 bary;
-  const Vector3 q = ClosestOnTriangle(point, posed.a, posed.b, posed.c, bary);
+  const Vector3 q = ClosestPointOnTriangle(point, posed.a, posed.b, posed.c, bary);
   const float d = (point - q).sqrMagnitude();
   const std::int64_t order = (static_cast<std::int64_t>(s) << 32) + t;
   if (d > best || (d == best && order < bestOrder)) return false;
@@ -763,11 +842,9 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
     ++report_.alphaRejected;
     return false;
   }
-  const Vector3 normal = Normal(skin, triangle, bary);
-  if (!Finite(normal) || normal.sqrMagnitude() < 0.9F) return false;
   best = d;
   bestOrder = order;
-  hit = {q, normal, std::sqrt(best)};
+  hit = {q, Normal(skin, triangle, posed.face, bary), std::sqrt(best)};
   return true;
 }
 
@@ -775,17 +852,19 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   float best = maxDistance > 0.0F ? maxDistance * maxDistance : kInfinity;
   bool found = false;
   // The answer is the visible triangle point nearest to the query, the later triangle (skin, then
-  // triangle) among equal distances. Recent hits are tried first, then the blocks within reach,
-  // nearest first, until the next is beyond the best hit; within a block the groups within reach,
-  // each posed the first time a query of the pose reaches it and passed over when its posed box
-  // is beyond the best hit. Every box holds its triangles in the pose, so only triangles that
-  // cannot be within the best distance are skipped; a triangle tried twice gives the same outcome
-  // both times, so the warm start changes the work, not the answer.
+  // triangle) among equal distances. Recent hits are tried first, then the search tree's children
+  // within reach of the best hit; a group is posed the first time a query of the pose reaches it
+  // and passed over when its posed box is beyond the best hit. Every box holds its triangles in
+  // the pose, so only triangles that cannot be within the best distance are skipped; a triangle
+  // tried twice gives the same outcome both times, so neither the warm start nor the order of the
+  // visits changes the answer, only the work.
   std::int64_t bestOrder = -1;
   for (std::size_t s = 0; s < skins_.size(); ++s) {
-    // The recent hit whose box is nearest goes first: the others then mostly fall to their boxes
-    // instead of each taking the lead in turn, with its alpha and normal looked up.
+    // A skin beyond reach poses no recent hit. The recent hit whose box is nearest goes first: the
+    // others then mostly fall to their boxes instead of each taking the lead in turn, with its
+    // alpha and normal looked up.
     Skin& skin = skins_[s];
+    if (skin.groups.empty() || SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
     std::size_t first = skin.recentHits.size();
     float nearest = kInfinity;
     for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
@@ -807,40 +886,37 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   }
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     Skin& skin = skins_[s];
-    if (SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
-    BuildBlockBoxes(skin);
-    auto& near = skin.nearBlocks;
-    near.clear();
-    for (std::size_t b = 0; b < skin.blocks.size(); ++b) {
-      Block& block = skin.blocks[b];
-      if (block.tighten && block.groupsStamp == stamp_) {
-        block.tighten = false;
-        Vector3 lo(kInfinity, kInfinity, kInfinity);
-        Vector3 hi = -lo;
-        for (const Group& group : block.groups) {
-          lo = Min(lo, group.world.lo);
-          hi = Max(hi, group.world.hi);
-        }
-        block.world = {lo, hi};
-      }
-      const float d = SquaredDistance(point, block.world.lo, block.world.hi);
-      if (d <= best) near.push_back({d, static_cast<std::int32_t>(b)});
-    }
-    std::sort(near.begin(), near.end());
-    for (const Reach& reach : near) {
-      if (reach.distance > best) break;
-      Block& block = skin.blocks[static_cast<std::size_t>(reach.block)];
-      BuildGroupBoxes(skin, block);
-      for (std::size_t g = 0; g < block.groups.size(); ++g) {
-        const Group& group = block.groups[g];
-        if (SquaredDistance(point, group.world.lo, group.world.hi) > best) continue;
+    if (skin.groups.empty() || SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
+    // Depth first, the nearer child first: the first groups reached hold the nearest triangles, so
+    // the best distance falls early and most other boxes fail against it.
+    std::size_t pending = 0;
+    skin.visits[pending++] = {0.0F, skin.root};
+    while (pending > 0) {
+      const Reach reach = skin.visits[--pending];
+      if (reach.distance > best) continue;
+      if (reach.child < 0) {
+        const std::int32_t g = ~reach.child;
+        const Group& group = skin.groups[static_cast<std::size_t>(g)];
         if (group.posedStamp != stamp_) {
-          PoseGroup(skin, block, g);
+          PoseGroup(skin, g);
           if (SquaredDistance(point, group.world.lo, group.world.hi) > best) continue;
         }
-        const std::int32_t first = block.first + static_cast<std::int32_t>(g) * kGroupTriangles;
-        const std::int32_t end = std::min(first + kGroupTriangles, block.first + block.count);
+        const std::int32_t first = g * kGroupTriangles;
+        const std::int32_t end = std::min(first + kGroupTriangles, static_cast<std::int32_t>(skin.triangles.size()));
         for (std::int32_t t = first; t < end; ++t) found = TryTriangle(s, t, point, best, bestOrder, hit) || found;
+        continue;
+      }
+      Node& node = skin.nodes[static_cast<std::size_t>(reach.child)];
+      const auto [left, right] = node.children;
+      const Box& a = ChildBox(skin, left);
+      const Box& b = ChildBox(skin, right);
+      node.world = {Min(a.lo, b.lo), Max(a.hi, b.hi)};
+      node.stamp = stamp_;
+      const Reach near{SquaredDistance(point, a.lo, a.hi), left};
+      const Reach far{SquaredDistance(point, b.lo, b.hi), right};
+      const bool swap = far.distance < near.distance;
+      for (const Reach& next : {swap ? near : far, swap ? far : near}) {
+        if (next.distance <= best) skin.visits[pending++] = next;
       }
     }
   }
@@ -894,7 +970,7 @@ bool OxuPetVisibleSurface::Raycast(const PetSurfaceRay& ray, OxuPetSurfaceHit& h
           ++report_.alphaRejected;
           continue;
         }
-        const Vector3 normal = Normal(skin, triangle, bary);
+        const Vector3 normal = Normal(skin, triangle, FaceNormal(a, b, c), bary);
         if (normal.sqrMagnitude() < 0.9F) continue;
         best = distance;
         hit = {ray.origin + direction * distance, normal, distance};

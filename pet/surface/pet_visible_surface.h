@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,50 +79,63 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     std::int32_t bone = 0;
     Box bounds;
   };
-  // A block a query may still reach, at the squared distance of its box.
+  // A node or group (`~group`) of the search tree a query may still reach, at the squared
+  // distance of its box.
   struct Reach {
     float distance = 0.0F;
-    std::int32_t block = 0;
-    friend bool operator<(const Reach& a, const Reach& b) { return a.distance < b.distance; }
+    std::int32_t child = 0;
   };
-  // A triangle's corners in the current pose, its box grown well past the rounding of its closest
-  // point, and whether its edges are too nearly parallel to take a hit.
+  // A triangle's corners in the current pose, its unit face normal (zero when the face is too small
+  // to give one), whether that normal can take a hit (which depends on the pose only, not on the
+  // query) and, when it can, its box grown well past the rounding of its closest point (else an
+  // empty box).
   struct PosedTriangle {
     engine::Vector3 a;
     engine::Vector3 b;
     engine::Vector3 c;
     Box box;
-    bool flat = false;
+    engine::Vector3 face;
+    bool takesHits = false;
   };
   // A blend shape's largest |position delta| over some vertices.
   struct ShapeRadius {
     std::int32_t shape = 0;
     engine::Vector3 radius;
   };
+  // A run of kGroupTriangles triangles (group g holds triangles from g * kGroupTriangles), boxed
+  // like a block from its own bone bounds and its own shapes' radii.
   struct Group {
     std::int32_t firstBound = 0;  // its bone bounds in the skin's `groupBounds`
     std::int32_t bounds = 0;
     std::int32_t firstRadius = 0;  // its shapes' radii in the skin's `groupRadii`
     std::int32_t radii = 0;
-    // Its box in the current pose: from its bone bounds, until a query poses its triangles
-    // (`posedStamp`); from then on the box of their posed boxes, which is much tighter.
+    // Its box in the current pose: from its bone bounds once a query needs it (`boxStamp`), until
+    // a query poses its triangles (`posedStamp`); from then on the box of their posed boxes, which
+    // is much tighter.
     Box world;
+    std::int32_t boxStamp = 0;
     std::int32_t posedStamp = 0;
   };
+  // A node of the skin's search tree over its groups: the bind-space split of its groups' centres
+  // along their widest axis, boxed in a pose from its own bone bounds and shapes' radii when a
+  // query first needs it. A query that boxes both children gives the node the box of theirs,
+  // which is tighter and tightens further as their groups are posed.
+  struct Node {
+    std::array<std::int32_t, 2> children{};  // a node, or ~group
+    std::int32_t firstBound = 0;  // in the skin's `nodeBounds`
+    std::int32_t bounds = 0;
+    std::int32_t firstRadius = 0;  // in the skin's `nodeRadii`, by shape
+    std::int32_t radii = 0;
+    Box world;
+    std::int32_t stamp = 0;
+  };
+  // Blocks of kBlockTriangles triangles in index order, which rays test.
   struct Block {
     std::int32_t first = 0;
     std::int32_t count = 0;
     std::vector<BoneBound> bones;
     std::vector<engine::Vector3> shapeRadius;
     Box world;
-    // The block's runs of kGroupTriangles triangles, each boxed like the block from its own bone
-    // bounds and its own shapes' radii, so a query tests the triangles of the runs in reach only.
-    // Their world boxes are built when a query first reaches the block in a pose (`groupsStamp`).
-    // Once they are, the box of the group boxes replaces the block's own box, and is rebuilt when
-    // a group is posed (`tighten`): later queries of the pose pass over the block more often.
-    std::vector<Group> groups;
-    std::int32_t groupsStamp = 0;
-    bool tighten = false;
   };
   struct Alpha {
     std::shared_ptr<engine::Texture2D> texture;
@@ -175,8 +189,15 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     // Per triangle, valid in the pose its group was posed in.
     std::vector<PosedTriangle> posed;
     std::vector<Block> blocks;
+    std::vector<Group> groups;
     std::vector<BoneBound> groupBounds;
     std::vector<ShapeRadius> groupRadii;
+    // The search tree: its root (a node, or ~group when the skin has one group), its nodes (the
+    // root first) and their bind-space bounds.
+    std::int32_t root = 0;
+    std::vector<Node> nodes;
+    std::vector<BoneBound> nodeBounds;
+    std::vector<ShapeRadius> nodeRadii;
     std::vector<MaterialMask> materials;
     // The whole skin's reach: per bone the bind-space box of every triangle vertex it weights, per
     // blend shape the largest |position delta| over them, and the world box of the current pose
@@ -186,8 +207,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
     Box reach;
     // The pose whose block boxes are built (they are built on the first query that needs them).
     std::int32_t blocksStamp = 0;
-    // Query scratch, sized at bind: the blocks within reach, nearest first.
-    std::vector<Reach> nearBlocks;
+    // Query scratch, sized at bind to the tree's depth: the children still to visit.
+    std::vector<Reach> visits;
     // The triangles of the latest hits (-1: none), in any pose: a query tests them first, so that
     // it starts from a near hit and reaches few boxes. The order of the tests does not change the
     // answer, only how many boxes it takes.
@@ -211,10 +232,17 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   bool SampleSkin(Skin& skin, std::string& reason);
   // The block boxes of the current pose, built once per pose.
   void BuildBlockBoxes(Skin& skin);
-  // The group boxes of a block in the current pose, built once per pose.
-  void BuildGroupBoxes(Skin& skin, Block& block);
+  // Splits the skin's groups into its search tree.
+  static void BuildTree(Skin& skin);
+  // The subtree over `groups` at `depth` (the root's is 1): a node, or ~group for a single group.
+  static std::int32_t Split(Skin& skin, std::span<std::int32_t> groups, std::span<const engine::Vector3> centres, std::size_t depth);
+  // The box of a tree child (a node, or ~group) in the current pose, built once per pose.
+  const Box& ChildBox(Skin& skin, std::int32_t child);
+  // Kept out of line: a query mostly finds the box built already.
+  [[gnu::noinline]] void BoxGroup(Skin& skin, Group& group);
+  [[gnu::noinline]] void BoxNode(Skin& skin, Node& node);
   // Skins the triangles of one group for the current pose and boxes the group by them.
-  void PoseGroup(Skin& skin, Block& block, std::size_t group);
+  void PoseGroup(Skin& skin, std::int32_t group);
   // The posed triangle `t`, posing its group first when the pose has not.
   void PoseTriangle(Skin& skin, std::int32_t t);
   bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
@@ -228,7 +256,8 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   const engine::Vector3& VertexNormal(Skin& skin, std::int32_t vertex);
   const engine::Matrix4x4& NormalMatrix(Skin& skin, std::int32_t bone);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
-  engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric);
+  // The face normal turned to the side the vertex normals take at the point.
+  engine::Vector3 Normal(Skin& skin, const Triangle& triangle, const engine::Vector3& face, const engine::Vector3& barycentric);
   static float AlphaAt(const Alpha& alpha, float u, float v);
 
   std::vector<Skin> skins_;

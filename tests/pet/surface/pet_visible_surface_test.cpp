@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
 
 #include "pet/rig/pet_rig.h"
+#include "pet/surface/closest_point_on_triangle.h"
 #include "platform/engine/base/errors.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -305,37 +307,53 @@ struct BruteForce {
     return (bottom * (1 - fy) + top * fy) * material.GetColor("_Color").a >= cutoff + (cutoff > 0 ? 0.005F : 0.0F);
   }
 
-  bool Nearest(const Vector3& p, float reach, OxuPetSurfaceHit& hit) {
+  // Every triangle in the surface's order (submesh, then index) at the surface's skinned
+  // vertices, with the closest point on each by `closest` and the rules of a hit; the later
+  // triangle wins among equal distances. `face` is the winner's unit face normal.
+  template <typename Closest>
+  bool Over(const Vector3& p, float reach, Closest closest, OxuPetSurfaceHit& hit, Vector3& face) {
     const auto& mesh = *skin.sharedMesh();
+    std::vector<Vector3> world(mesh.vertices().size());
+    for (std::size_t v = 0; v < world.size(); ++v) {
+      if (!surface.TryGetWorldVertex(0, static_cast<int>(v), world[v])) {
+        ADD_FAILURE() << "vertex unavailable";
+        return false;
+      }
+    }
     float best = reach * reach;
     bool found = false;
     for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
       const auto& material = *skin.sharedMaterials()[static_cast<std::size_t>(sub)];
       const auto& indices = mesh.GetTriangles(sub);
       for (std::size_t i = 0; i < indices.size(); i += 3) {
-        Vector3 a, b, c;
-        if (!surface.TryGetWorldVertex(0, indices[i], a) || !surface.TryGetWorldVertex(0, indices[i + 1], b) ||
-            !surface.TryGetWorldVertex(0, indices[i + 2], c)) {
-          ADD_FAILURE() << "vertex unavailable";
-          return false;
-        }
-        const Vector3 cross = Vector3::Cross(b - a, c - a);
+        const std::array<std::size_t, 3> v{static_cast<std::size_t>(indices[i]), static_cast<std::size_t>(indices[i + 1]),
+                                           static_cast<std::size_t>(indices[i + 2])};
+        const Vector3 cross = Vector3::Cross(world[v[1]] - world[v[0]], world[v[2]] - world[v[0]]);
         if (cross.sqrMagnitude() < 1e-16F || !(cross.magnitude() > 1e-5F)) continue;
         Vector3 bary;
-        const Vector3 q = Closest(p, a, b, c, bary);
+        const Vector3 q = closest(p, world[v[0]], world[v[1]], world[v[2]], bary);
         const float d = (p - q).sqrMagnitude();
         if (d > best) continue;
         const auto& uv = mesh.uv();
-        const engine::Vector2 t = uv[static_cast<std::size_t>(indices[i])] * bary.x + uv[static_cast<std::size_t>(indices[i + 1])] * bary.y +
-                                  uv[static_cast<std::size_t>(indices[i + 2])] * bary.z;
-        if (!Visible(material, t)) continue;
+        if (!Visible(material, uv[v[0]] * bary.x + uv[v[1]] * bary.y + uv[v[2]] * bary.z)) continue;
         best = d;
         hit = {q, Vector3::zero, std::sqrt(d)};
+        face = cross / cross.magnitude();
         found = true;
-
       }
     }
     return found;
+  }
+
+  // By an independent closest point on a triangle: the distances agree within rounding.
+  bool Nearest(const Vector3& p, float reach, OxuPetSurfaceHit& hit) {
+    Vector3 face;
+    return Over(p, reach, &Closest, hit, face);
+  }
+
+  // By the surface's own closest point on a triangle: the answers agree to the bit.
+  bool Exactly(const Vector3& p, float reach, OxuPetSurfaceHit& hit, Vector3& face) {
+    return Over(p, reach, &ClosestPointOnTriangle, hit, face);
   }
 };
 
@@ -459,6 +477,57 @@ TEST(GeneratedPetSurfaceTest, TheSearchFindsWhatTheBruteForceFinds) {
     }
   }
   EXPECT_GT(hits, compared / 2) << "most points of the table are within reach of the skin";
+  EXPECT_LT(hits, compared) << "some are beyond it";
+}
+
+// Boxes and the order of the visits only save work: for every point of a table around the
+// generated pet's head and belly, and again a few millimetres on (as the display limiter asks in
+// its correction passes), the answer equals to the bit the closest point over every visible
+// triangle, in poses of its idle motion with some blend shapes driven.
+TEST(GeneratedPetSurfaceTest, EveryAnswerIsTheExhaustiveClosestPointToTheBit) {
+  BoundPet pet;
+  ASSERT_EQ(pet.renderers.size(), 1U);
+  auto& [stage, rig, renderers, surface, brute] = pet;
+  const auto& mesh = *renderers.front()->sharedMesh();
+  int hits = 0;
+  int compared = 0;
+  for (const int frames : {1, 29}) {
+    for (const bool shaped : {false, true}) {
+      for (int frame = 0; frame < frames; ++frame) stage.engine.Step(1.0F / 72.0F);
+      for (int shape = 0; shape < mesh.blendShapeCount(); shape += 5) {
+        renderers.front()->SetBlendShapeWeight(shape, shaped ? 15.0F + static_cast<float>(shape % 4) * 20.0F : 0.0F);
+      }
+      ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+      const Vector3 head = rig->Anchor(PetZone::Head)->position();
+      const Vector3 belly = rig->Anchor(PetZone::Belly)->position();
+      std::vector<Vector3> points{head + Vector3(0.0F, 0.2F, 0.0F), belly + Vector3(0.25F, 0.0F, 0.1F)};
+      for (int x = -2; x <= 2; ++x) {
+        for (int y = -2; y <= 2; ++y) {
+          for (int z = -2; z <= 2; ++z) points.push_back(head + Vector3(0.027F * x, 0.024F * y, 0.029F * z));
+        }
+      }
+      for (int x = -1; x <= 1; ++x) {
+        for (int z = -1; z <= 1; ++z) points.push_back(belly + Vector3(0.05F * x, 0.0F, 0.045F * z));
+      }
+      for (const Vector3& start : points) {
+        for (const Vector3& shift : {Vector3::zero, Vector3(-0.004F, 0.002F, 0.003F)}) {
+          const Vector3 p = start + shift;
+          OxuPetSurfaceHit expected;
+          Vector3 face;
+          const bool expectedFound = brute.Exactly(p, 0.12F, expected, face);
+          OxuPetSurfaceHit hit;
+          ASSERT_EQ(surface->ClosestSurfacePoint(p, hit, 0.12F), expectedFound) << p.ToString();
+          ++compared;
+          if (!expectedFound) continue;
+          ++hits;
+          EXPECT_TRUE(hit.Point.Equals(expected.Point)) << p.ToString() << ": " << hit.Point.ToString() << " against " << expected.Point.ToString();
+          EXPECT_EQ(hit.Distance, expected.Distance) << p.ToString();
+          EXPECT_TRUE(hit.Normal.Equals(face) || hit.Normal.Equals(-face)) << p.ToString() << ": " << hit.Normal.ToString();
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, compared / 3) << "many points of the table are within reach of the skin";
   EXPECT_LT(hits, compared) << "some are beyond it";
 }
 
