@@ -51,6 +51,10 @@ namespace {
 using namespace oxu;
 using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 72.0;
+// Frames played before measuring. The slowest capped list, the movement observations (256 rows at
+// two a second), is full after 128 s; until then each of its rows and each snapshot of the growing
+// report takes fresh heap pages, a start-up cost that a long session does not pay.
+constexpr int kWarmUpFrames = 72 * 150;
 
 struct Bracket {
   Clock::time_point started;
@@ -276,7 +280,7 @@ class CalibratedWorkspace {
   void Measure(benchmark::State& state, const std::vector<HandPair>& poses) {
     std::size_t pose = 0;
     const auto next = [&]() -> const HandPair& { return poses[pose++ % poses.size()]; };
-    for (int frame = 0; frame < 72 * 40; ++frame) Play(next());
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) Play(next());
 
     std::vector<double> frameMs;
     std::vector<double> steadyMs;
@@ -694,7 +698,7 @@ void CalibratedFrameWithPet(benchmark::State& state) {
     const float half = pet::OxuPetRig::ZoneBoxSize(pet::PetZone::Head).y * rig->WorldScale() / 2;
     workspace.Play({relaxedLeft, Fingertip(xr::Handedness::Right, "point", anchor->position() + anchor->up() * (half - 0.003F), pointing)});
   };
-  for (int frame = 0; frame < 72 * 40; ++frame) play();
+  for (int frame = 0; frame < kWarmUpFrames; ++frame) play();
 
   std::vector<double> milliseconds;
   std::vector<double> steadyMilliseconds;
@@ -706,6 +710,8 @@ void CalibratedFrameWithPet(benchmark::State& state) {
   const auto& runtime = *workspace.Runtime();
   const auto& report = runtime.SessionReport();
   const auto limiter = runtime.HandSurfaceVisual();
+  const auto measuredSurface = engine::Object::FindObjectOfType<pet::OxuPetVisibleSurface>();
+  const std::int32_t queriesBefore = measuredSurface ? measuredSurface->Report().queries : 0;
   for (auto _ : state) {
     const FrameRows rows(report, limiter.get());
     const auto limited = limiter->Report().petLimitedFrames;
@@ -734,8 +740,8 @@ void CalibratedFrameWithPet(benchmark::State& state) {
   state.counters["pet_limited_frames"] = static_cast<double>(petLimitedFrames);
   // Where the time goes: the character runtime's exact bounds bakes and the surface's queries.
   state.counters["character_exact_bakes"] = static_cast<double>(rig->Character()->BoundsExactBakeCount());
-  if (const auto surface = engine::Object::FindObjectOfType<pet::OxuPetVisibleSurface>()) {
-    state.counters["surface_queries"] = static_cast<double>(surface->Report().queries);
+  if (measuredSurface) {
+    state.counters["surface_queries"] = static_cast<double>(measuredSurface->Report().queries - queriesBefore);
   }
 }
 

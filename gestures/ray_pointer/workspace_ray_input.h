@@ -152,11 +152,16 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
     bool readKnown = false;
     std::uint64_t readChain = 0;
     bool readRootActive = false;  // the entry's own object's activity as the apply left it
+    bool readFormed = false;      // TryFiniteRegion at readChain, and its rectangle when formed
+    engine::Rect readBounded;
     // The geometry and activation revisions at the last check that found the reads above current:
     // while neither has moved, no read can differ (see ApplyEntry).
     bool stillKnown = false;
     std::uint64_t stillGeometry = 0;
     std::uint64_t stillActivation = 0;
+    // The refresh that last took a binding of this key, and that binding's slot in its scratch.
+    std::uint64_t incomingPass = 0;
+    std::size_t incomingSlot = 0;
   };
 
   struct Side {
@@ -239,6 +244,9 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   // The entry's object is active in the hierarchy and its binding active, not projection-only and
   // open to this side.
   [[nodiscard]] static bool HittableBy(const SurfaceEntry& entry, int side);
+  // TryFiniteRegion of the entry's binding, taken from its last apply while the rectangle's chain
+  // has not moved since.
+  [[nodiscard]] static bool RegionFinite(const SurfaceEntry& entry, engine::Rect& bounded);
 
   // ---- Reads (..._read.cpp) ----
   [[nodiscard]] bool CachedReadUsable(const Side& side, const Sample* sample, bool inputAvailable) const;
@@ -277,9 +285,12 @@ class OxuWorkspaceRayInput final : public engine::MonoBehaviour, public isdk::IA
   StabilityOptions pointerStability_;
   bool rootDriver_ = true;
   // Scratch of RefreshSurfaces, kept for its capacity: the caller's bindings taken (first of each
-  // key), valid for that call only; only the first incomingCount_ belong to it.
+  // key) with the entry their key had when the call began (null once parked), valid for that
+  // call only; only the first incomingCount_ belong to it.
   std::vector<const SurfaceBinding*> incoming_;
+  std::vector<SurfaceEntry*> incomingEntries_;
   std::size_t incomingCount_ = 0;
+  std::uint64_t incomingPass_ = 0;  // counts RefreshSurfaces calls with bindings
   RayObservation feedbackScratch_;  // the feedback query's target-less copy of a reading
 };
 

@@ -133,7 +133,7 @@ void OxuWorkspaceRayInput::FeedbackQuery(Side& side, const RayObservation& obser
     const SurfaceEntry* entry = EntryFor(interactable);
     if (entry == nullptr || !HittableBy(*entry, side.index) || !side.ray->CanSelect(*interactable)) continue;
     engine::Rect bounded;
-    if (!TryFiniteRegion(entry->binding.surface, entry->binding.region, bounded)) continue;
+    if (!RegionFinite(*entry, bounded)) continue;
     isdk::SurfaceHit hit;
     if (!interactable->Raycast(ray, hit, range)) continue;
     if (!Finite(hit.point) || !Finite(hit.normal) || !std::isfinite(hit.distance) || hit.distance < 0.0F) continue;

@@ -36,7 +36,7 @@ void OxuWorkspaceRayInput::ProjectOne(const SurfaceEntry& entry, const engine::R
   out.withinFinite = false;
   engine::Rect bounded;
   const bool usable = ScrollAllowed(entry.binding) && entry.binding.active && entry.root &&
-                      entry.root->activeInHierarchy() && TryFiniteRegion(entry.binding.surface, entry.binding.region, bounded) &&
+                      entry.root->activeInHierarchy() && RegionFinite(entry, bounded) &&
                       Finite(ray.origin()) && Finite(ray.direction()) && ray.direction().sqrMagnitude() >= 0.99F &&
                       std::isfinite(range) && range > 0.0F && entry.interactable;
   if (!usable) return;

@@ -76,6 +76,17 @@ bool OxuWorkspaceRayInput::HittableBy(const SurfaceEntry& entry, int side) {
          (entry.binding.sideMask & (1 << side)) != 0;
 }
 
+bool OxuWorkspaceRayInput::RegionFinite(const SurfaceEntry& entry, engine::Rect& bounded) {
+  // readKnown falls with any change of the binding's surface or region, and the chain revision
+  // covers the rectangle's layout and every scale above it: all that TryFiniteRegion reads.
+  const engine::RectTransform* surface = entry.binding.surface.get();
+  if (surface != nullptr && entry.readKnown && entry.readChain == surface->transform()->ChainRevision()) {
+    if (entry.readFormed) bounded = entry.readBounded;
+    return entry.readFormed;
+  }
+  return TryFiniteRegion(entry.binding.surface, entry.binding.region, bounded);
+}
+
 std::unique_ptr<OxuWorkspaceRayInput::SurfaceEntry> OxuWorkspaceRayInput::CreateEntry(const SurfaceBinding& binding) {
   auto entry = std::make_unique<SurfaceEntry>();
   entry->binding = binding;
@@ -169,12 +180,19 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
       entry.stillActivation == activation) {
     return false;
   }
-  entry.stillKnown = false;
   // Everything below reads the binding, the surface's transform chain and the two objects'
   // activity; while none of them changed, applying again would find nothing to do. The handles
   // are resolved once here: this check runs for every target several times a frame.
   const engine::RectTransform* surface = binding.surface.get();
   const std::uint64_t chain = surface != nullptr ? surface->transform()->ChainRevision() : 0;
+  // Only transforms elsewhere moved: with no activity changed, the two objects' activity reads as
+  // it did (a new parent advances the chain), so the reads are current at this geometry too.
+  if (entry.applied && entry.readKnown && entry.stillKnown && entry.stillActivation == activation &&
+      entry.readChain == chain) {
+    entry.stillGeometry = geometry;
+    return false;
+  }
+  entry.stillKnown = false;
   const bool parentActive = surface != nullptr && surface->gameObject()->activeInHierarchy();
   const bool rootActive = root->activeSelf();
   if (entry.applied && entry.readKnown && entry.readChain == chain && entry.parentActive == parentActive &&
@@ -189,6 +207,8 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
   entry.readRootActive = rootActive;
   engine::Rect bounded;
   const bool formed = TryFiniteRegion(binding.surface, binding.region, bounded);
+  entry.readFormed = formed;
+  entry.readBounded = bounded;
   const bool available = binding.active && (binding.sideMask & 3) != 0 && binding.surface && formed;
   const bool scrollAllowed = ScrollAllowed(binding);
   const engine::Matrix4x4 matrix =
@@ -234,34 +254,56 @@ bool OxuWorkspaceRayInput::ApplyEntry(SurfaceEntry& entry) {
 void OxuWorkspaceRayInput::RefreshSurfaces(const std::vector<SurfaceBinding>& bindings) {
   engine::SaturatingIncrement(evidence_.geometryRefreshRequests);
   // Pointed at, not copied: the caller's list outlives the call and nothing below changes it.
+  // A key with an entry is matched through the entry's mark, one look-up per binding; only keys
+  // new to the registry are compared with the bindings taken before them.
+  ++incomingPass_;
   incomingCount_ = 0;
   for (const SurfaceBinding& binding : bindings) {
-    if (binding.key.empty() || IncomingFor(binding.key) != nullptr) continue;
+    if (binding.key.empty()) continue;
+    SurfaceEntry* entry = EntryFor(binding.key);
+    if (entry != nullptr ? entry->incomingPass == incomingPass_ : IncomingFor(binding.key) != nullptr) continue;
+    if (entry != nullptr) {
+      entry->incomingPass = incomingPass_;
+      entry->incomingSlot = incomingCount_;
+    }
     if (incomingCount_ == incoming_.size()) {
       incoming_.push_back(&binding);
+      incomingEntries_.push_back(entry);
     } else {
       incoming_[incomingCount_] = &binding;
+      incomingEntries_[incomingCount_] = entry;
     }
     ++incomingCount_;
   }
   bool changed = false;
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
-    const SurfaceBinding* next = IncomingFor(it->first);
-    if (next != nullptr && next->surface == it->second->binding.surface) {
+    SurfaceEntry& entry = *it->second;
+    const bool taken = entry.incomingPass == incomingPass_;
+    if (taken && incoming_[entry.incomingSlot]->surface == entry.binding.surface) {
       ++it;
       continue;
     }
+    // Parking may destroy older parked entries, this call's too: none is reached below.
+    if (taken) incomingEntries_[entry.incomingSlot] = nullptr;
     it = ParkEntry(it);
     changed = true;
   }
   for (std::size_t i = 0; i < incomingCount_; ++i) {
     const SurfaceBinding& binding = *incoming_[i];
     if (!binding.surface) continue;
-    SurfaceEntry* entry = EntryFor(binding.key);
+    SurfaceEntry* entry = incomingEntries_[i];
     if (entry != nullptr) {
-      if (!(entry->binding == binding)) {
-        if (!SameApplied(entry->binding, binding)) entry->readKnown = false;
-        entry->binding = binding;
+      SurfaceBinding& kept = entry->binding;
+      if (!SameApplied(kept, binding)) {
+        entry->readKnown = false;
+        kept = binding;
+        changed = true;
+      } else if (kept.contextToken != binding.contextToken || kept.blocksBehind != binding.blocksBehind ||
+                 kept.generation != binding.generation) {
+        // Only what the apply does not read differs: the rest is equal already.
+        if (kept.contextToken != binding.contextToken) kept.contextToken = binding.contextToken;
+        kept.blocksBehind = binding.blocksBehind;
+        kept.generation = binding.generation;
         changed = true;
       }
     } else if (SurfaceEntry* back = UnparkEntry(binding)) {

@@ -32,12 +32,6 @@ bool Valid(const Matrix4x4& m) {
   return std::fabs(static_cast<double>(m.determinant())) > 1e-12;
 }
 
-// Matrix4x4::MultiplyPoint3x4 with the same arithmetic, inlined into the corner loop.
-Vector3 Point(const Matrix4x4& m, const Vector3& p) {
-  return {m.m00 * p.x + m.m01 * p.y + m.m02 * p.z + m.m03, m.m10 * p.x + m.m11 * p.y + m.m12 * p.z + m.m13,
-          m.m20 * p.x + m.m21 * p.y + m.m22 * p.z + m.m23};
-}
-
 void Encapsulate(Bounds& box, bool& any, const Vector3& point) {
   if (!any) {
     box = Bounds(point, Vector3::zero);
@@ -48,16 +42,41 @@ void Encapsulate(Bounds& box, bool& any, const Vector3& point) {
 }
 
 // The box's eight corners through the matrix: x sign from bit 0, y from bit 1, z negative for 0-3.
+// Each corner is Matrix4x4::MultiplyPoint3x4 and each step Bounds::Encapsulate, with the same
+// operations in the same order: the products of a row with the two values of a coordinate are
+// taken once, and the growing box stays in locals (centre and extents, as Bounds holds it).
 bool AddCorners(const Bounds& box, const Matrix4x4& m, Bounds& into, bool& any) {
   const Vector3 c = box.center();
   const Vector3 e = box.extents();
-  for (int corner = 0; corner < 8; ++corner) {
-    const Vector3 local(c.x + ((corner & 1) != 0 ? e.x : -e.x), c.y + ((corner & 2) != 0 ? e.y : -e.y), c.z + (corner < 4 ? -e.z : e.z));
-    const Vector3 p = Point(m, local);
+  const float x[2] = {c.x + -e.x, c.x + e.x};
+  const float y[2] = {c.y + -e.y, c.y + e.y};
+  const float z[2] = {c.z + -e.z, c.z + e.z};
+  const float r0x[2] = {m.m00 * x[0], m.m00 * x[1]}, r0y[2] = {m.m01 * y[0], m.m01 * y[1]}, r0z[2] = {m.m02 * z[0], m.m02 * z[1]};
+  const float r1x[2] = {m.m10 * x[0], m.m10 * x[1]}, r1y[2] = {m.m11 * y[0], m.m11 * y[1]}, r1z[2] = {m.m12 * z[0], m.m12 * z[1]};
+  const float r2x[2] = {m.m20 * x[0], m.m20 * x[1]}, r2y[2] = {m.m21 * y[0], m.m21 * y[1]}, r2z[2] = {m.m22 * z[0], m.m22 * z[1]};
+  Vector3 centre = into.center();
+  Vector3 extents = into.extents();
+  const auto add = [&](int i, int j, int k) {
+    const Vector3 p(r0x[i] + r0y[j] + r0z[k] + m.m03, r1x[i] + r1y[j] + r1z[k] + m.m13, r2x[i] + r2y[j] + r2z[k] + m.m23);
     if (!Finite(p)) return false;
-    Encapsulate(into, any, p);
-  }
-  return true;
+    if (!any) {
+      centre = p;
+      extents = Vector3::zero;
+      any = true;
+    } else {
+      const Vector3 lo = Vector3::Min(centre - extents, p);
+      const Vector3 hi = Vector3::Max(centre + extents, p);
+      extents = (hi - lo) * 0.5F;
+      centre = lo + extents;
+    }
+    return true;
+  };
+  // Spelled out in corner order, so that every index is a constant.
+  const bool ok = add(0, 0, 0) && add(1, 0, 0) && add(0, 1, 0) && add(1, 1, 0) && add(0, 0, 1) && add(1, 0, 1) &&
+                  add(0, 1, 1) && add(1, 1, 1);
+  into.set_center(centre);
+  into.set_extents(extents);
+  return ok;
 }
 
 struct WeightAudit {

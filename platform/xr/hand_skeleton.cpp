@@ -1,7 +1,9 @@
 #include "platform/xr/hand_skeleton.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/engine/core/game_object.h"
-#include "platform/xr/tracking_space.h"
 
 namespace oxu::xr {
 
@@ -27,18 +29,53 @@ void HandSkeleton::EnsureBones() {
   }
 }
 
+bool HandSkeleton::SpaceStill(const engine::Ref<engine::Transform>& trackingSpace) {
+  const engine::Transform* space = trackingSpace.get();
+  const std::uint64_t chain = space != nullptr ? space->ChainRevision() : 0;
+  const bool still = posedSpaceKnown_ && posedSpace_ == space && posedSpaceChain_ == chain;
+  posedSpace_ = space;
+  posedSpaceChain_ = chain;
+  posedSpaceKnown_ = true;
+  return still;
+}
+
 void HandSkeleton::Apply(const HandState& state, const engine::Ref<engine::Transform>& trackingSpace) {
   dataValid_ = state.skeletonDataValid;
   highConfidence_ = state.skeletonHighConfidence;
   if (!dataValid_) return;
   EnsureBones();
+  if (posed_.size() != bones_.size()) posed_.assign(bones_.size(), {});
+  // A hand held still is reported with the same joints frame after frame.
+  const bool spaceStill = SpaceStill(trackingSpace);
+  // ToWorld's operands, read once: posing the bones does not move the tracking space above them.
+  const engine::Transform* space = trackingSpace.get();
+  const engine::Matrix4x4 spaceMatrix = space != nullptr ? space->localToWorldMatrix() : engine::Matrix4x4::identity;
+  const engine::Quaternion spaceRotation = space != nullptr ? space->rotation() : engine::Quaternion::identity;
+  // The chain revision of the bones' common parent, until a write might have changed it.
+  const engine::Transform* parent = nullptr;
+  std::uint64_t parentChain = 0;
+  bool parentKnown = false;
   const bool openXr = IsOpenXrLayout(type_);
-  for (const auto& bone : bones_) {
-    if (!bone.transform) continue;
-    const auto slot = static_cast<std::size_t>(bone.id);
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    engine::Transform* transform = bones_[i].transform.get();
+    if (transform == nullptr) continue;
+    const auto slot = static_cast<std::size_t>(bones_[i].id);
     const engine::Pose& joint = openXr ? state.openXrJoints[slot] : state.legacyBones[slot];
-    const engine::Pose world = ToWorld(trackingSpace, joint);
-    bone.transform->SetPositionAndRotation(world.position, world.rotation);
+    Posed& posed = posed_[i];
+    if (spaceStill && posed.valid && std::memcmp(&posed.joint, &joint, sizeof joint) == 0) {
+      // Every change takes a revision above any stamp taken before it.
+      if (!parentKnown || transform->ParentRaw() != parent) {
+        parent = transform->ParentRaw();
+        parentChain = parent != nullptr ? parent->ChainRevision() : 0;
+        parentKnown = true;
+      }
+      if (std::max(transform->ChangeRevision(), parentChain) <= posed.stamp) continue;
+    }
+    const engine::Vector3 position = space != nullptr ? spaceMatrix.MultiplyPoint3x4(joint.position) : joint.position;
+    const engine::Quaternion rotation = space != nullptr ? spaceRotation * joint.rotation : joint.rotation;
+    transform->SetPositionAndRotation(position, rotation);
+    posed = {joint, engine::Transform::GeometryRevision(), true};
+    parentKnown = false;
   }
 }
 

@@ -2,6 +2,7 @@
 // HandSkeleton: the tracked hand's bones in one of the two layouts. Each bone is a child object
 // posed in world space from the frame's joints; a bone keeps its last pose while the skeleton
 // data is invalid, and a lost joint shows as a non-finite position.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,27 @@ class HandSkeleton final : public engine::Cloneable<HandSkeleton, engine::MonoBe
   void Awake() override { EnsureBones(); }
 
  private:
+  // What a bone was last posed from: its joint, and the geometry revision right after the write.
+  // Posing it again from a bit-equal joint through the same unchanged tracking space, while
+  // neither the bone nor its parents changed since, would write the same local pose.
+  struct Posed {
+    engine::Pose joint;
+    std::uint64_t stamp = 0;
+    bool valid = false;
+  };
+
   void EnsureBones();
+  [[nodiscard]] bool SpaceStill(const engine::Ref<engine::Transform>& trackingSpace);
 
   Handedness hand_;
   SkeletonType type_;
   bool dataValid_ = false;
   bool highConfidence_ = false;
   std::vector<SkeletonBone> bones_;
+  std::vector<Posed> posed_;  // by position in bones_
+  const engine::Transform* posedSpace_ = nullptr;
+  std::uint64_t posedSpaceChain_ = 0;
+  bool posedSpaceKnown_ = false;
   engine::InstanceRegistry<HandSkeleton>::Entry registered_{this};
 };
 

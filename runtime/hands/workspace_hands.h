@@ -91,8 +91,11 @@ class OxuWorkspaceHands {
     engine::Ref<xr::HandSkeleton> skeleton;
     engine::Ref<isdk::HandVisual> visual;
     Sample sample;
-    // Bone transforms by id, present and finite this frame; sized for the larger layout once.
-    std::array<engine::Ref<engine::Transform>, xr::kOpenXrJointCount> bones{};
+    // Bone transforms by id, present and finite this frame, with their world positions as read;
+    // sized for the larger layout once. Filled afresh by each Read and read only within it, so
+    // plain pointers: a handle copy per bone and frame is what this cost before.
+    std::array<const engine::Transform*, xr::kOpenXrJointCount> bones{};
+    std::array<engine::Vector3, xr::kOpenXrJointCount> bonePositions{};
   };
 
   void BuildSide(int index, const engine::Ref<xr::CameraRig>& rig);

@@ -126,21 +126,24 @@ void OxuWorkspaceHands::ReadGeometry(Side& side) {
   for (const auto& bone : skeleton.bones()) {
     const engine::Transform* transform = bone.transform.get();
     if (transform == nullptr || bone.id < 0 || bone.id >= static_cast<int>(side.bones.size())) continue;
-    if (!IsFinite(transform->position())) continue;
-    side.bones[static_cast<std::size_t>(bone.id)] = bone.transform;
+    const Vector3 position = transform->position();
+    if (!IsFinite(position)) continue;
+    side.bones[static_cast<std::size_t>(bone.id)] = transform;
+    side.bonePositions[static_cast<std::size_t>(bone.id)] = position;
     ++s.validBoneCount;
   }
   const bool openXr = xr::IsOpenXrLayout(skeleton.skeletonType());
   const auto& table = openXr ? xrFingers : ovrFingers;
-  const auto boneAt = [&side](int id) -> const engine::Transform* { return side.bones[static_cast<std::size_t>(id)].get(); };
+  const auto boneAt = [&side](int id) -> const engine::Transform* { return side.bones[static_cast<std::size_t>(id)]; };
+  const auto positionOf = [&side](int id) { return side.bonePositions[static_cast<std::size_t>(id)]; };
 
   bool fingersValid = true;
   for (std::size_t f = 0; f < 5; ++f) {
     std::array<Vector3, 4> joints{};
     std::int32_t present = 0;
     for (std::size_t j = 0; j < 4; ++j) {
-      if (const auto* bone = boneAt(table[f][j])) {
-        joints[j] = bone->position();
+      if (boneAt(table[f][j]) != nullptr) {
+        joints[j] = positionOf(table[f][j]);
         ++present;
       }
     }
@@ -175,10 +178,10 @@ void OxuWorkspaceHands::ReadGeometry(Side& side) {
     return;
   }
   s.geometryComplete = true;
-  s.rawWrist = wrist->position();
+  s.rawWrist = positionOf(openXr ? 1 : 0);
   s.rawWristValid = true;
   ReadWristOrientation(side, *wrist);
-  s.palm = palm != nullptr ? palm->position() : s.rawWrist + (middleBase->position() - s.rawWrist) * 0.65F;
+  s.palm = palm != nullptr ? positionOf(0) : s.rawWrist + (positionOf(table[2][0]) - s.rawWrist) * 0.65F;
   s.indexTip = s.tips[1];
   EvaluateHandPose(&s, poseOptions);
 }

@@ -186,8 +186,10 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
 
   // 12. The captured source still shows where the scroll began.
   bool capturedValid = true;
+  bool capturedResolved = false;
   if (owned) {
     const bool resolved = view_->TryGetScrollViewport(source, scrollViewportScratch_);
+    capturedResolved = resolved;
     const auto& viewport = scrollViewportScratch_.viewport;
     capturedValid = resolved && scrollViewportScratch_.logicalKey == source && viewport &&
                     viewport->gameObject()->activeInHierarchy() && scrollViewportScratch_.region.width() > 0 &&
@@ -277,7 +279,9 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
 
   // 20. The delta: the list through its motion model, while this hand drives it; anything else directly.
   const std::string_view viewportKey = resultSource.empty() ? std::string_view(source) : resultSource;
-  if (view_->TryGetScrollViewport(viewportKey, scrollViewportScratch_)) {
+  // The owned source was looked up in 12; only a start (18) touches the view or the record since.
+  const bool viewportRead = owned && !result.DidStart() && viewportKey == source;
+  if (viewportRead ? capturedResolved : view_->TryGetScrollViewport(viewportKey, scrollViewportScratch_)) {
     evidence.viewportValid = true;
     evidence.offsetMetres = scrollViewportScratch_.offsetMetres;
     evidence.overflowMetres = scrollViewportScratch_.overflowMetres;

@@ -3,8 +3,9 @@
 // drop into a gap, its order kept as a preference between runs.
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 #include "gestures/scroll/background_scroll_motion_controller.h"
 #include "platform/engine/base/errors.h"
@@ -228,9 +229,11 @@ bool OxuBackgroundListFeature::SetDisplayOffset(float pixels, bool emit, bool al
   offset_ = std::clamp(rows, 0, std::max(0, static_cast<std::int32_t>(order_.size()) - 3));
   Reposition();
   if (emit) {
+    // "%.2f" as printf writes it, without parsing a format each frame of a scroll.
     char number[48];
-    std::snprintf(number, sizeof number, "%.2f", static_cast<double>(value));
-    scrollEventText_.assign("background-scroll:").append(number);
+    const auto written = std::to_chars(std::begin(number), std::end(number), static_cast<double>(value),
+                                       std::chars_format::fixed, 2);
+    scrollEventText_.assign("background-scroll:").append(number, written.ptr);
     view_.Emit(scrollEventText_);
   }
   return true;

@@ -76,11 +76,18 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-  set_position(position);
-  set_rotation(rotation);
+  // Both local values as set_position and set_rotation find them (this transform's own change
+  // does not move its parent), then one change for the two.
+  if (parent_ == nullptr) {
+    SetLocalPositionAndRotation(position, rotation);
+    return;
+  }
+  SetLocalPositionAndRotation(parent_->InverseTransformPoint(position),
+                              Quaternion::Inverse(parent_->WorldRotation()) * rotation);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept {
+  if (SameBits(localPosition_, position) && SameBits(localRotation_, rotation)) return;
   localPosition_ = position;
   localRotation_ = rotation;
   Changed();

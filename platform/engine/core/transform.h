@@ -5,6 +5,7 @@
 // reparenting marks the whole subtree), so reads are always current and cost one composition per
 // change. Main thread only, as the engine's objects are.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,17 +23,22 @@ class Transform final : public Component {
   Transform() = default;
 
   [[nodiscard]] Vector3 localPosition() const noexcept { return localPosition_; }
+  // A write of the value already held (bit for bit) is no change: nothing is marked, so the pose
+  // a tracking source rewrites each frame for a hand held still keeps its readers' memos.
   void set_localPosition(const Vector3& value) noexcept {
+    if (SameBits(localPosition_, value)) return;
     localPosition_ = value;
     Changed();
   }
   [[nodiscard]] Quaternion localRotation() const noexcept { return localRotation_; }
   void set_localRotation(const Quaternion& value) noexcept {
+    if (SameBits(localRotation_, value)) return;
     localRotation_ = value;
     Changed();
   }
   [[nodiscard]] Vector3 localScale() const noexcept { return localScale_; }
   void set_localScale(const Vector3& value) noexcept {
+    if (SameBits(localScale_, value)) return;
     localScale_ = value;
     Changed();
   }
@@ -101,6 +107,7 @@ class Transform final : public Component {
 
   // Advances on every change of any transform's local pose or parent and of any rect transform's
   // layout, so a reader of derived geometry can skip recomputing it while the scene stands still.
+  // Writing a local pose bit-equal to the one held is not a change.
   [[nodiscard]] static std::uint64_t GeometryRevision() noexcept { return geometryRevision_; }
   static void NoteGeometryChange() noexcept { ++geometryRevision_; }
   // The geometry revision at this transform's own last change: its local pose or parent, or (noted
@@ -121,6 +128,10 @@ class Transform final : public Component {
   friend class World;
   friend class GameObject;
 
+  template <class T>
+  [[nodiscard]] static bool SameBits(const T& a, const T& b) noexcept {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   [[nodiscard]] bool IsDescendantOf(const Transform* ancestor) const noexcept;
   void Link(Transform* parent);
   void Unlink() noexcept;

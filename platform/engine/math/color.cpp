@@ -42,8 +42,6 @@ float& Color::operator[](int index) {
   }
 }
 
-bool Color::Equals(const Color& other) const { return Vector4(*this).Equals(Vector4(other)); }
-
 std::string Color::ToString() const { return "RGBA" + detail::ToString(*this, 3); }
 
 std::ostream& operator<<(std::ostream& out, const Color& c) { return out << c.ToString(); }

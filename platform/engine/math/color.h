@@ -48,7 +48,7 @@ struct Color {
   }
 
   // Exact comparison (NaN equals NaN); operator== is approximate like Vector4's.
-  [[nodiscard]] bool Equals(const Color& other) const;
+  [[nodiscard]] bool Equals(const Color& other) const { return Vector4(*this).Equals(Vector4(other)); }
   [[nodiscard]] std::string ToString() const;  // "RGBA(1.000, 0.000, 0.000, 1.000)"
 };
 

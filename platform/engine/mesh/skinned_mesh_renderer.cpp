@@ -73,16 +73,6 @@ void SkinnedMeshRenderer::set_sharedMesh(std::shared_ptr<Mesh> mesh) {
   weights_.resize(mesh_ ? static_cast<std::size_t>(mesh_->blendShapeCount()) : 0U, 0.0F);
 }
 
-float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return 0.0F;
-  return weights_[static_cast<std::size_t>(index)];
-}
-
-void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float value) {
-  if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return;
-  weights_[static_cast<std::size_t>(index)] = value;
-}
-
 void SkinnedMeshRenderer::SkinToWorld(std::vector<Vector3>& vertices, std::vector<Vector3>* normals) const {
   if (!mesh_ || !mesh_->isReadable()) throw InvalidOperationException("BakeMesh needs a readable mesh.");
   ApplyBlendShapes(*mesh_, weights_, vertices, normals);

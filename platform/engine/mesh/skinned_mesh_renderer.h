@@ -31,9 +31,14 @@ class SkinnedMeshRenderer final : public Cloneable<SkinnedMeshRenderer, Renderer
   void set_rootBone(Ref<Transform> bone) { rootBone_ = std::move(bone); }
 
   // 0 for an index outside the mesh's shapes (as the engine answers).
-  [[nodiscard]] float GetBlendShapeWeight(int index) const;
-  // Ignored for an index outside the mesh's shapes.
-  void SetBlendShapeWeight(int index, float value);
+  [[nodiscard]] float GetBlendShapeWeight(int index) const {
+    return index < 0 || static_cast<std::size_t>(index) >= weights_.size() ? 0.0F : weights_[static_cast<std::size_t>(index)];
+  }
+  // Ignored for an index outside the mesh's shapes. Inline: a face sets hundreds each frame.
+  void SetBlendShapeWeight(int index, float value) {
+    if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return;
+    weights_[static_cast<std::size_t>(index)] = value;
+  }
   [[nodiscard]] const std::vector<float>& blendShapeWeights() const noexcept { return weights_; }
 
   // The current pose into `mesh` (vertices and normals, triangles and uvs copied). With useScale

@@ -24,12 +24,6 @@ const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
 Graphic::Graphic(const Graphic& other)
     : Behaviour(other), color_(other.color_), raycastTarget_(other.raycastTarget_), material_(other.material_) {}
 
-void Graphic::set_color(const Color& value) {
-  if (color_.Equals(value)) return;
-  color_ = value;
-  SetVerticesDirty();
-}
-
 std::shared_ptr<Material> Graphic::material() const { return material_ ? material_ : defaultGraphicMaterial(); }
 
 void Graphic::set_material(std::shared_ptr<Material> value) {

@@ -27,7 +27,12 @@ class Graphic : public Behaviour {
   [[nodiscard]] static const std::shared_ptr<Material>& defaultGraphicMaterial();
 
   [[nodiscard]] Color color() const noexcept { return color_; }
-  void set_color(const Color& value);
+  // Inline: the workspace repaints its surfaces several times a frame, mostly to the colour held.
+  void set_color(const Color& value) {
+    if (color_.Equals(value)) return;
+    color_ = value;
+    SetVerticesDirty();
+  }
   // Whether pointer and ray hits may land on this graphic.
   [[nodiscard]] bool raycastTarget() const noexcept { return raycastTarget_; }
   void set_raycastTarget(bool value) noexcept { raycastTarget_ = value; }

@@ -209,6 +209,20 @@ TEST_F(RayInputTest, FeedbackShowsTheLineAndAReticleThatGrowsWhilePinched) {
   EXPECT_EQ(input_->Report().rightFeedback.reason, "feedback-source-not-current");
 }
 
+TEST_F(RayInputTest, FeedbackReadsATargetsRegionAfreshOnceItsRectangleChangedAfterTheRefresh) {
+  const auto panel = Panel("Panel", {0, 1.5F, 1.0F});
+  const auto aside = Panel("Aside", {0.8F, 1.5F, 1.0F});
+  input_->RefreshSurfaces({Bind("app:a", panel), Bind("app:b", aside)});
+  Step();
+  ASSERT_EQ(Read(1).targetKey, "app:a");
+  input_->RefreshSurfaces({Bind("app:a", panel)});  // a new stamp: the feedback queries anew
+  // The rectangle collapses after the refresh; its clipper still spans the old region.
+  panel->set_sizeDelta({0, 300});
+  input_->RefreshCurrentFeedback();
+  EXPECT_EQ(input_->Report().rightFeedback.reason, "sdk-current-no-finite-feedback");
+  EXPECT_FALSE(input_->Report().rightFeedback.hasTarget);
+}
+
 class RayInputWithoutShaderTest : public RayInputTest {
  protected:
   RayInputWithoutShaderTest() : RayInputTest(false) {}

@@ -177,6 +177,28 @@ TEST_F(RayInputTest, AKeyThatLeavesAndComesBackIsHitAsANewOne) {
   }
 }
 
+// More keys leave their rectangles in one refresh than can wait parked: the oldest parked
+// entries are destroyed while the same keys are bound anew.
+TEST_F(RayInputTest, ACrowdMovingToOtherRectanglesAtOnceIsBoundAnew) {
+  const auto aside = Panel("Aside", {0.8F, 1.5F, 1.0F});
+  const auto front = Panel("Front", {0, 1.5F, 1.0F});
+  std::vector<Binding> before;
+  std::vector<Binding> after;
+  for (int i = 0; i < 20; ++i) {
+    const std::string key = "app:crowd-" + std::to_string(i);
+    before.push_back(Bind(key, aside));
+    after.push_back(Bind(key, front));
+  }
+  input_->RefreshSurfaces(before);
+  Step();
+  EXPECT_TRUE(Read(0).targetKey.empty());
+  input_->RefreshSurfaces(after);
+  Step();
+  EXPECT_EQ(input_->SurfaceCount(), 20U);
+  EXPECT_TRUE(Read(0).targetKey.starts_with("app:crowd-"));
+  EXPECT_TRUE(Read(1).targetKey.starts_with("app:crowd-"));
+}
+
 TEST_F(RayInputTest, TheFirstBindingOfAKeyIsTheOneHit) {
   const auto front = Panel("Front", {0, 1.5F, 1.0F});
   Binding first = Bind("app:a", front, "first");

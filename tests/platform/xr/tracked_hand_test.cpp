@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/xr/hand_prefab.h"
 #include "platform/xr/hand_skeleton.h"
@@ -108,6 +110,53 @@ TEST_F(TrackedHandTest, SkeletonBonesFollowTheirLayoutAndHoldWhileDataIsInvalid)
     EXPECT_FALSE(skeleton->isDataValid());
     EXPECT_EQ(skeleton->bones()[2].transform->position(), c.layout == SkeletonLayout::OpenXr ? Vector3(0.0F, 1.0F, 0.02F) : Vector3(1.0F, 1.0F, 0.02F));
     engine::Object::DestroyImmediate(skeleton->gameObject());
+  }
+}
+
+// A hand held still is reported with the same joints every frame, and the bones are not posed
+// again while nothing they hang from moved. Whatever does move (the rig, the tracking space, the
+// hand's own objects, a bone itself, a joint) must still reach the bones' world poses.
+TEST_F(TrackedHandTest, BonesOfAHandHeldStillFollowEverythingTheyHangFrom) {
+  auto hand = Spawn(Handedness::Left, SkeletonLayout::OpenXr);
+  auto skeleton = hand->GetComponent<HandSkeleton>();
+  HandState state = TrackedHandState();
+  for (std::size_t i = 0; i < state.openXrJoints.size(); ++i) {
+    state.openXrJoints[i] = {{0.1F, 1.0F, 0.01F * static_cast<float>(i)}, Quaternion::Euler(0.0F, 3.0F * static_cast<float>(i), 0.0F)};
+  }
+  const auto bonesRoot = hand->transform()->Find("Bones");
+  ASSERT_TRUE(bonesRoot);
+  const auto outside = engine::GameObject::Create("Outside the rig");
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"the rig moved", [&] { rig_->transform()->set_position({0.0F, 0.0F, 2.0F}); }},
+      {"the tracking space turned", [&] { rig_->trackingSpace()->set_localRotation(Quaternion::Euler(0.0F, 90.0F, 0.0F)); }},
+      {"the hand's object moved", [&] { hand->transform()->set_localPosition({0.3F, 0.0F, 0.0F}); }},
+      {"the bones' root scaled", [&] { bonesRoot->set_localScale({2.0F, 2.0F, 2.0F}); }},
+      {"a bone moved by something else", [&] { skeleton->bones()[5].transform->set_position({9.0F, 9.0F, 9.0F}); }},
+      {"a joint moved", [&] { state.openXrJoints[5].position.x += 0.05F; }},
+      {"a joint turned", [&] { state.openXrJoints[6].rotation = Quaternion::Euler(30.0F, 0.0F, 0.0F); }},
+      // Bones that do not hang from the tracking space still follow it.
+      {"the hand taken out of the rig", [&] { hand->transform()->SetParent(outside->transform(), true); }},
+      {"the tracking space moved away from the hand", [&] { rig_->trackingSpace()->set_localPosition({0.0F, 0.5F, 0.0F}); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    source_->SetHand(Handedness::Left, state);
+    Step();
+    Step();  // the same joints again: the bones stay as they are
+    change.apply();
+    source_->SetHand(Handedness::Left, state);
+    Step();
+    const auto space = rig_->trackingSpace();
+    for (const SkeletonBone& bone : skeleton->bones()) {
+      const Pose& joint = state.openXrJoints[static_cast<std::size_t>(bone.id)];
+      EXPECT_EQ(bone.transform->position(), space->TransformPoint(joint.position)) << "bone " << bone.id;
+      EXPECT_EQ(bone.transform->rotation(), space->rotation() * joint.rotation) << "bone " << bone.id;
+    }
   }
 }
 
