@@ -49,6 +49,7 @@
 #include "runtime/touch/runtime_touch.h"
 #include "input/workspace_hand_sample.h"
 #include "view/hands/hand_surface_binding.h"
+#include "runtime/hands/hand_visual_bindings.h"
 #include "runtime/hands/workspace_ray_sources.h"
 #include "view/surfaces/ray_surface_info.h"
 #include "view/scroll/scroll_viewport_info.h"
@@ -482,7 +483,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   bool visualSurfacesDirty_ = true;
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
-  std::vector<OxuHandSurfaceBinding> visualBindings_;  // kept so that rebinding reuses its storage
+  OxuHandVisualBindings visualBindings_;  // kept so that rebinding reuses its storage
   std::vector<OxuHandSurfaceBinding> boundVisualBindings_;  // the set the limiter holds
   bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;

@@ -17,34 +17,16 @@ void OxuGestureWorkspaceRuntime::AddHandSurfaceVisual() {
   handSurfaceVisual_->Configure(hands_->VisualRig());
 }
 
-// Rewrites the entries in place, so that their keys keep their storage from one rebinding to the next.
 void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
-  std::size_t count = 0;
   if (view_) {
-    for (const auto& info : view_->InteractionSurfaces()) {
-      if (!info || info->key.empty() || !info->surface) continue;
-      const auto end = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count);
-      auto kept = std::find_if(visualBindings_.begin(), end,
-                               [&](const OxuHandSurfaceBinding& binding) { return binding.key == info->key; });
-      if (kept == end) {
-        if (count == visualBindings_.size()) visualBindings_.emplace_back();
-        kept = visualBindings_.begin() + static_cast<std::ptrdiff_t>(count++);
-      } else if (kept->surface->gameObject()->activeInHierarchy() ||
-                 !info->surface->gameObject()->activeInHierarchy()) {
-        // A later entry of a key replaces the kept one only when its object is active and the kept one's is not.
-        continue;
-      }
-      kept->key.assign(info->key);
-      kept->surface = info->surface;
-      kept->region = info->region;
-      kept->active = true;
-    }
+    visualBindings_.Build(view_->InteractionSurfaces());
+  } else {
+    visualBindings_.Clear();
   }
-  visualBindings_.resize(count);
 }
 
 bool OxuGestureWorkspaceRuntime::SameVisualBindings() const {
-  return std::equal(visualBindings_.begin(), visualBindings_.end(), boundVisualBindings_.begin(),
+  return std::equal(visualBindings_.Bindings().begin(), visualBindings_.Bindings().end(), boundVisualBindings_.begin(),
                     boundVisualBindings_.end(), [](const OxuHandSurfaceBinding& a, const OxuHandSurfaceBinding& b) {
                       return a.key == b.key && a.surface == b.surface && a.region == b.region && a.active == b.active;
                     });
@@ -56,8 +38,8 @@ void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
   if (!view_ || !handSurfaceVisual_) return;
   BuildVisualBindings();
   if (!visualSurfacesBound_ || !SameVisualBindings()) {
-    handSurfaceVisual_->SetSurfaces(visualBindings_);
-    boundVisualBindings_ = visualBindings_;
+    handSurfaceVisual_->SetSurfaces(visualBindings_.Bindings());
+    boundVisualBindings_ = visualBindings_.Bindings();
     visualSurfacesBound_ = true;
   }
   visualSurfacesDirty_ = false;

@@ -3,7 +3,6 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "view/surfaces/surface_lookup.h"
 
 namespace oxu {
 
@@ -33,13 +32,15 @@ ContactSurface OxuViewContactSurfaces::Describe(const engine::RectTransform* rec
 // The registry's entries as its refresh would state them, without the visible regions, which the
 // resolver asks of the few surfaces it probes only.
 std::span<const ContactSurfaceEntry> OxuViewContactSurfaces::InteractionSurfaces() {
-  const OxuSurfaceLookup lookup(view_);
   entries_.clear();
   entrySurfaces_.clear();
+  answers_.Begin(view_);
   for (const auto& source : view_.surfaceInfoSources) {
-    entries_.push_back({source->key, IdOf(source->rect.get()), lookup.SurfaceActive(source), view_.CanGrab(source->key)});
+    const OxuTouchAnswerMemo::Answer answer = answers_.At(entries_.size(), source);
+    entries_.push_back({source->key, IdOf(source->rect.get()), answer.active, answer.grabbable});
     entrySurfaces_.push_back(source->rect);
   }
+  if (described_.size() < entries_.size()) described_.resize(entries_.size());
   return entries_;
 }
 
@@ -47,7 +48,18 @@ bool OxuViewContactSurfaces::TryGetEntrySurface(std::size_t index, ContactSurfac
   if (index >= entrySurfaces_.size()) return false;
   const engine::RectTransform* rect = entrySurfaces_[index].get();
   if (rect == nullptr) return false;
-  surface = Describe(rect);
+  Described& kept = described_[index];
+  const ContactSurfaceId id = IdOf(rect);
+  const std::uint64_t chain = rect->transform()->ChainRevision();
+  if (kept.id == 0 || kept.rect != rect || kept.id != id || kept.chain != chain) {
+    kept.surface = Describe(rect);
+    kept.rect = rect;
+    kept.id = id;
+    kept.chain = chain;
+  } else {
+    kept.surface.active = rect->gameObject()->activeInHierarchy();
+  }
+  surface = kept.surface;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gestures/contact/contact_surface_view.h"
 #include "platform/engine/core/ref.h"
 #include "view/surfaces/surface_contact_info.h"
+#include "view/surfaces/touch_answer_memo.h"
 #include "view/workspace/mock_workspace_view.h"
 
 namespace oxu {
@@ -42,6 +43,16 @@ class OxuViewContactSurfaces final : public ContactSurfaceView {
   OxuMockWorkspaceView& view_;
   std::vector<ContactSurfaceEntry> entries_;
   std::vector<engine::Ref<engine::RectTransform>> entrySurfaces_;  // parallel to entries_
+  // An entry's placement as last described, with the rectangle and the chain revision it holds for:
+  // the placement reads only the rectangle's own transform chain, and most chains stand still.
+  struct Described {
+    const engine::RectTransform* rect = nullptr;
+    ContactSurfaceId id = 0;
+    std::uint64_t chain = 0;
+    ContactSurface surface;
+  };
+  std::vector<Described> described_;  // parallel to entries_
+  OxuTouchAnswerMemo answers_;  // by position in entries_
   SurfaceContactInfo contact_;
   std::string logicalKey_;
 };

@@ -232,14 +232,16 @@ void OxuMockHandSurfaceVisual::DropSurface(SurfaceMap::iterator at, std::string_
 
 void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_view reason) {
   for (auto& side : sides_) {
-    if (side.Limited() && side.key == key) Release(side, reason);
+    // The key first: a free hand has none, and most hands are on another surface.
+    if (side.key == key && side.Limited()) Release(side, reason);
   }
 }
 
 bool OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
   const std::optional<engine::Rect> region = RegionOf(surface);
+  engine::GameObject* const owner = surface.owner.get();  // resolved once: asked for every surface twice a frame
   if (!region) {
-    if (surface.owner && surface.owner->activeSelf()) surface.owner->SetActive(false);
+    if (owner != nullptr && owner->activeSelf()) owner->SetActive(false);
     return false;
   }
   if (surface.clip) {
@@ -251,7 +253,7 @@ bool OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
   // every plan and the answer.
   const bool inScene = OxuHandSurfacePlanner::Available(surface.binding, region);
   const bool available = isActiveAndEnabled() && inScene;
-  if (surface.owner && surface.owner->activeSelf() != available) surface.owner->SetActive(available);
+  if (owner != nullptr && owner->activeSelf() != available) owner->SetActive(available);
   for (auto& side : sides_) {
     // The key first: a free hand has none, and most hands are on another surface.
     if (side.key != surface.binding.key || !side.Limited() || side.mode == hand_modes::Pet) continue;

@@ -16,13 +16,6 @@ bool OxuSurfaceGeometry::Finite(const Vector3& point) noexcept {
   return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-bool OxuSurfaceGeometry::IsShown(const Ref<RectTransform>& surface) {
-  if (!surface) return false;
-  // Asked for every surface several times a frame: the object is read through, not copied.
-  const auto& object = surface->gameObject();
-  return object && object->activeInHierarchy();
-}
-
 Vector3 OxuSurfaceGeometry::AbsoluteScale(const RectTransform& surface) {
   const Vector3 scale = surface.lossyScale();
   return {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};

@@ -3,6 +3,7 @@
 // band, exact plane hits, the clipping of a list card by its list root and the metric position
 // of a point in a surface's frame. Rectangles are in the surface's local canvas units, depths in
 // metres.
+#include "platform/engine/core/game_object.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
@@ -17,7 +18,14 @@ struct OxuSurfaceGeometry {
 
   [[nodiscard]] static bool Finite(const engine::Vector3& point) noexcept;
   // The surface exists and is active in the scene.
-  [[nodiscard]] static bool IsShown(const engine::Ref<engine::RectTransform>& surface);
+  // Asked for every surface several times a frame: each handle is resolved once, and the object
+  // is read through, not copied.
+  [[nodiscard]] static bool IsShown(const engine::Ref<engine::RectTransform>& surface) {
+    const engine::RectTransform* rect = surface.get();
+    if (rect == nullptr) return false;
+    const engine::GameObject* object = rect->gameObject().get();
+    return object != nullptr && object->activeInHierarchy();
+  }
   // Absolute world scale per axis.
   [[nodiscard]] static engine::Vector3 AbsoluteScale(const engine::RectTransform& surface);
 

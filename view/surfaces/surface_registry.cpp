@@ -133,6 +133,7 @@ void OxuSurfaceRegistry::RefreshSurfaceInfos() {
   const std::size_t count = std::min(view_.surfaceInfoSources.size(), view_.surfaceInfos.size());
   if (view_.surfaceInfoRegions.size() != count) view_.surfaceInfoRegions.resize(count);
   const engine::Transform* listRoot = view_.backgroundRoot ? view_.backgroundRoot->transform().get() : nullptr;
+  view_.surfaceInfoAnswers.Begin(view_);
   for (std::size_t i = 0; i < count; ++i) {
     const SurfacePtr& source = view_.surfaceInfoSources[i];
     InteractionSurfaceInfo& info = *view_.surfaceInfos[i];
@@ -149,8 +150,9 @@ void OxuSurfaceRegistry::RefreshSurfaceInfos() {
       memo.known = node != nullptr;
     }
     info.region = memo.region;
-    info.grabbable = view_.CanGrab(info.key);
-    info.active = SurfaceActive(source);
+    const OxuTouchAnswerMemo::Answer answer = view_.surfaceInfoAnswers.At(i, source);
+    info.grabbable = answer.grabbable;
+    info.active = answer.active;
   }
 }
 

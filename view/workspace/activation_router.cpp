@@ -159,6 +159,7 @@ void OxuMockWorkspaceView::DefineApps() {
   apps = MockApps::Table();
   appById.clear();
   for (const auto& app : apps) appById.emplace(app.id, app);
+  ++appsRevision;
 }
 
 // The shown source's surface, else the view itself.

@@ -50,6 +50,7 @@
 #include "view/surfaces/scroll_surface_info.h"
 #include "view/scroll/scroll_viewport_info.h"
 #include "view/surfaces/surface.h"
+#include "view/surfaces/touch_answer_memo.h"
 #include "view/surfaces/surface_contact_info.h"
 #include "view/feedback/attachment_progress_ring_frame.h"
 #include "view/view_engine_types.h"
@@ -394,6 +395,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   std::vector<SurfacePtr> surfaceInfoSources;
   std::vector<std::shared_ptr<InteractionSurfaceInfo>> surfaceInfos;
   std::vector<InteractionRegionMemo> surfaceInfoRegions;  // by position in surfaceInfos
+  OxuTouchAnswerMemo surfaceInfoAnswers;                   // the registry's own, by position too
   RayList raySurfaces;
   // Per slot, the record that slot last replaced while a holder kept it: rewritten and swapped in
   // once nobody else holds it, so a record that changes every frame while held costs no allocation.
@@ -431,6 +433,7 @@ class OxuMockWorkspaceView : public engine::MonoBehaviour {
   float movementLayoutAmount = 0.0F;
   std::vector<SurfacePtr> singleZones;
   std::map<std::string, App, std::less<>> appById;
+  std::uint64_t appsRevision = 0;  // grows whenever appById is rebuilt
   std::vector<InstancePtr> retainedInstances;
   std::vector<SurfacePtr> safariTabCards;
   // The picker's transaction lives in `picker`; its surfaces and slide flag stay here for the registry.

@@ -17,12 +17,18 @@ Ref<GameObject> GameObject::CreatePrefab(std::string name) {
   return prefab;
 }
 
-bool GameObject::activeInHierarchy() const noexcept {
+bool GameObject::WalkActiveInHierarchy() const noexcept {
+  bool active = transform_ != nullptr;
   for (const Transform* node = transform_; node != nullptr; node = node->ParentRaw()) {
     const GameObject& object = node->gameObjectRaw();
-    if (!object.activeSelf_ || object.prefabRoot_) return false;
+    if (!object.activeSelf_ || object.prefabRoot_) {
+      active = false;
+      break;
+    }
   }
-  return transform_ != nullptr;
+  activeMemo_ = active;
+  activeMemoRevision_ = hierarchyRevision_;
+  return active;
 }
 
 bool GameObject::isPrefab() const noexcept {

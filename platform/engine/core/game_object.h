@@ -48,8 +48,15 @@ class GameObject final : public Object {
     return isDestroyed() ? detail::kMissingRef<Transform> : transformRef_;
   }
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
-  // Active itself and every ancestor, and not part of a prefab template.
-  [[nodiscard]] bool activeInHierarchy() const noexcept;
+  // Active itself and every ancestor, and not part of a prefab template. Asked for many objects
+  // several times a frame while activity and parents rarely change, so the walk's answer is kept
+  // until the hierarchy revision moves.
+  [[nodiscard]] bool activeInHierarchy() const noexcept {
+    return activeMemoRevision_ == hierarchyRevision_ ? activeMemo_ : WalkActiveInHierarchy();
+  }
+  // Grows with every change that can turn any object's activeInHierarchy: an activeSelf change, a
+  // parent change or a destruction, in any world.
+  [[nodiscard]] static std::uint64_t HierarchyRevision() noexcept { return hierarchyRevision_; }
   // Its destruction has begun (its components are being disabled and destroyed).
   [[nodiscard]] bool isBeingDestroyed() const noexcept { return destroying_; }
   // Runs OnEnable/OnDisable (and first Awake) down the tree for every change of activity.
@@ -101,10 +108,17 @@ class GameObject final : public Object {
   friend class MonoBehaviour;
 
   void AttachComponent(std::shared_ptr<Component> component, int executionOrder);
+  [[nodiscard]] bool WalkActiveInHierarchy() const noexcept;
+  static void NoteHierarchyChange() noexcept { ++hierarchyRevision_; }
   template <typename T, typename Visit>
   bool VisitTree(bool includeInactive, Visit&& visit) const;
 
+  // Starts above every object's kept revision, so that no object starts with a kept answer.
+  inline static std::uint64_t hierarchyRevision_ = 1;
+
   World* world_;
+  mutable std::uint64_t activeMemoRevision_ = 0;
+  mutable bool activeMemo_ = false;
   bool activeSelf_ = true;
   bool prefabRoot_;
   bool persistent_ = false;

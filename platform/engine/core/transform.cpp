@@ -147,12 +147,14 @@ bool Transform::IsChildOf(const Ref<Transform>& parent) const {
 void Transform::Link(Transform* parent) {
   parent_ = parent;
   if (parent != nullptr) parent->children_.push_back(this);
+  GameObject::NoteHierarchyChange();
   Changed();
 }
 
 void Transform::Unlink() noexcept {
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = nullptr;
+  GameObject::NoteHierarchyChange();
   Changed();
 }
 

@@ -179,6 +179,7 @@ void World::SetActive(GameObject& object, bool value) {
   if (object.activeSelf_ == value) return;
   object.activeSelf_ = value;
   ++activationRevision_;
+  GameObject::NoteHierarchyChange();
   RefreshActivity(object);
 }
 
@@ -303,6 +304,7 @@ void World::DestroyObjectTree(GameObject& root) {
   for (GameObject* object : tree) {
     object->transform_->children_.clear();
     object->transform_->parent_ = nullptr;
+    GameObject::NoteHierarchyChange();
     object->transform_->Changed();
     objects_.erase(object->GetInstanceID());
   }
@@ -352,6 +354,7 @@ void World::DontDestroyOnLoad(Object& target) {
 std::shared_ptr<GameObject> World::CloneTree(const GameObject& original, Transform* parent, CloneMap& clones) {
   auto clone = CreateGameObject(original.name(), false).Lock();
   clone->activeSelf_ = original.activeSelf_;
+  GameObject::NoteHierarchyChange();
   clones.Add(&original, clone);
   Transform& to = *clone->transform_;
   const Transform& from = *original.transform_;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gestures/contact/workspace_contact_resolver.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/view/view_test_support.h"
+#include "view/surfaces/surface_lookup.h"
 #include "view/surfaces/surface_registry.h"
 
 namespace oxu {
@@ -75,6 +79,143 @@ TEST_F(ViewContactSurfacesTest, ButtonsAnswerOnlyAsPrioritySource) {
   const Resolver::Hit* hit = resolver.Resolve(&surfaces, &hand, 1.01, Resolver::Query().WithPriority("button:recenter"));
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->key, "button:recenter");
+}
+
+
+// Each input of a touch source's active and grabbable answers, changed right after a pass kept
+// them: the next pass must answer as the view's own queries do then, in the contact view's list and
+// in the registry's touch list alike.
+TEST_F(ViewContactSurfacesTest, KeptTouchAnswersFollowEveryChangeOfWhatDecidesThem) {
+  auto& v = view();
+  const SurfacePtr page = v.upperPanel;
+  ASSERT_TRUE(page && page->rect);
+  std::string appKey;
+  for (const auto& source : v.surfaceInfoSources) {
+    if (appKey.empty() && source->key.starts_with(InteractionKeys::AppPrefix)) appKey = source->key;
+  }
+  ASSERT_FALSE(appKey.empty()) << "the background list's entries are touch sources";
+  const std::string appId = appKey.substr(InteractionKeys::AppPrefix.size());
+  ASSERT_NE(v.FindApp(appId), nullptr);
+  const App app = *v.FindApp(appId);
+  const engine::Ref<engine::Transform> pageParent = page->rect->transform()->parent();
+  ASSERT_TRUE(pageParent);
+  auto shelf = engine::GameObject::Create("Hidden shelf");
+  shelf->SetActive(false);
+  const SurfacePtr settingsPanel = v.settingsPanel;
+  const auto upper = v.upper;
+
+  const auto check = [&](const std::string& step) {
+    const OxuSurfaceLookup lookup(v);
+    const auto entries = surfaces.InteractionSurfaces();
+    const auto& infos = v.InteractionSurfaces();
+    ASSERT_EQ(entries.size(), v.surfaceInfoSources.size()) << step;
+    ASSERT_EQ(infos.size(), v.surfaceInfoSources.size()) << step;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const SurfacePtr& source = v.surfaceInfoSources[i];
+      const bool active = lookup.SurfaceActive(source);
+      const bool grabbable = v.CanGrab(source->key);
+      EXPECT_EQ(entries[i].active, active) << step << ", " << source->key;
+      EXPECT_EQ(entries[i].grabbable, grabbable) << step << ", " << source->key;
+      EXPECT_EQ(infos[i]->active, active) << step << ", " << source->key;
+      EXPECT_EQ(infos[i]->grabbable, grabbable) << step << ", " << source->key;
+    }
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"uncalibrated", [&] { v.calibrated = false; }},
+      {"recovery pending", [&] { v.notificationRecoveryPending = true; }},
+      {"first calibration not done", [&] { v.initialCalibrationCompleted = false; }},
+      {"calibrated again", [&] {
+         v.initialCalibrationCompleted = true;
+         v.notificationRecoveryPending = false;
+         v.calibrated = true;
+       }},
+      {"settings open", [&] { v.settingsOpen = true; }},
+      {"settings closed", [&] { v.settingsOpen = false; }},
+      {"layout animating", [&] { v.layoutAnimating = true; }},
+      {"layout still", [&] { v.layoutAnimating = false; }},
+      {"picker sliding", [&] { v.safariAnimating = true; }},
+      {"picker still", [&] { v.safariAnimating = false; }},
+      {"the page's record as the settings panel", [&] { v.settingsPanel = page; }},
+      {"the settings panel back", [&] { v.settingsPanel = settingsPanel; }},
+      {"a page in the lower slot", [&] { v.lower = upper; }},
+      {"the lower slot empty", [&] { v.lower = nullptr; }},
+      {"no page at all", [&] { v.upper = nullptr; }},
+      {"the page back", [&] { v.upper = upper; }},
+      {"the app gone from the table", [&] {
+         v.appById.erase(appId);
+         ++v.appsRevision;
+       }},
+      {"the app back in the table", [&] {
+         v.appById.emplace(appId, app);
+         ++v.appsRevision;
+       }},
+      {"the page's key changed", [&] { page->key = InteractionKeys::SlotLower; }},
+      {"the page's key back", [&] { page->key = InteractionKeys::SlotSingle; }},
+      {"the page hidden", [&] { page->rect->gameObject()->SetActive(false); }},
+      {"the page shown", [&] { page->rect->gameObject()->SetActive(true); }},
+      {"the page's parent hidden", [&] { pageParent->gameObject()->SetActive(false); }},
+      {"the page's parent shown", [&] { pageParent->gameObject()->SetActive(true); }},
+      {"the page moved under a hidden object", [&] { page->rect->transform()->SetParent(shelf->transform(), false); }},
+      {"the page moved back", [&] { page->rect->transform()->SetParent(pageParent, false); }},
+  };
+  for (const auto& [step, change] : steps) {
+    check("before " + step);
+    change();
+    check(step);
+  }
+}
+
+// An entry's placement is kept while its rectangle's chain stands still: after each change made
+// right after the entry was described, it must be described as a fresh description has it.
+TEST_F(ViewContactSurfacesTest, KeptPlacementsFollowEveryChangeOfTheEntrysChain) {
+  auto& v = view();
+  const SurfacePtr page = v.upperPanel;
+  ASSERT_TRUE(page && page->rect);
+  std::size_t index = v.surfaceInfoSources.size();
+  for (std::size_t i = 0; i < v.surfaceInfoSources.size(); ++i) {
+    if (v.surfaceInfoSources[i] == page) index = i;
+  }
+  ASSERT_LT(index, v.surfaceInfoSources.size());
+  const SurfacePtr other = v.statePanel;
+  ASSERT_TRUE(other && other->rect && other->rect != page->rect);
+  engine::RectTransform& rect = *page->rect;
+  const engine::Ref<engine::Transform> parent = rect.transform()->parent();
+  ASSERT_TRUE(parent);
+  auto holder = engine::GameObject::Create("Holder");
+  holder->transform()->set_localPosition({0.3F, -0.1F, 0.5F});
+
+  const auto check = [&](const std::string& step) {
+    (void)surfaces.InteractionSurfaces();
+    const engine::RectTransform* described = v.surfaceInfoSources[index]->rect.get();
+    ContactSurface kept;
+    ASSERT_TRUE(surfaces.TryGetEntrySurface(index, kept)) << step;
+    const ContactSurface fresh = OxuViewContactSurfaces::Describe(described);
+    EXPECT_EQ(kept.id, fresh.id) << step;
+    EXPECT_EQ(kept.active, fresh.active) << step;
+    EXPECT_EQ(kept.rect, fresh.rect) << step;
+    EXPECT_EQ(kept.position, fresh.position) << step;
+    EXPECT_EQ(kept.forward, fresh.forward) << step;
+    EXPECT_EQ(kept.worldToLocal, fresh.worldToLocal) << step;
+  };
+  const engine::Vector3 position = rect.transform()->localPosition();
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"moved", [&] { rect.set_localPosition(position + Vector3(12.0F, 0.0F, 0.0F)); }},
+      {"turned", [&] { rect.set_localRotation(engine::Quaternion::Euler(0.0F, 20.0F, 0.0F)); }},
+      {"resized", [&] { rect.set_sizeDelta(rect.sizeDelta() + engine::Vector2(30.0F, -10.0F)); }},
+      {"the parent moved", [&] { parent->set_localPosition(parent->localPosition() + Vector3(0.0F, 0.05F, 0.0F)); }},
+      {"the parent scaled", [&] { parent->set_localScale(parent->localScale() * 1.5F); }},
+      {"hidden", [&] { rect.gameObject()->SetActive(false); }},
+      {"shown", [&] { rect.gameObject()->SetActive(true); }},
+      {"moved to another parent", [&] { rect.transform()->SetParent(holder->transform(), false); }},
+      {"that parent moved", [&] { holder->transform()->set_localPosition({-0.2F, 0.1F, 0.6F}); }},
+      {"another record in its place", [&] { v.surfaceInfoSources[index] = other; }},
+      {"the record back", [&] { v.surfaceInfoSources[index] = page; }},
+  };
+  for (const auto& [step, change] : steps) {
+    check("before " + step);
+    change();
+    check(step);
+  }
 }
 
 }  // namespace

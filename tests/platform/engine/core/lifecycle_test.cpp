@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/base/log.h"
@@ -144,6 +146,57 @@ TEST_F(LifecycleTest, ActivityCascadesThroughTheHierarchyAndKeepsEachObjectsOwnF
   EXPECT_EQ(journal_.Take(), (Lines{"child.OnDisable"}));
   child->transform()->SetParent(nullptr);
   EXPECT_EQ(journal_.Take(), (Lines{"child.OnEnable"}));
+}
+
+// activeInHierarchy is kept between changes: after each change, made right after every object was
+// asked, every object must answer as a walk up its parents does.
+TEST_F(LifecycleTest, ActivityInHierarchyFollowsEveryChangeMadeAfterItWasAsked) {
+  auto root = Make("Root");
+  auto middle = Make("Middle", root);
+  auto leaf = Make("Leaf", middle);
+  auto shelf = Make("Shelf");
+  shelf->SetActive(false);
+  auto prefab = GameObject::CreatePrefab("Template");
+  auto part = Make("Part", prefab);
+  std::vector<Ref<GameObject>> objects = {root, middle, leaf, shelf, prefab, part};
+  const auto walk = [](const GameObject& object) {
+    for (Ref<Transform> node = object.transform(); node; node = node->parent()) {
+      if (!node->gameObject()->activeSelf()) return false;
+    }
+    return !object.isPrefab();
+  };
+  const auto check = [&](const std::string& step) {
+    for (const auto& object : objects) {
+      if (object) {
+        EXPECT_EQ(object->activeInHierarchy(), walk(*object)) << step << ", " << object->name();
+      }
+    }
+  };
+  Ref<GameObject> clone;
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"leaf off", [&] { leaf->SetActive(false); }},
+      {"leaf on", [&] { leaf->SetActive(true); }},
+      {"root off", [&] { root->SetActive(false); }},
+      {"middle off under an inactive root", [&] { middle->SetActive(false); }},
+      {"root on", [&] { root->SetActive(true); }},
+      {"middle on", [&] { middle->SetActive(true); }},
+      {"middle onto the inactive shelf", [&] { middle->transform()->SetParent(shelf->transform()); }},
+      {"middle off the shelf", [&] { middle->transform()->SetParent(root->transform()); }},
+      {"leaf into the prefab", [&] { leaf->transform()->SetParent(part->transform()); }},
+      {"leaf out of the prefab", [&] { leaf->transform()->SetParent(nullptr); }},
+      {"leaf back under middle", [&] { leaf->transform()->SetParent(middle->transform()); }},
+      {"prefab cloned", [&] {
+         clone = Object::Instantiate(prefab, shelf->transform());
+         objects.push_back(clone);
+       }},
+      {"shelf on", [&] { shelf->SetActive(true); }},
+      {"middle destroyed", [&] { Object::DestroyImmediate(middle); }},
+  };
+  for (const auto& [step, change] : steps) {
+    check("before " + step);
+    change();
+    check(step);
+  }
 }
 
 // A callback inside a cascade may switch another tree: the nested cascade runs at once and the
