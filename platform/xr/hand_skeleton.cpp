@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/engine/core/game_object.h"
+#include "platform/xr/tracking_space.h"
 
 namespace oxu::xr {
 
@@ -47,10 +48,6 @@ void HandSkeleton::Apply(const HandState& state, const engine::Ref<engine::Trans
   if (posed_.size() != bones_.size()) posed_.assign(bones_.size(), {});
   // A hand held still is reported with the same joints frame after frame.
   const bool spaceStill = SpaceStill(trackingSpace);
-  // ToWorld's operands, read once: posing the bones does not move the tracking space above them.
-  const engine::Transform* space = trackingSpace.get();
-  const engine::Matrix4x4 spaceMatrix = space != nullptr ? space->localToWorldMatrix() : engine::Matrix4x4::identity;
-  const engine::Quaternion spaceRotation = space != nullptr ? space->rotation() : engine::Quaternion::identity;
   // The chain revision of the bones' common parent, until a write might have changed it.
   const engine::Transform* parent = nullptr;
   std::uint64_t parentChain = 0;
@@ -71,9 +68,8 @@ void HandSkeleton::Apply(const HandState& state, const engine::Ref<engine::Trans
       }
       if (std::max(transform->ChangeRevision(), parentChain) <= posed.stamp) continue;
     }
-    const engine::Vector3 position = space != nullptr ? spaceMatrix.MultiplyPoint3x4(joint.position) : joint.position;
-    const engine::Quaternion rotation = space != nullptr ? spaceRotation * joint.rotation : joint.rotation;
-    transform->SetPositionAndRotation(position, rotation);
+    const engine::Pose world = ToWorld(trackingSpace, joint);
+    transform->SetPositionAndRotation(world.position, world.rotation);
     posed = {joint, engine::Transform::GeometryRevision(), true};
     parentKnown = false;
   }
