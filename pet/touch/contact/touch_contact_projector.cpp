@@ -32,15 +32,17 @@ bool OxuTouchContactProjector::TryBox(const engine::Ref<engine::Transform>& metr
                                       const engine::Bounds& localMetreBounds, const engine::Vector3& currentWorldProbe,
                                       float actualProbeRadiusMetres, engine::Vector3& surfacePoint) {
   surfacePoint = engine::Vector3::zero;
-  if (!metricAnchor || !metricAnchor->gameObjectRaw().activeInHierarchy()) return false;
-  if (!Finite(metricAnchor->position()) || !Finite(metricAnchor->rotation())) return false;
-  if (!UnitScale(metricAnchor->lossyScale())) return false;
+  // The handle is resolved once: nothing below can destroy the anchor.
+  const engine::Transform* anchor = metricAnchor.get();
+  if (anchor == nullptr || !anchor->gameObjectRaw().activeInHierarchy()) return false;
+  if (!Finite(anchor->position()) || !Finite(anchor->rotation())) return false;
+  if (!UnitScale(anchor->lossyScale())) return false;
   if (!Finite(currentWorldProbe) || !UsableBox(localMetreBounds)) return false;
   if (!std::isfinite(actualProbeRadiusMetres) || actualProbeRadiusMetres < 0.0F ||
       actualProbeRadiusMetres > MaximumProbeRadiusMetres) {
     return false;
   }
-  const engine::Vector3 local = metricAnchor->InverseTransformPoint(currentWorldProbe);
+  const engine::Vector3 local = anchor->InverseTransformPoint(currentWorldProbe);
   if (!Finite(local)) return false;
   const engine::Vector3 closest = localMetreBounds.ClosestPoint(local);
   if ((closest - local).sqrMagnitude() > actualProbeRadiusMetres * actualProbeRadiusMetres) return false;
