@@ -158,12 +158,13 @@ void OxuPetRig::BindGeometry() {
 }
 
 bool OxuPetRig::PlacementCurrent() const {
+  // Anchors first: their chains are short and pass through the actor, which the float moves.
   const engine::Transform* previousBone = nullptr;
   for (std::size_t i = 0; i < 3; ++i) {
+    if (!ChainStill(anchors_[i].get(), placedRevision_)) return false;
     const engine::Transform* bone = bones_[i].get();
     if (bone != previousBone && !ChainStill(bone, placedRevision_)) return false;
     previousBone = bone;
-    if (!ChainStill(anchors_[i].get(), placedRevision_)) return false;
   }
   return true;
 }

@@ -26,6 +26,28 @@ bool UsableBox(const engine::Bounds& box) {
   return Finite(box.center()) && Finite(size) && size.x > 0.0F && size.y > 0.0F && size.z > 0.0F;
 }
 
+// Bounds::ClosestPoint with the same operations, inline: the rig asks it for every zone of both
+// hands each frame, and the engine's reads each coordinate through an out-of-line index.
+engine::Vector3 ClosestPoint(const engine::Bounds& box, const engine::Vector3& point) {
+  const engine::Vector3 centre = box.center();
+  const engine::Vector3 extents = box.extents();
+  engine::Vector3 offset = point - centre;
+  bool outside = false;
+  const auto clamp = [&outside](float& value, float extent) {
+    if (value < -extent) {
+      value = -extent;
+      outside = true;
+    } else if (value > extent) {
+      value = extent;
+      outside = true;
+    }
+  };
+  clamp(offset.x, extents.x);
+  clamp(offset.y, extents.y);
+  clamp(offset.z, extents.z);
+  return outside ? centre + offset : point;
+}
+
 }  // namespace
 
 bool OxuTouchContactProjector::TryBox(const engine::Ref<engine::Transform>& metricAnchor,
@@ -44,7 +66,7 @@ bool OxuTouchContactProjector::TryBox(const engine::Ref<engine::Transform>& metr
   }
   const engine::Vector3 local = anchor->InverseTransformPoint(currentWorldProbe);
   if (!Finite(local)) return false;
-  const engine::Vector3 closest = localMetreBounds.ClosestPoint(local);
+  const engine::Vector3 closest = ClosestPoint(localMetreBounds, local);
   if ((closest - local).sqrMagnitude() > actualProbeRadiusMetres * actualProbeRadiusMetres) return false;
   surfacePoint = closest;
   return true;
