@@ -25,10 +25,25 @@ bool Valid(const Bounds& box) {
   return Finite(box.min()) && Finite(box.max()) && size.x > 0.0F && size.y > 0.0F && size.z > 0.0F;
 }
 
+// Four floats in one register: each lane takes the same operations in the same order as the
+// scalar code it replaces, so the results are the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes LanesOf(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0F}; }
+
+// Mathf::Min and Mathf::Max lane by lane.
+Lanes Min(Lanes a, Lanes b) { return a < b ? a : b; }
+Lanes Max(Lanes a, Lanes b) { return a > b ? a : b; }
+
+// x - x is 0 for a finite x and NaN for an infinity or NaN; a NaN survives every later sum.
+Lanes Residue(Lanes v) { return v - v; }
+
 bool Valid(const Matrix4x4& m) {
-  for (const float v : {m.m00, m.m10, m.m20, m.m30, m.m01, m.m11, m.m21, m.m31, m.m02, m.m12, m.m22, m.m32, m.m03, m.m13, m.m23, m.m33}) {
-    if (!std::isfinite(v)) return false;
-  }
+  static_assert(sizeof(Matrix4x4) == 4 * sizeof(Lanes));
+  Lanes columns[4];
+  std::memcpy(static_cast<void*>(columns), &m, sizeof columns);
+  const Lanes residue = (Residue(columns[0]) + Residue(columns[1])) + (Residue(columns[2]) + Residue(columns[3]));
+  if (!(residue[0] == 0.0F && residue[1] == 0.0F && residue[2] == 0.0F && residue[3] == 0.0F)) return false;
   return std::fabs(static_cast<double>(m.determinant())) > 1e-12;
 }
 
@@ -43,40 +58,53 @@ void Encapsulate(Bounds& box, bool& any, const Vector3& point) {
 
 // The box's eight corners through the matrix: x sign from bit 0, y from bit 1, z negative for 0-3.
 // Each corner is Matrix4x4::MultiplyPoint3x4 and each step Bounds::Encapsulate, with the same
-// operations in the same order: the products of a row with the two values of a coordinate are
-// taken once, and the growing box stays in locals (centre and extents, as Bounds holds it).
+// operations in the same order: the products of a column with the two values of a coordinate are
+// taken once, and the growing box stays in registers (centre and extents, as Bounds holds it).
+// A non-finite corner fails the whole box, which its caller then drops, so the corners are tested
+// together once all are in.
 bool AddCorners(const Bounds& box, const Matrix4x4& m, Bounds& into, bool& any) {
   const Vector3 c = box.center();
   const Vector3 e = box.extents();
   const float x[2] = {c.x + -e.x, c.x + e.x};
   const float y[2] = {c.y + -e.y, c.y + e.y};
   const float z[2] = {c.z + -e.z, c.z + e.z};
-  const float r0x[2] = {m.m00 * x[0], m.m00 * x[1]}, r0y[2] = {m.m01 * y[0], m.m01 * y[1]}, r0z[2] = {m.m02 * z[0], m.m02 * z[1]};
-  const float r1x[2] = {m.m10 * x[0], m.m10 * x[1]}, r1y[2] = {m.m11 * y[0], m.m11 * y[1]}, r1z[2] = {m.m12 * z[0], m.m12 * z[1]};
-  const float r2x[2] = {m.m20 * x[0], m.m20 * x[1]}, r2y[2] = {m.m21 * y[0], m.m21 * y[1]}, r2z[2] = {m.m22 * z[0], m.m22 * z[1]};
-  Vector3 centre = into.center();
-  Vector3 extents = into.extents();
+  const Lanes cx{m.m00, m.m10, m.m20, 0.0F};
+  const Lanes cy{m.m01, m.m11, m.m21, 0.0F};
+  const Lanes cz{m.m02, m.m12, m.m22, 0.0F};
+  const Lanes t{m.m03, m.m13, m.m23, 0.0F};
+  const Lanes px[2] = {cx * x[0], cx * x[1]};
+  const Lanes py[2] = {cy * y[0], cy * y[1]};
+  const Lanes pz[2] = {cz * z[0], cz * z[1]};
+  Lanes centre = LanesOf(into.center());
+  Lanes extents = LanesOf(into.extents());
+  // Every lane of every corner finite.
+  Lanes residue{};
   const auto add = [&](int i, int j, int k) {
-    const Vector3 p(r0x[i] + r0y[j] + r0z[k] + m.m03, r1x[i] + r1y[j] + r1z[k] + m.m13, r2x[i] + r2y[j] + r2z[k] + m.m23);
-    if (!Finite(p)) return false;
+    const Lanes p = ((px[i] + py[j]) + pz[k]) + t;
+    residue += Residue(p);
     if (!any) {
       centre = p;
-      extents = Vector3::zero;
+      extents = Lanes{};
       any = true;
     } else {
-      const Vector3 lo = Vector3::Min(centre - extents, p);
-      const Vector3 hi = Vector3::Max(centre + extents, p);
+      const Lanes lo = Min(centre - extents, p);
+      const Lanes hi = Max(centre + extents, p);
       extents = (hi - lo) * 0.5F;
       centre = lo + extents;
     }
-    return true;
   };
   // Spelled out in corner order, so that every index is a constant.
-  const bool ok = add(0, 0, 0) && add(1, 0, 0) && add(0, 1, 0) && add(1, 1, 0) && add(0, 0, 1) && add(1, 0, 1) &&
-                  add(0, 1, 1) && add(1, 1, 1);
-  into.set_center(centre);
-  into.set_extents(extents);
-  return ok;
+  add(0, 0, 0);
+  add(1, 0, 0);
+  add(0, 1, 0);
+  add(1, 1, 0);
+  add(0, 0, 1);
+  add(1, 0, 1);
+  add(0, 1, 1);
+  add(1, 1, 1);
+  into.set_center(Vector3(centre[0], centre[1], centre[2]));
+  into.set_extents(Vector3(extents[0], extents[1], extents[2]));
+  return residue[0] == 0.0F && residue[1] == 0.0F && residue[2] == 0.0F;
 }
 
 struct WeightAudit {
@@ -84,24 +112,25 @@ struct WeightAudit {
   bool audited = true;  // and none is negative or above the largest the asset may drive its shape to
 };
 
-// One pass without early exits, so that it vectorises: the face has hundreds of shapes. The two
+// Passes without early exits, so that they vectorise: the face has hundreds of shapes. The two
 // range tests are joined bitwise, since a short-circuit would put a branch in the loop and keep
-// it scalar. A maximum is always finite, so the range test also refuses infinities and NaN.
+// it scalar. A maximum is always finite, so weights all within range are all finite too: the
+// finiteness pass runs only after a weight fell outside.
 WeightAudit Audit(const std::vector<float>& current, const std::vector<float>& maxima) {
   const std::size_t audited = std::min(current.size(), maxima.size());
-  int nonFinite = 0;
   int outside = 0;
   for (std::size_t s = 0; s < audited; ++s) {
     const float weight = current[s];
-    nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
     outside |= static_cast<int>(!(weight >= 0.0F)) | static_cast<int>(!(weight <= maxima[s]));
   }
   for (std::size_t s = audited; s < current.size(); ++s) {
     const float weight = current[s];
-    nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
     outside |= static_cast<int>(!(weight >= 0.0F)) | static_cast<int>(!(weight <= 0.0F));
   }
-  return {nonFinite == 0, outside == 0};
+  if (outside == 0) return {true, true};
+  int nonFinite = 0;
+  for (const float weight : current) nonFinite |= static_cast<int>(!(std::fabs(weight) <= FLT_MAX));
+  return {nonFinite == 0, false};
 }
 
 // Bit-equal values: the same arithmetic on them gives the same result.
@@ -110,7 +139,17 @@ bool Same(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool Contains(const Bounds& area, const Bounds& box) { return area.Contains(box.min()) && area.Contains(box.max()); }
+// Bounds::Contains for both corners of the box, inline: out only when below a face or above one.
+bool Contains(const Bounds& area, const Bounds& box) {
+  const Vector3 c = area.center();
+  const Vector3 e = area.extents();
+  const Vector3 lo(c.x - e.x, c.y - e.y, c.z - e.z);
+  const Vector3 hi(c.x + e.x, c.y + e.y, c.z + e.z);
+  const auto inside = [&](const Vector3& p) {
+    return !(p.x < lo.x || p.x > hi.x) && !(p.y < lo.y || p.y > hi.y) && !(p.z < lo.z || p.z > hi.z);
+  };
+  return inside(box.min()) && inside(box.max());
+}
 
 std::shared_ptr<engine::Mesh> CurrentMesh(const engine::Ref<engine::Renderer>& renderer) {
   if (auto skin = renderer.As<engine::SkinnedMeshRenderer>()) return skin->sharedMesh();
@@ -228,6 +267,9 @@ bool OxuCharacterBoundsGuard::BuildBroad(Entry& entry, const engine::Ref<engine:
         if (!(sum > 0.0) || !(sum <= FLT_MAX)) return false;
         entry.maximumWeightSum = std::max(entry.maximumWeightSum, static_cast<float>(sum));
       }
+      for (std::size_t bone = 0; bone < entry.influenced.size(); ++bone) {
+        if (entry.influenced[bone]) entry.influencing.push_back(bone);
+      }
       return next == weights.size();
     }
   } else if (!entry.renderer.As<engine::MeshRenderer>()) {
@@ -248,13 +290,13 @@ bool OxuCharacterBoundsGuard::TryBroad(Entry& entry, const Matrix4x4& w, Bounds&
   bool same = memo.valid && Same(memo.anchor, w) && Same(memo.renderer, renderer);
   if (!entry.rigid) {
     std::size_t k = 0;
-    for (std::size_t b = 0; b < entry.bones.size(); ++b) {
-      if (!entry.influenced[b]) continue;
-      if (!entry.bones[b]) {
+    for (const std::size_t b : entry.influencing) {
+      const engine::Transform* transform = entry.bones[b].get();
+      if (transform == nullptr) {
         memo.valid = false;
         return false;
       }
-      const Matrix4x4 bone = entry.bones[b]->localToWorldMatrix();
+      const Matrix4x4 bone = transform->localToWorldMatrix();
       if (k == memo.bones.size()) {
         memo.bones.push_back(bone);
         same = false;
@@ -292,8 +334,7 @@ bool OxuCharacterBoundsGuard::BuildBroadBox(const Entry& entry, const Matrix4x4&
     if (!Finite(o)) return false;
     Encapsulate(box, any, o);
     std::size_t k = 0;
-    for (std::size_t b = 0; b < entry.bones.size(); ++b) {
-      if (!entry.influenced[b]) continue;
+    for (const std::size_t b : entry.influencing) {
       const Matrix4x4 bone = w * bones[k++] * entry.bindposes[b];
       if (!Valid(bone) || !AddCorners(entry.influenceBounds[b], bone, box, any)) return false;
     }
@@ -308,10 +349,10 @@ bool OxuCharacterBoundsGuard::BuildBroadBox(const Entry& entry, const Matrix4x4&
 
 bool OxuCharacterBoundsGuard::HasCloth(Entry& entry) {
   // Looked up again only when the object's components changed.
-  const engine::Ref<engine::GameObject> object = entry.renderer->gameObject();
-  if (!object) return static_cast<bool>(entry.renderer->GetComponent<engine::Cloth>());
-  if (object.get() != entry.clothObject || object->componentsRevision() != entry.clothRevision) {
-    entry.clothObject = object.get();
+  const engine::GameObject* object = entry.renderer->gameObject().get();
+  if (object == nullptr) return static_cast<bool>(entry.renderer->GetComponent<engine::Cloth>());
+  if (object != entry.clothObject || object->componentsRevision() != entry.clothRevision) {
+    entry.clothObject = object;
     entry.clothRevision = object->componentsRevision();
     entry.cloth = static_cast<bool>(entry.renderer->GetComponent<engine::Cloth>());
   }

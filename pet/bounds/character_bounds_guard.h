@@ -77,6 +77,8 @@ class OxuCharacterBoundsGuard {
     std::vector<engine::Matrix4x4> bindposes;
     std::vector<engine::Bounds> influenceBounds;
     std::vector<bool> influenced;
+    // The influencing bones' positions in `bones`, in order.
+    std::vector<std::size_t> influencing;
     std::vector<float> maximumShapeWeights;
     bool broadReady = false;
     bool rigid = false;

@@ -179,16 +179,18 @@ void OxuExpressionPlayer::LateUpdate() {
 }
 
 void OxuExpressionPlayer::ApplyWeights() {
-  if (!skin_) return;
-  for (int shape = 0; shape < originalShapeCount_; ++shape) skin_->SetBlendShapeWeight(shape, 0.0F);
+  // The renderer is looked up once: hundreds of weights are set, and setting one destroys nothing.
+  engine::SkinnedMeshRenderer* skin = skin_.get();
+  if (skin == nullptr) return;
+  for (int shape = 0; shape < originalShapeCount_; ++shape) skin->SetBlendShapeWeight(shape, 0.0F);
   for (std::size_t i = 0; i < partitions_.size(); ++i) {
     const float w = current_[i] * 100.0F;
-    skin_->SetBlendShapeWeight(partitions_[i].mouth, w);
-    skin_->SetBlendShapeWeight(partitions_[i].eyes, w);
-    skin_->SetBlendShapeWeight(partitions_[i].other, w);
+    skin->SetBlendShapeWeight(partitions_[i].mouth, w);
+    skin->SetBlendShapeWeight(partitions_[i].eyes, w);
+    skin->SetBlendShapeWeight(partitions_[i].other, w);
   }
   for (std::size_t i = 0; i < correctiveIndices_.size(); ++i) {
-    skin_->SetBlendShapeWeight(correctiveIndices_[i], correctiveCurrent_[i] * 100.0F);
+    skin->SetBlendShapeWeight(correctiveIndices_[i], correctiveCurrent_[i] * 100.0F);
   }
   if (speechMouthOwner_ != nullptr) ApplyMouthWeights();
 }

@@ -10,7 +10,7 @@
 namespace oxu::pet {
 
 void OxuFaceChannels::BoundShape::Apply() const {
-  if (renderer) renderer->SetBlendShapeWeight(index, closed + (open - closed) * value);
+  if (engine::SkinnedMeshRenderer* skin = renderer.get()) skin->SetBlendShapeWeight(index, closed + (open - closed) * value);
 }
 
 OxuFaceChannels::BoundShape OxuFaceChannels::Bind(const engine::Ref<engine::Transform>& root, const ShapeTarget& target) {

@@ -40,6 +40,14 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 std::size_t IndexOf(PetZone zone) { return static_cast<std::size_t>(static_cast<int>(zone) - 1); }
 
+// Whether neither the transform nor any of its ancestors changed after `revision`.
+bool ChainStill(const engine::Transform* node, std::uint64_t revision) {
+  for (; node != nullptr; node = node->ParentRaw()) {
+    if (node->ChangeRevision() > revision) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Vector3 OxuPetRig::ZoneBoxSize(PetZone zone) {
@@ -149,10 +157,28 @@ void OxuPetRig::BindGeometry() {
   RefreshGeometry();
 }
 
+bool OxuPetRig::PlacementCurrent() const {
+  // Anchors first: their chains are short and pass through the actor, which the float moves.
+  const engine::Transform* previousBone = nullptr;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!ChainStill(anchors_[i].get(), placedRevision_)) return false;
+    const engine::Transform* bone = bones_[i].get();
+    if (bone != previousBone && !ChainStill(bone, placedRevision_)) return false;
+    previousBone = bone;
+  }
+  return true;
+}
+
 void OxuPetRig::RefreshGeometry() {
   // Nothing in the scene moved since the anchors were last placed (the second probe of a frame):
   // placing them again would give the same poses.
   if (refreshed_ && refreshedRevision_ == engine::Transform::GeometryRevision()) return;
+  // Something else moved (a hand), but neither a bone nor an anchor nor any of their ancestors:
+  // a placement reads nothing else, so it would write the poses the anchors hold.
+  if (refreshed_ && PlacementCurrent()) {
+    refreshedRevision_ = engine::Transform::GeometryRevision();
+    return;
+  }
   for (std::size_t i = 0; i < 3; ++i) {
     if (!anchors_[i] || !bones_[i]) continue;
     const Quaternion rotation = bones_[i]->rotation();
@@ -160,6 +186,7 @@ void OxuPetRig::RefreshGeometry() {
   }
   refreshed_ = true;
   refreshedRevision_ = engine::Transform::GeometryRevision();
+  placedRevision_ = refreshedRevision_;
 }
 
 bool OxuPetRig::ContactReady() const {

@@ -70,6 +70,8 @@ class OxuPetRig final : public OxuPetRigService {
   };
   void BindGeometry();
   void RefreshGeometry();
+  // Whether no bone, anchor or ancestor of either changed since the anchors were last placed.
+  [[nodiscard]] bool PlacementCurrent() const;
   Hit TryHit(const engine::Vector3& worldPoint);
   CharacterTouchSample Sample(const PetProbe& probe, int hand, bool available, PetZone& zone);
 
@@ -86,9 +88,11 @@ class OxuPetRig final : public OxuPetRigService {
   std::array<engine::Ref<engine::Transform>, 3> bones_{};
   std::array<engine::Vector3, 3> offsets_{};
   std::array<engine::Quaternion, 3> rotations_{};
-  // The scene's geometry revision right after the anchors were last placed.
+  // The scene's geometry revision right after the anchors were last placed (or found in place),
+  // and right after they were last placed: every later change of a transform is numbered above it.
   bool refreshed_ = false;
   std::uint64_t refreshedRevision_ = 0;
+  std::uint64_t placedRevision_ = 0;
   std::unique_ptr<CharacterFloatMotion> floating_;
   CharacterTouchToken mappedToken_;
   bool hasMapped_ = false;

@@ -109,6 +109,40 @@ TEST_F(BoundsGuardTest, AVertexOneMillimetreOutsideIsRefusedAndOneOnTheFaceIsIns
   }
 }
 
+// A bone whose matrix is flat, not finite, or finite but carrying a corner of its box past the
+// float range gives no broad box: the bake decides, and the next sound pose passes broadly again.
+TEST_F(BoundsGuardTest, BonesWithoutASoundBoxLeaveTheDecisionToTheBake) {
+  auto guard = Guard();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    Vector3 position;
+    Vector3 scale;
+    bool fits;
+    const char* diagnostic;
+  };
+  const Case cases[] = {
+      {"flat", Vector3::zero, Vector3(1, 0, 1), true, "BOUNDS_CONTAINED"},
+      {"not a number", Vector3(kNaN, 0, 0), Vector3::one, false, "BOUNDS_ACTUAL_VERTEX_OUTSIDE"},
+      {"infinite", Vector3::zero, Vector3(kInfinity, 1, 1), false, "BOUNDS_ACTUAL_VERTEX_OUTSIDE"},
+      {"corner past the range", Vector3(3.4e38F, 0, 0), Vector3(1e38F, 1, 1), false, "BOUNDS_ACTUAL_VERTEX_OUTSIDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_.bone->set_localPosition(c.position);
+    model_.bone->set_localScale(c.scale);
+    EXPECT_EQ(guard->Fits(roomy_), c.fits);
+    EXPECT_EQ(guard->Diagnostic(), c.diagnostic);
+    EXPECT_EQ(guard->LastBroadAccepted(), 0);
+    EXPECT_EQ(guard->LastExactBakes(), 1);
+    model_.bone->set_localPosition(Vector3::zero);
+    model_.bone->set_localScale(Vector3::one);
+    EXPECT_TRUE(guard->Fits(roomy_));
+    EXPECT_EQ(guard->LastBroadAccepted(), 1);
+  }
+}
+
 TEST_F(BoundsGuardTest, RefusesBadContextsChangedMeshesAndCloth) {
   auto guard = Guard();
   EXPECT_FALSE(guard->Fits(Bounds(Vector3(0, 0.25F, 0), Vector3(1, 0, 1))));

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
+#include "pet/asset/model_path.h"
 #include "platform/engine/base/errors.h"
 #include "tests/pet/support/pet_stage.h"
 
@@ -189,6 +191,48 @@ TEST_F(PetRigTest, TheFaceReusesTheCharactersBoundsEachFrameAndTheAnchorsFollowT
   EXPECT_EQ(face->LastBroadAccepted(), character->LastBroadAccepted());
   EXPECT_EQ(face->Diagnostic(), "BOUNDS_CONTAINED");
   EXPECT_TRUE(rig->FinalBoundsFit());
+}
+
+// A zone's anchor keeps its pose relative to its bone whatever moved since it was last placed: the
+// bone itself, one of its ancestors, the anchor's own chain or the anchor; a move elsewhere in the
+// scene leaves it where it is. Nothing steps the engine here: the probe places the anchors.
+TEST_F(PetRigTest, TheAnchorsFollowTheirBonesThroughEveryChangeOfTheirChains) {
+  auto rig = Bound();
+  const auto root = rig->Character()->VisualRoot();
+  const auto head = FindBelowModelRoot(root, "OxuRoot/Skeleton/全ての親/センター/グルーブ/腰/上半身/上半身3/上半身2/首/頭");
+  const auto upper = FindBelowModelRoot(root, "OxuRoot/Skeleton/全ての親/センター/グルーブ/腰/上半身");
+  ASSERT_TRUE(head);
+  ASSERT_TRUE(upper);
+  const auto headAnchor = rig->Anchor(PetZone::Head);
+  const auto bellyAnchor = rig->Anchor(PetZone::Belly);
+  const Vector3 headOffset = head->InverseTransformPoint(headAnchor->position());
+  const Vector3 bellyOffset = upper->InverseTransformPoint(bellyAnchor->position());
+  auto elsewhere = engine::GameObject::Create("a hand")->transform();
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"something elsewhere moved", [&] { elsewhere->set_position(Vector3(0.3F, 0.2F, 0.1F)); }},
+      {"the head turned", [&] { head->set_localRotation(head->localRotation() * engine::Quaternion::Euler(0, 0, 20)); }},
+      {"the upper body leant", [&] { upper->set_localRotation(upper->localRotation() * engine::Quaternion::Euler(10, 0, 0)); }},
+      {"the model root moved", [&] { root->set_localPosition(root->localPosition() + Vector3(0, 0.02F, 0)); }},
+      {"the slot moved", [&] { stage_.slot->set_position(stage_.slot->position() + Vector3(0.05F, 0, 0)); }},
+      {"the anchor was pushed", [&] { headAnchor->set_position(headAnchor->position() + Vector3(0, 0.1F, 0)); }},
+      {"nothing moved", [] {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(rig->ZoneAt(off_.WorldPoint), PetZone::None);
+    const Vector3 h = head->InverseTransformPoint(headAnchor->position());
+    const Vector3 b = upper->InverseTransformPoint(bellyAnchor->position());
+    EXPECT_LT((h - headOffset).magnitude(), 1e-3F);
+    EXPECT_LT((b - bellyOffset).magnitude(), 1e-3F);
+    EXPECT_EQ(rig->ZoneAt(Centre(*rig, PetZone::Head)), PetZone::Head);
+    EXPECT_EQ(rig->ZoneAt(Centre(*rig, PetZone::Belly)), PetZone::Belly);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -49,6 +50,27 @@ TEST_F(TouchContactProjectorTest, AProbeWithinItsRadiusOfAFaceTouchesThatFace) {
   ASSERT_TRUE(OxuTouchContactProjector::TryBox(anchor_->transform(), box_, inside, 0.0F, point));
   EXPECT_NEAR(point.x, 0.005F, 1e-5F);
   EXPECT_NEAR(point.y, -0.01F, 1e-5F);
+}
+
+// Just outside each of the six faces, 5 mm out: the surface point lies on that face, the other
+// two coordinates are the probe's own.
+TEST_F(TouchContactProjectorTest, EachFaceHoldsTheProbeOnItsOwnAxis) {
+  auto& anchor = *anchor_->transform();
+  const Vector3 cases[] = {
+      {0.025F, 0.005F, -0.01F}, {-0.025F, 0.005F, -0.01F}, {0.005F, 0.025F, -0.01F},
+      {0.005F, -0.025F, -0.01F}, {0.005F, -0.01F, 0.025F}, {0.005F, -0.01F, -0.025F},
+  };
+  for (const Vector3& local : cases) {
+    SCOPED_TRACE(local.ToString());
+    const Vector3 expected(std::clamp(local.x, -0.02F, 0.02F), std::clamp(local.y, -0.02F, 0.02F),
+                           std::clamp(local.z, -0.02F, 0.02F));
+    Vector3 point;
+    ASSERT_TRUE(OxuTouchContactProjector::TryBox(anchor_->transform(), box_, anchor.TransformPoint(local), 0.006F, point));
+    EXPECT_NEAR(point.x, expected.x, 1e-5F);
+    EXPECT_NEAR(point.y, expected.y, 1e-5F);
+    EXPECT_NEAR(point.z, expected.z, 1e-5F);
+    EXPECT_FALSE(OxuTouchContactProjector::TryBox(anchor_->transform(), box_, anchor.TransformPoint(local), 0.004F, point));
+  }
 }
 
 TEST_F(TouchContactProjectorTest, RefusesUnusableAnchorsBoxesProbesAndRadii) {
