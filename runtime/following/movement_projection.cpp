@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -77,15 +78,20 @@ struct ShoulderMeasure {
   float maximumDistance = 0;
 };
 
-void CaptureFiniteShoulderRect(OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element,
-                               const engine::Rect& region, float sigma, float width, const Vector3& reference,
-                               ShoulderMeasure& measure) {
-  if (!(region.width() > 0.0F) || !(region.height() > 0.0F)) return;
-  const auto viewTransform = view.transform();
-  const auto elementTransform = element->transform();
-  const Vector3 centre = viewTransform->InverseTransformPoint(
-      elementTransform->TransformPoint(Vector3{region.center().x, region.center().y, 0.0F}));
-  const Vector3 normal = SafeUnit(viewTransform->InverseTransformDirection(-elementTransform->forward()));
+// The view's placement, as the capture read it.
+struct ViewPlacement {
+  const engine::Matrix4x4& worldToLocal;
+  const Quaternion& worldRotation;
+};
+
+void MeasureFiniteShoulderRect(const MovementShoulderRectReading& rect, const ViewPlacement& view, float sigma,
+                               float width, const Vector3& reference, ShoulderMeasure& measure) {
+  const engine::Rect& region = rect.region;
+  const engine::Matrix4x4& world = rect.localToWorld;
+  // The transforms' TransformPoint, InverseTransformPoint, InverseTransformDirection and forward().
+  const Vector3 centre = view.worldToLocal.MultiplyPoint3x4(
+      world.MultiplyPoint3x4(Vector3{region.center().x, region.center().y, 0.0F}));
+  const Vector3 normal = SafeUnit(Quaternion::Inverse(view.worldRotation) * -(rect.worldRotation * Vector3::forward));
   const Vector3 d = centre - reference;
   const float dLength = d.magnitude();
   float facing = 0.0F;
@@ -101,7 +107,7 @@ void CaptureFiniteShoulderRect(OxuMockWorkspaceView& view, const engine::Ref<eng
   std::array<Vector3, 4> corners{};
   const auto local = RegionCorners(region);
   for (std::size_t i = 0; i < 4; ++i) {
-    corners[i] = viewTransform->InverseTransformPoint(elementTransform->TransformPoint(local[i])) - reference;
+    corners[i] = view.worldToLocal.MultiplyPoint3x4(world.MultiplyPoint3x4(local[i])) - reference;
     measure.front = std::min(measure.front, corners[i].z);
     measure.central = std::min(measure.central, sigma * corners[i].x - 0.0005F * width);
   }
@@ -110,16 +116,44 @@ void CaptureFiniteShoulderRect(OxuMockWorkspaceView& view, const engine::Ref<eng
   }
 }
 
+// Only surfaces with an area are measured.
+void ReadFiniteShoulderRect(const engine::Ref<engine::RectTransform>& element, const engine::Rect& region,
+                            std::vector<MovementShoulderRectReading>& rects) {
+  if (!(region.width() > 0.0F) || !(region.height() > 0.0F)) return;
+  const auto transform = element->transform();
+  rects.push_back({region, transform->localToWorldMatrix(), transform->rotation()});
+}
+
+// The shoulder's fields that its finite surfaces decide.
+void CompleteShoulder(MovementShoulderEvidence& evidence, std::span<const MovementShoulderRectReading> rects,
+                      const ViewPlacement& view, float sigma, float width, const Vector3& reference, float front) {
+  ShoulderMeasure measure;
+  for (const auto& rect : rects) MeasureFiniteShoulderRect(rect, view, sigma, width, reference, measure);
+  if (!std::isfinite(measure.front)) measure.front = measure.horizontal = measure.plane = measure.facing = measure.central = 0.0F;
+  evidence.minimumReferenceFrontMetres = measure.front;
+  evidence.minimumReferenceHorizontalDistanceMetres = measure.horizontal;
+  evidence.minimumReferencePlaneDistanceMetres = measure.plane;
+  evidence.minimumReferenceFacingDot = measure.facing;
+  evidence.minimumCentralXClearanceMetres = measure.central;
+  evidence.maximumReferenceCenterDistanceMetres = measure.maximumDistance;
+  evidence.finiteSurfacesInFront = measure.front >= front - 1e-5F;
+  evidence.finiteSurfacesOutsideCentral = measure.central >= -1e-5F;
+  evidence.finiteSurfacesFaceReference = measure.facing > 0.0F;
+  evidence.compatible = evidence.targetCenterDistanceMetres <= evidence.normalCenterDistanceMetres + 1e-5F &&
+                        evidence.currentCenterNotFartherThanNormal && evidence.finiteSurfacesInFront &&
+                        evidence.finiteSurfacesOutsideCentral && evidence.finiteSurfacesFaceReference;
+}
+
 }  // namespace
 
-MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth, float targetYaw,
-                                                                        const Vector3& target) {
+MovementShoulderEvidence OxuMovementProjection::ReadShoulderEvidence(OxuMockWorkspaceView& view, bool right,
+                                                                     float pageWidth, float targetYaw,
+                                                                     const Vector3& target,
+                                                                     std::vector<MovementShoulderRectReading>& rects) {
   const auto& g = view.Geometry();
   const float sigma = right ? 1.0F : -1.0F;
   const float lateral = OxuMockWorkspaceView::FiniteOr(g.movementShoulderLateralMetres, 0.35F, 0.3F, 0.45F);
   const float forward = OxuMockWorkspaceView::FiniteOr(g.movementShoulderForwardMetres, 0.25F, 0.2F, 0.35F);
-  const float front = OxuMockWorkspaceView::FiniteOr(g.movementShoulderMinimumFrontMetres, 0.05F, 0.05F, 0.12F);
   const Vector3 reference = view.ShoulderReferenceEyeLocal();
   const Vector3 normalCentre = view.WingCenter(right, pageWidth);
   const Vector3 current = view.MovementWingCenter(right, pageWidth);
@@ -141,31 +175,18 @@ MovementShoulderEvidence OxuMovementProjection::CaptureShoulderEvidence(OxuMockW
   evidence.currentCenterNotFartherThanNormal =
       evidence.currentCenterDistanceMetres <= evidence.normalCenterDistanceMetres + 1e-5F;
 
-  ShoulderMeasure measure;
   const auto& petArea = view.PetReservedRect();
-  for (const auto& element : right ? view.rightWingRects : view.leftWingRects) {
+  const auto& wing = right ? view.rightWingRects : view.leftWingRects;
+  for (const auto& element : wing) {
     if (!element || element == petArea || !element->gameObject()->activeInHierarchy()) continue;
-    CaptureFiniteShoulderRect(view, element, view.VisibleRegion(element), sigma, pageWidth, reference, measure);
+    ReadFiniteShoulderRect(element, view.VisibleRegion(element), rects);
   }
   if (right) {
     for (const auto& card : view.backgroundCards) {
       if (!card || !card->rect || !card->rect->gameObject()->activeInHierarchy()) continue;
-      CaptureFiniteShoulderRect(view, card->rect, view.VisibleRegion(card->rect), sigma, pageWidth, reference, measure);
+      ReadFiniteShoulderRect(card->rect, view.VisibleRegion(card->rect), rects);
     }
   }
-  if (!std::isfinite(measure.front)) measure.front = measure.horizontal = measure.plane = measure.facing = measure.central = 0.0F;
-  evidence.minimumReferenceFrontMetres = measure.front;
-  evidence.minimumReferenceHorizontalDistanceMetres = measure.horizontal;
-  evidence.minimumReferencePlaneDistanceMetres = measure.plane;
-  evidence.minimumReferenceFacingDot = measure.facing;
-  evidence.minimumCentralXClearanceMetres = measure.central;
-  evidence.maximumReferenceCenterDistanceMetres = measure.maximumDistance;
-  evidence.finiteSurfacesInFront = measure.front >= front - 1e-5F;
-  evidence.finiteSurfacesOutsideCentral = measure.central >= -1e-5F;
-  evidence.finiteSurfacesFaceReference = measure.facing > 0.0F;
-  evidence.compatible = evidence.targetCenterDistanceMetres <= evidence.normalCenterDistanceMetres + 1e-5F &&
-                        evidence.currentCenterNotFartherThanNormal && evidence.finiteSurfacesInFront &&
-                        evidence.finiteSurfacesOutsideCentral && evidence.finiteSurfacesFaceReference;
   return evidence;
 }
 
@@ -283,6 +304,12 @@ std::optional<MovementProjectionPanelEvidence> OxuMovementProjection::CapturePro
 
 MovementProjectionEvidence MovementProjectionReading::Complete() const {
   MovementProjectionEvidence evidence = evidence_;
+  const ViewPlacement placement{viewWorldToLocal_, viewWorldRotation_};
+  const std::span<const MovementShoulderRectReading> rects(shoulderRects_);
+  CompleteShoulder(evidence.notificationShoulder, rects.first(leftShoulderRects_), placement, -1.0F, pageWidth_,
+                   reference_, shoulderFront_);
+  CompleteShoulder(evidence.backgroundShoulder, rects.subspan(leftShoulderRects_), placement, 1.0F, pageWidth_,
+                   reference_, shoulderFront_);
   const PanelFrame frame{viewWorldToLocal_, reference_, nearReach_, eye_, eyeValid_};
   using Panel = std::optional<MovementProjectionPanelEvidence> MovementProjectionEvidence::*;
   constexpr std::array<Panel, 5> kNamed{&MovementProjectionEvidence::notification, &MovementProjectionEvidence::background,
@@ -311,6 +338,9 @@ MovementProjectionReading OxuMovementProjection::Read(OxuMockWorkspaceView& view
   reading.reference_ = view.ShoulderReferenceEyeLocal();
   reading.nearReach_ = NearReach(g);
   reading.viewWorldToLocal_ = view.transform()->worldToLocalMatrix();
+  reading.viewWorldRotation_ = view.transform()->rotation();
+  reading.pageWidth_ = pageWidth;
+  reading.shoulderFront_ = OxuMockWorkspaceView::FiniteOr(g.movementShoulderMinimumFrontMetres, 0.05F, 0.05F, 0.12F);
 
   MovementProjectionEvidence& evidence = reading.evidence_;
   evidence.eyeValid = eyeValid;
@@ -327,8 +357,12 @@ MovementProjectionReading OxuMovementProjection::Read(OxuMockWorkspaceView& view
   Vector3 leftTarget;
   Vector3 rightTarget;
   view.MovementWingTargetCenters(pageWidth, targetYaw, leftTarget, rightTarget);
-  evidence.notificationShoulder = CaptureShoulderEvidence(view, false, pageWidth, targetYaw, leftTarget);
-  evidence.backgroundShoulder = CaptureShoulderEvidence(view, true, pageWidth, targetYaw, rightTarget);
+  reading.shoulderRects_.reserve(view.leftWingRects.size() + view.rightWingRects.size() + view.backgroundCards.size());
+  evidence.notificationShoulder =
+      ReadShoulderEvidence(view, false, pageWidth, targetYaw, leftTarget, reading.shoulderRects_);
+  reading.leftShoulderRects_ = reading.shoulderRects_.size();
+  evidence.backgroundShoulder =
+      ReadShoulderEvidence(view, true, pageWidth, targetYaw, rightTarget, reading.shoulderRects_);
   evidence.eyePosition = eyeValid ? eye.position : Vector3::zero;
   evidence.eyeRotation = eyeValid ? eye.rotation : Quaternion::identity;
   evidence.rootPosition = view.transform()->position();

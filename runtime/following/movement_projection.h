@@ -5,6 +5,7 @@
 // farther than normal). A report format captured into movement observation rows; capturing changes
 // nothing in the scene.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -187,6 +188,14 @@ struct MovementProjectionPanelReading {
   engine::Matrix4x4 localToWorld;
 };
 
+// One finite surface of a wing as the scene placed it: its shoulder measures are derived from this,
+// the view's placement and the reference eye.
+struct MovementShoulderRectReading {
+  engine::Rect region;
+  engine::Matrix4x4 localToWorld;
+  engine::Quaternion worldRotation = engine::Quaternion::identity;
+};
+
 // What a capture reads from the scene and the view. Complete() derives the evidence from it alone
 // (the same operations in the same order as a capture in one go), so the report writer's thread can
 // do the panels' geometry and eye arithmetic instead of the frame step.
@@ -203,6 +212,12 @@ class MovementProjectionReading {
   engine::Vector3 reference_;
   float nearReach_ = 0;
   engine::Matrix4x4 viewWorldToLocal_;
+  engine::Quaternion viewWorldRotation_ = engine::Quaternion::identity;
+  float pageWidth_ = 0;
+  float shoulderFront_ = 0;  // the least front clearance a finite surface keeps
+  // The wings' finite surfaces in the order the shoulders measure them: the left wing's first.
+  std::vector<MovementShoulderRectReading> shoulderRects_;
+  std::size_t leftShoulderRects_ = 0;
   // The named panels in the evidence's order: notification, background, upper, lower, empty.
   std::array<std::optional<MovementProjectionPanelReading>, 5> named_;
   std::vector<MovementProjectionPanelReading> backgroundCards_;
@@ -214,10 +229,13 @@ class OxuMovementProjection {
   [[nodiscard]] static MovementProjectionEvidence Capture(OxuMockWorkspaceView& view, const engine::Pose& eye);
   // The scene's part of a capture, for the evidence to be completed later.
   [[nodiscard]] static MovementProjectionReading Read(OxuMockWorkspaceView& view, const engine::Pose& eye);
-  // The wings' target yaw and centre are found once per capture and shared by both sides.
-  [[nodiscard]] static MovementShoulderEvidence CaptureShoulderEvidence(OxuMockWorkspaceView& view, bool right,
-                                                                        float pageWidth, float targetYaw,
-                                                                        const engine::Vector3& target);
+  // The shoulder's evidence but for its finite surfaces' measures: the surfaces are appended to
+  // `rects` and measured when the reading completes. The wings' target yaw and centre are found once per capture and
+  // shared by both sides.
+  [[nodiscard]] static MovementShoulderEvidence ReadShoulderEvidence(OxuMockWorkspaceView& view, bool right,
+                                                                     float pageWidth, float targetYaw,
+                                                                     const engine::Vector3& target,
+                                                                     std::vector<MovementShoulderRectReading>& rects);
   [[nodiscard]] static std::optional<MovementProjectionPanelEvidence> CaptureProjectionPanel(
       OxuMockWorkspaceView& view, const engine::Ref<engine::RectTransform>& element, const std::string& key,
       const std::string& identity, bool right, const engine::Pose& eye, bool eyeValid);

@@ -1,10 +1,9 @@
 #pragma once
 // The session report: one record kept in memory for the whole run and updated in place on the main
 // thread. `Snapshot` copies it for the evidence writer: live per-hand records, frame rows and
-// counters are copied; appended rows are immutable and shared; records embedded from other parts of
-// the system are immutable copies and shared.
+// counters are copied; appended rows are immutable and shared, a chunk of rows at a time; records
+// embedded from other parts of the system are immutable copies and shared.
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +17,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/json/engine_types.h"
 #include "platform/json/field.h"
-#include "runtime/report/spare_rows.h"
+#include "runtime/report/shared_rows.h"
 #include "runtime/report/status/contact_status.h"
 #include "runtime/report/status/diagnostic_status.h"
 #include "runtime/report/embedded_record.h"
@@ -36,7 +35,7 @@
 namespace oxu {
 
 template <class Row>
-using ReportRows = std::vector<std::shared_ptr<const Row>>;
+using ReportRows = report::SharedRows<Row>;
 
 // Caps of the report's lists.
 struct ReportCaps {
@@ -134,7 +133,7 @@ struct OxuSessionReport {
   std::array<report::ContactStatus, 2> contacts{report::ContactStatus::ForSide("Left"),
                                                 report::ContactStatus::ForSide("Right")};
   ReportRows<report::ContactStatus> contactObservations;
-  ReportRows<report::SurfaceStatus> surfaces;
+  std::vector<std::shared_ptr<const report::SurfaceStatus>> surfaces;  // rebuilt by every save
   ReportRows<report::HoldingStatus> holdingObservations;
   std::int32_t heldObservedFrames = 0;
   std::int32_t heldPoseUnknownFrames = 0;
@@ -325,52 +324,17 @@ struct OxuSessionReport {
 
   // Keeps the first 32 rows for good and a rolling window of the latest 224.
   template <class Row, class Source>
-  void AddSpatialObservation(ReportRows<Row>& list, Source&& row) {
-    std::shared_ptr<const Row> dropped;
-    if (list.size() >= ReportCaps::SpatialRows) {
-      const auto at = list.begin() + static_cast<std::ptrdiff_t>(ReportCaps::SpatialKeptFirst);
-      dropped = std::move(*at);
-      list.erase(at);
-    }
-    list.push_back(Fill(std::move(dropped), std::forward<Source>(row)));
+  static void AddSpatialObservation(ReportRows<Row>& list, Source&& row) {
+    if (list.size() >= ReportCaps::SpatialRows) list.DropOldest(ReportCaps::SpatialKeptFirst);
+    list.Append(std::forward<Source>(row));
   }
 
   // Drops the oldest rows so that at most `cap` remain after the append.
   template <class Row, class Source>
-  void AddRow(ReportRows<Row>& list, Source&& row, std::size_t cap) {
-    std::shared_ptr<const Row> dropped;
-    if (list.size() >= cap) {
-      const auto last = list.begin() + static_cast<std::ptrdiff_t>(list.size() - cap);
-      for (auto at = list.begin(); at != last; ++at) spares_.Keep(std::move(*at));
-      dropped = std::move(*last);
-      list.erase(list.begin(), last + 1);
-    }
-    list.push_back(Fill(std::move(dropped), std::forward<Source>(row)));
+  static void AddRow(ReportRows<Row>& list, Source&& row, std::size_t cap) {
+    while (list.size() >= cap) list.DropOldest(0);
+    list.Append(std::forward<Source>(row));
   }
-
- private:
-  // The row to append: written into the dropped row when nothing else holds it, else into a spare
-  // that a finished snapshot let go, else new. Rows are made mutable and handed out as const, so
-  // only a row that no list or snapshot holds any more is ever written again.
-  template <class Row, class Source>
-  std::shared_ptr<const Row> Fill(std::shared_ptr<const Row> dropped, Source&& row) {
-    std::shared_ptr<const Row> slot;
-    if (report::kRefillDroppedRows && dropped && dropped.use_count() == 1) {
-      std::atomic_thread_fence(std::memory_order_acquire);
-      slot = std::move(dropped);
-    } else {
-      spares_.Keep(std::move(dropped));
-      slot = spares_.Take<Row>();
-    }
-    if (!slot) return std::make_shared<Row>(std::forward<Source>(row));
-    const_cast<Row&>(*slot) = std::forward<Source>(row);
-    return slot;
-  }
-
-  report::SpareRows<report::StartupObservation, report::MovementObservation, report::Entry, report::ContactStatus,
-                    report::HoldingStatus, report::ScrollStatus, report::PickerStatus, report::SettingsStatus,
-                    report::RayStatus>
-      spares_;
 };
 
 // Compact JSON of a report, keys in declared order.
