@@ -47,7 +47,8 @@ class ContactSurfaceView {
   [[nodiscard]] virtual std::uint64_t ScrollGeometryEpoch() const = 0;
   // The touch registry, refreshed, in registry order.
   [[nodiscard]] virtual std::span<const ContactSurfaceEntry> InteractionSurfaces() = 0;
-  // The placement of the entry at that index of the last InteractionSurfaces list.
+  // The placement of the entry at that index of the last InteractionSurfaces list, asked while the
+  // view holds still since that list (the resolver asks within one walk).
   virtual bool TryGetEntrySurface(std::size_t index, ContactSurface& surface) = 0;
   virtual bool TryGetSurface(std::string_view key, ContactSurface& surface) = 0;
   virtual bool TryGetSurfaceContact(std::string_view key, const ContactVector& point, ContactSurfaceContact& contact) = 0;

@@ -18,11 +18,14 @@ float PlaneSurface::SignedDistance(const engine::Vector3& point) const {
 }
 
 bool PlaneSurface::Raycast(const engine::Ray& ray, SurfaceHit& hit, float maxDistance) const {
-  const engine::Vector3 normal = this->normal();
+  // Cast many times a frame: the transform is reached once (its world values are kept).
+  const engine::Transform& surface = *transform();
+  const engine::Vector3 forward = surface.forward();
+  const engine::Vector3 normal = facing_ == NormalFacing::Forward ? forward : -forward;
   const float facing = engine::Vector3::Dot(ray.direction(), normal);
   // Coming at the front face means travelling against the normal.
   if (!(facing < 0.0F) && !(doubleSided_ && facing > 0.0F)) return false;
-  const float distance = engine::Vector3::Dot(transform()->position() - ray.origin(), normal) / facing;
+  const float distance = engine::Vector3::Dot(surface.position() - ray.origin(), normal) / facing;
   if (!std::isfinite(distance) || distance < 0.0F || distance > maxDistance) return false;
   hit.point = ray.GetPoint(distance);
   hit.normal = facing < 0.0F ? normal : -normal;
@@ -49,11 +52,13 @@ void ClippedPlaneSurface::Configure(engine::Ref<PlaneSurface> plane, std::vector
 }
 
 bool ClippedPlaneSurface::Raycast(const engine::Ray& ray, SurfaceHit& hit, float maxDistance) const {
-  if (!plane_) return false;
+  const PlaneSurface* plane = plane_.get();
+  if (plane == nullptr) return false;
   SurfaceHit candidate;
-  if (!plane_->Raycast(ray, candidate, maxDistance)) return false;
-  for (const auto& clipper : clippers_) {
-    if (!clipper || !clipper->isActiveAndEnabled() || !clipper->Contains(candidate.point)) return false;
+  if (!plane->Raycast(ray, candidate, maxDistance)) return false;
+  for (const auto& held : clippers_) {
+    const BoundsClipper* clipper = held.get();
+    if (clipper == nullptr || !clipper->isActiveAndEnabled() || !clipper->Contains(candidate.point)) return false;
   }
   hit = candidate;
   return true;

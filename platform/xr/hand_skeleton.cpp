@@ -30,8 +30,7 @@ void HandSkeleton::EnsureBones() {
   }
 }
 
-bool HandSkeleton::SpaceStill(const engine::Ref<engine::Transform>& trackingSpace) {
-  const engine::Transform* space = trackingSpace.get();
+bool HandSkeleton::SpaceStill(const engine::Transform* space) {
   const std::uint64_t chain = space != nullptr ? space->ChainRevision() : 0;
   const bool still = posedSpaceKnown_ && posedSpace_ == space && posedSpaceChain_ == chain;
   posedSpace_ = space;
@@ -47,7 +46,8 @@ void HandSkeleton::Apply(const HandState& state, const engine::Ref<engine::Trans
   EnsureBones();
   if (posed_.size() != bones_.size()) posed_.assign(bones_.size(), {});
   // A hand held still is reported with the same joints frame after frame.
-  const bool spaceStill = SpaceStill(trackingSpace);
+  const engine::Transform* space = trackingSpace.get();
+  const bool spaceStill = SpaceStill(space);
   // The chain revision of the bones' common parent, until a write might have changed it.
   const engine::Transform* parent = nullptr;
   std::uint64_t parentChain = 0;
@@ -68,7 +68,7 @@ void HandSkeleton::Apply(const HandState& state, const engine::Ref<engine::Trans
       }
       if (std::max(transform->ChangeRevision(), parentChain) <= posed.stamp) continue;
     }
-    const engine::Pose world = ToWorld(trackingSpace, joint);
+    const engine::Pose world = ToWorld(space, joint);
     transform->SetPositionAndRotation(world.position, world.rotation);
     posed = {joint, engine::Transform::GeometryRevision(), true};
     parentKnown = false;

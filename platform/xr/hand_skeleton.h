@@ -51,7 +51,7 @@ class HandSkeleton final : public engine::Cloneable<HandSkeleton, engine::MonoBe
   };
 
   void EnsureBones();
-  [[nodiscard]] bool SpaceStill(const engine::Ref<engine::Transform>& trackingSpace);
+  [[nodiscard]] bool SpaceStill(const engine::Transform* space);
 
   Handedness hand_;
   SkeletonType type_;

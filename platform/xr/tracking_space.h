@@ -6,9 +6,14 @@
 
 namespace oxu::xr {
 
-[[nodiscard]] inline engine::Pose ToWorld(const engine::Ref<engine::Transform>& trackingSpace, const engine::Pose& pose) {
-  if (!trackingSpace) return pose;
+// Through a tracking space already reached (null: identity), for loops over many poses.
+[[nodiscard]] inline engine::Pose ToWorld(const engine::Transform* trackingSpace, const engine::Pose& pose) {
+  if (trackingSpace == nullptr) return pose;
   return {trackingSpace->TransformPoint(pose.position), trackingSpace->rotation() * pose.rotation};
+}
+
+[[nodiscard]] inline engine::Pose ToWorld(const engine::Ref<engine::Transform>& trackingSpace, const engine::Pose& pose) {
+  return ToWorld(trackingSpace.get(), pose);
 }
 
 }  // namespace oxu::xr

@@ -233,7 +233,6 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void AddHandSurfaceVisual();
   void BuildVisualBindings();
   void BindVisualSurfaces();
-  [[nodiscard]] bool SameVisualBindings() const;
   void UpdateSurfaceVisual(int index, const Sample& sample);
   void TouchRecovery(int index, const Sample& sample, double now);
   // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
@@ -484,7 +483,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
   OxuHandVisualBindings visualBindings_;  // kept so that rebinding reuses its storage
-  std::vector<OxuHandSurfaceBinding> boundVisualBindings_;  // the set the limiter holds
+  std::uint64_t boundVisualRevision_ = 0;  // the bindings' revision the limiter holds
   bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;

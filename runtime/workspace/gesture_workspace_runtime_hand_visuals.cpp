@@ -1,6 +1,5 @@
 // The hand display limiter in the frame: the view's touch surfaces bound to it and each hand's
 // display update with its release reason, contact key and pet display grant.
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -25,21 +24,15 @@ void OxuGestureWorkspaceRuntime::BuildVisualBindings() {
   }
 }
 
-bool OxuGestureWorkspaceRuntime::SameVisualBindings() const {
-  return std::equal(visualBindings_.Bindings().begin(), visualBindings_.Bindings().end(), boundVisualBindings_.begin(),
-                    boundVisualBindings_.end(), [](const OxuHandSurfaceBinding& a, const OxuHandSurfaceBinding& b) {
-                      return a.key == b.key && a.surface == b.surface && a.region == b.region && a.active == b.active;
-                    });
-}
-
 // A list that scrolls changes the view's surfaces every frame while the set bound to the limiter
-// stays the same; handing the limiter an unchanged set again would only rebuild its own.
+// stays the same; handing the limiter an unchanged set again would only rebuild its own. The
+// bindings' revision moves exactly when a rebuild changed them, so it stands for the held set.
 void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
   if (!view_ || !handSurfaceVisual_) return;
   BuildVisualBindings();
-  if (!visualSurfacesBound_ || !SameVisualBindings()) {
+  if (!visualSurfacesBound_ || visualBindings_.Revision() != boundVisualRevision_) {
     handSurfaceVisual_->SetSurfaces(visualBindings_.Bindings());
-    boundVisualBindings_ = visualBindings_.Bindings();
+    boundVisualRevision_ = visualBindings_.Revision();
     visualSurfacesBound_ = true;
   }
   visualSurfacesDirty_ = false;

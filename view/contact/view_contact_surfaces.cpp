@@ -32,21 +32,28 @@ ContactSurface OxuViewContactSurfaces::Describe(const engine::RectTransform* rec
 // The registry's entries as its refresh would state them, without the visible regions, which the
 // resolver asks of the few surfaces it probes only.
 std::span<const ContactSurfaceEntry> OxuViewContactSurfaces::InteractionSurfaces() {
+  const auto& sources = view_.surfaceInfoSources;
   entries_.clear();
-  entrySurfaces_.clear();
+  entrySources_.clear();
   answers_.Begin(view_);
-  for (const auto& source : view_.surfaceInfoSources) {
-    const OxuTouchAnswerMemo::Answer answer = answers_.At(entries_.size(), source);
-    entries_.push_back({source->key, IdOf(source->rect.get()), answer.active, answer.grabbable});
-    entrySurfaces_.push_back(source->rect);
+  for (const auto& source : sources) {
+    const engine::RectTransform* rect = source->rect.get();
+    const OxuTouchAnswerMemo::Answer answer = answers_.At(entries_.size(), source, rect);
+    entries_.push_back({source->key, IdOf(rect), answer.active, answer.grabbable});
+    entrySources_.push_back(source.get());
   }
   if (described_.size() < entries_.size()) described_.resize(entries_.size());
   return entries_;
 }
 
 bool OxuViewContactSurfaces::TryGetEntrySurface(std::size_t index, ContactSurface& surface) {
-  if (index >= entrySurfaces_.size()) return false;
-  const engine::RectTransform* rect = entrySurfaces_[index].get();
+  if (index >= entrySources_.size()) return false;
+  // The registry's list and its records hold still between a pass and the placements asked after
+  // it (the resolver only queries the view in between), so the record still at this place gives
+  // the rectangle the pass saw.
+  const auto& sources = view_.surfaceInfoSources;
+  if (index >= sources.size() || sources[index].get() != entrySources_[index]) return false;
+  const engine::RectTransform* rect = sources[index]->rect.get();
   if (rect == nullptr) return false;
   Described& kept = described_[index];
   const ContactSurfaceId id = IdOf(rect);

@@ -42,7 +42,7 @@ class OxuViewContactSurfaces final : public ContactSurfaceView {
  private:
   OxuMockWorkspaceView& view_;
   std::vector<ContactSurfaceEntry> entries_;
-  std::vector<engine::Ref<engine::RectTransform>> entrySurfaces_;  // parallel to entries_
+  std::vector<const Surface*> entrySources_;  // parallel to entries_: the records they came from
   // An entry's placement as last described, with the rectangle and the chain revision it holds for:
   // the placement reads only the rectangle's own transform chain, and most chains stand still.
   struct Described {

@@ -25,15 +25,10 @@ bool Over(const engine::Transform& node, const Rect& region, const Vector3& poin
   return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
 }
 
-bool InScene(const OxuHandSurfaceBinding& binding) {
-  const engine::RectTransform* rect = binding.surface.get();
+bool InScene(const OxuHandSurfaceBinding& binding, const engine::RectTransform* rect) {
   return binding.active && rect != nullptr && rect->gameObject()->activeInHierarchy();
 }
-
-bool IndexCanPrewarm(const OxuHandSurfaceBinding& binding, const OxuWorkspaceHandSample* sample) {
-  return binding.surface && Usable(sample) && sample->geometryComplete && sample->indexReliable &&
-         sample->fingerGeometryValid[1] && Finite(sample->indexTip);
-}
+bool InScene(const OxuHandSurfaceBinding& binding) { return InScene(binding, binding.surface.get()); }
 
 }  // namespace
 
@@ -63,7 +58,7 @@ bool OxuHandSurfacePlanner::Projects(const OxuHandSurfaceBinding& binding, const
 
 float OxuHandSurfacePlanner::Depth(const OxuHandSurfaceBinding& binding, const Vector3& point) {
   const engine::Transform& node = *binding.surface->transform();
-  return Vector3::Dot(point - node.position(), node.forward());
+  return Depth(node.position(), node.forward(), point);
 }
 
 bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding) {
@@ -72,6 +67,11 @@ bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding) {
 
 bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region) {
   return InScene(binding) && region.has_value();
+}
+
+bool OxuHandSurfacePlanner::Available(const OxuHandSurfaceBinding& binding, const engine::RectTransform* rect,
+                                      const std::optional<Rect>& region) {
+  return InScene(binding, rect) && region.has_value();
 }
 
 std::optional<Rect> OxuHandSurfacePlanner::AvailableRegion(const OxuHandSurfaceBinding& binding) {
@@ -142,22 +142,35 @@ bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& bindin
   return IndexPrewarmPlan(binding, region, sample, plan);
 }
 
+bool OxuHandSurfacePlanner::IndexCanPrewarm(const Sample* sample) {
+  return Usable(sample) && sample->geometryComplete && sample->indexReliable && sample->fingerGeometryValid[1] &&
+         Finite(sample->indexTip);
+}
+
 bool OxuHandSurfacePlanner::IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample) {
-  if (!IndexCanPrewarm(binding, sample)) return false;
-  const float depth = Depth(binding, sample->indexTip);
-  return depth >= -IndexPrewarmMetres && depth < -FrontGapMetres;
+  return binding.surface && IndexCanPrewarm(sample) && PrewarmDepth(Depth(binding, sample->indexTip));
 }
 
 bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region,
                                              const Sample* sample, OxuHandConstraintPlan& plan) {
+  if (!binding.surface || !IndexCanPrewarm(sample)) {
+    plan = {};
+    plan.reason = "index-not-in-front-approach";
+    return false;
+  }
+  return IndexPrewarmPlan(binding, region, sample, Depth(binding, sample->indexTip), plan);
+}
+
+bool OxuHandSurfacePlanner::IndexPrewarmPlan(const OxuHandSurfaceBinding& binding, const std::optional<Rect>& region,
+                                             const Sample* sample, float indexDepth, OxuHandConstraintPlan& plan) {
   plan = {};
   plan.reason = "index-not-in-front-approach";
   // Every refusal leaves the same free plan, so the cheapest tests come first.
-  if (!IndexAtPrewarmDepth(binding, sample)) return false;
+  if (!binding.surface || !IndexCanPrewarm(sample) || !PrewarmDepth(indexDepth)) return false;
   const engine::Transform& node = *binding.surface->transform();
   if (!region || !Over(node, *region, sample->indexTip)) return false;
   if (PalmPlan(binding, region, sample).mode == hand_modes::Palm) return false;
-  const float depth = Depth(binding, sample->indexTip);
+  const float depth = indexDepth;
   plan.mode = hand_modes::IndexPrewarm;
   plan.reason = {};
   plan.indexInside = true;

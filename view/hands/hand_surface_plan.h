@@ -47,6 +47,11 @@ struct OxuHandSurfacePlanner {
   // A finite point over the finite region (half-open).
   [[nodiscard]] static bool Projects(const OxuHandSurfaceBinding& binding, const engine::Vector3& point);
   [[nodiscard]] static float Depth(const OxuHandSurfaceBinding& binding, const engine::Vector3& point);
+  // `Depth` from the rectangle's world origin and forward axis as read from its transform.
+  [[nodiscard]] static float Depth(const engine::Vector3& origin, const engine::Vector3& forward,
+                                   const engine::Vector3& point) {
+    return engine::Vector3::Dot(point - origin, forward);
+  }
   // Active binding, rectangle active in the scene, finite region.
   [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding);
   // The finite region of an available binding, none otherwise: one walk of the rectangle's chain
@@ -54,6 +59,9 @@ struct OxuHandSurfacePlanner {
   [[nodiscard]] static std::optional<engine::Rect> AvailableRegion(const OxuHandSurfaceBinding& binding);
   // `Available` with the binding's `FiniteRegion` already found.
   [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding, const std::optional<engine::Rect>& region);
+  // The same with the binding's rectangle already resolved (`rect` is `binding.surface.get()`).
+  [[nodiscard]] static bool Available(const OxuHandSurfaceBinding& binding, const engine::RectTransform* rect,
+                                      const std::optional<engine::Rect>& region);
 
   [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding, const Sample* sample);
   // True with the prewarm plan in `plan`; false leaves `plan` free with its reason.
@@ -62,12 +70,22 @@ struct OxuHandSurfacePlanner {
   // Whether the index tip lies at a prewarm depth before the surface: needed for a prewarm plan and
   // found without the region.
   [[nodiscard]] static bool IndexAtPrewarmDepth(const OxuHandSurfaceBinding& binding, const Sample* sample);
+  // The two halves of that test: the sample's own part (any surface), and the depth's range.
+  [[nodiscard]] static bool IndexCanPrewarm(const Sample* sample);
+  [[nodiscard]] static bool PrewarmDepth(float indexDepth) {
+    return indexDepth >= -IndexPrewarmMetres && indexDepth < -FrontGapMetres;
+  }
   // The same plans against `region`, which must be the binding's `FiniteRegion` as it stands.
   [[nodiscard]] static OxuHandConstraintPlan PalmPlan(const OxuHandSurfaceBinding& binding,
                                                       const std::optional<engine::Rect>& region, const Sample* sample);
   [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding,
                                              const std::optional<engine::Rect>& region, const Sample* sample,
                                              OxuHandConstraintPlan& plan);
+  // The same with the index tip's depth already found: `indexDepth` must be
+  // `Depth(binding, sample->indexTip)` as the rectangle stands.
+  [[nodiscard]] static bool IndexPrewarmPlan(const OxuHandSurfaceBinding& binding,
+                                             const std::optional<engine::Rect>& region, const Sample* sample,
+                                             float indexDepth, OxuHandConstraintPlan& plan);
 };
 
 }  // namespace oxu

@@ -37,6 +37,11 @@ struct OxuHandDisplaySurface {
   std::optional<engine::Rect> region;
   std::uint64_t regionRevision = 0;
   bool regionKnown = false;
+  // The rectangle's world origin and forward axis, which a depth reads, kept by the same rule.
+  engine::Vector3 origin;
+  engine::Vector3 forward;
+  std::uint64_t axisRevision = 0;
+  bool axisKnown = false;
   std::uint64_t boundPass = 0;  // the limiter's last binding call that named this surface
 };
 

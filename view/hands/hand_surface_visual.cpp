@@ -106,10 +106,10 @@ OxuHandDisplaySurface* OxuMockHandSurfaceVisual::SurfaceOf(std::string_view key)
   return found == surfaces_.end() ? nullptr : found->second.get();
 }
 
-const std::optional<engine::Rect>& OxuMockHandSurfaceVisual::RegionOf(OxuHandDisplaySurface& surface) const {
+const std::optional<engine::Rect>& OxuMockHandSurfaceVisual::RegionOf(OxuHandDisplaySurface& surface,
+                                                                  const engine::RectTransform* rect) const {
   // The region reads the rectangle's own chain only (scale, rect, the parents' rects), so it keeps
   // while that chain stands still, however much else (the hands) moves.
-  const engine::RectTransform* rect = surface.binding.surface.get();
   const std::uint64_t revision = rect != nullptr ? rect->transform()->ChainRevision() : 0;
   if (rect == nullptr || !surface.regionKnown || surface.regionRevision != revision) {
     surface.region = OxuHandSurfacePlanner::FiniteRegion(surface.binding);
@@ -117,6 +117,19 @@ const std::optional<engine::Rect>& OxuMockHandSurfaceVisual::RegionOf(OxuHandDis
     surface.regionKnown = true;
   }
   return surface.region;
+}
+
+float OxuMockHandSurfaceVisual::DepthOf(OxuHandDisplaySurface& surface, const engine::RectTransform& rect,
+                                        const engine::Vector3& point) const {
+  const engine::Transform& node = *rect.transform();
+  const std::uint64_t revision = node.ChainRevision();
+  if (!surface.axisKnown || surface.axisRevision != revision) {
+    surface.origin = node.position();
+    surface.forward = node.forward();
+    surface.axisRevision = revision;
+    surface.axisKnown = true;
+  }
+  return OxuHandSurfacePlanner::Depth(surface.origin, surface.forward, point);
 }
 
 std::optional<engine::Rect> OxuMockHandSurfaceVisual::AvailableRegionOf(OxuHandDisplaySurface& surface) const {
@@ -143,6 +156,12 @@ void OxuMockHandSurfaceVisual::SetSurfaces(const std::vector<SurfaceBinding>* bi
     }
   }
   boundOrder_.resize(std::min(boundOrder_.size(), position));
+  // Every binding stamped a surface of its own, so when there are as many surfaces as bindings,
+  // none is left unstamped.
+  if (position == surfaces_.size()) {
+    report_.finiteSurfaces = static_cast<std::int32_t>(surfaces_.size());
+    return;
+  }
   for (auto at = surfaces_.begin(); at != surfaces_.end();) {
     if (at->second->boundPass == bindPass_) {
       ++at;
@@ -161,7 +180,7 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding, std::s
   OxuHandDisplaySurface* const placed = position < boundOrder_.size() ? boundOrder_[position] : nullptr;
   if (placed != nullptr && placed->binding.key == binding.key && placed->binding.surface == binding.surface) {
     if (placed->boundPass == bindPass_) throw engine::ArgumentException("Duplicate display surface key.");
-    UpdateBoundSurface(*placed, binding);
+    UpdateBoundSurface(*placed, binding, true);
     return;
   }
   auto found = surfaces_.find(binding.key);
@@ -192,22 +211,27 @@ void OxuMockHandSurfaceVisual::BindSurface(const SurfaceBinding& binding, std::s
     surface->displayTag = NewTag("OxuMockDisplaySurface:");
     owner->AddComponent<isdk::TagSet>()->AddTag(surface->displayTag);
     found = surfaces_.emplace(binding.key, std::move(surface)).first;
+    ListSurfacesByKey();
   }
   OxuHandDisplaySurface& surface = *found->second;
   if (boundOrder_.size() <= position) boundOrder_.resize(position + 1, nullptr);
   boundOrder_[position] = &surface;
-  UpdateBoundSurface(surface, binding);
+  UpdateBoundSurface(surface, binding, false);
 }
 
-void OxuMockHandSurfaceVisual::UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding) {
+void OxuMockHandSurfaceVisual::UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding,
+                                                  bool sameKeyAndRectangle) {
   surface.boundPass = bindPass_;
   const OxuHandSurfaceBinding& kept = surface.binding;
-  if (kept.key != binding.key || kept.region != binding.region || kept.active != binding.active) {
+  if ((!sameKeyAndRectangle && kept.key != binding.key) || kept.region != binding.region ||
+      kept.active != binding.active) {
     surface.binding = binding;
     surface.regionKnown = false;
-  } else if (kept.surface != binding.surface) {
+    surface.axisKnown = false;
+  } else if (!sameKeyAndRectangle && kept.surface != binding.surface) {
     surface.binding.surface = binding.surface;
     surface.regionKnown = false;
+    surface.axisKnown = false;
   }
   if (!RefreshSurface(surface)) ReleaseHandsOn(binding.key, "surface-hidden");
 }
@@ -228,6 +252,12 @@ void OxuMockHandSurfaceVisual::DropSurface(SurfaceMap::iterator at, std::string_
   ReleaseHandsOn(key, reason);
   DestroySurfaceObject(*at->second);
   surfaces_.erase(at);
+  ListSurfacesByKey();
+}
+
+void OxuMockHandSurfaceVisual::ListSurfacesByKey() {
+  byKey_.clear();
+  for (const auto& entry : surfaces_) byKey_.push_back(entry.second.get());
 }
 
 void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_view reason) {
@@ -238,20 +268,23 @@ void OxuMockHandSurfaceVisual::ReleaseHandsOn(std::string_view key, std::string_
 }
 
 bool OxuMockHandSurfaceVisual::RefreshSurface(OxuHandDisplaySurface& surface) {
-  const std::optional<engine::Rect> region = RegionOf(surface);
-  engine::GameObject* const owner = surface.owner.get();  // resolved once: asked for every surface twice a frame
+  // Every handle is resolved once: this runs for every surface twice a frame. Nothing below
+  // destroys the rectangle, so the one resolved first serves the region and the scene test.
+  const engine::RectTransform* const rect = surface.binding.surface.get();
+  const std::optional<engine::Rect> region = RegionOf(surface, rect);
+  engine::GameObject* const owner = surface.owner.get();
   if (!region) {
     if (owner != nullptr && owner->activeSelf()) owner->SetActive(false);
     return false;
   }
-  if (surface.clip) {
+  if (isdk::BoundsClipper* const clip = surface.clip.get()) {
     const engine::Vector2 centre = region->center();
-    surface.clip->set_position(engine::Vector3(centre.x, centre.y, 0.0F));
-    surface.clip->set_size(engine::Vector3(region->width(), region->height(), 1.0F));
+    clip->set_position(engine::Vector3(centre.x, centre.y, 0.0F));
+    clip->set_size(engine::Vector3(region->width(), region->height(), 1.0F));
   }
   // Only the surface's own objects and the hands change below, so the region found above serves
   // every plan and the answer.
-  const bool inScene = OxuHandSurfacePlanner::Available(surface.binding, region);
+  const bool inScene = OxuHandSurfacePlanner::Available(surface.binding, rect, region);
   const bool available = isActiveAndEnabled() && inScene;
   if (owner != nullptr && owner->activeSelf() != available) owner->SetActive(available);
   for (auto& side : sides_) {
@@ -333,15 +366,22 @@ bool OxuMockHandSurfaceVisual::ChoosePrewarmSurface(const OxuHandDisplaySide& si
                                                     std::string& key, ConstraintPlan& plan) const {
   plan = {};
   plan.reason = "no-finite-front-approach";
+  const Sample* const sample = side.Sample();
+  // The sample's part of the prewarm test holds for every surface or for none.
+  if (!OxuHandSurfacePlanner::IndexCanPrewarm(sample)) return false;
   const std::string* best = nullptr;
   float bestDistance = 0.0F;
-  for (const auto& [candidateKey, surface] : surfaces_) {
+  for (OxuHandDisplaySurface* const surface : byKey_) {
+    const std::string& candidateKey = surface->binding.key;  // a surface's binding carries its key
+    const engine::RectTransform* const rect = surface->binding.surface.get();
+    if (rect == nullptr) continue;
     // Most surfaces are at no prewarm depth from the tip: they cost no region walk.
-    if (!OxuHandSurfacePlanner::IndexAtPrewarmDepth(surface->binding, side.Sample())) continue;
+    const float indexDepth = DepthOf(*surface, *rect, sample->indexTip);
+    if (!OxuHandSurfacePlanner::PrewarmDepth(indexDepth)) continue;
     const auto region = AvailableRegionOf(*surface);
     if (!region) continue;
     ConstraintPlan candidate;
-    if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, region, side.Sample(), candidate)) continue;
+    if (!OxuHandSurfacePlanner::IndexPrewarmPlan(surface->binding, region, sample, indexDepth, candidate)) continue;
     const float distance = -candidate.indexDepth;
     bool replaces = best == nullptr || distance < bestDistance - PrewarmTieMetres;
     if (!replaces && best != nullptr && std::fabs(distance - bestDistance) <= PrewarmTieMetres) {
@@ -447,6 +487,7 @@ void OxuMockHandSurfaceVisual::OnDestroy() {
   for (auto& [key, surface] : surfaces_) DestroySurfaceObject(*surface);
   boundOrder_.clear();
   surfaces_.clear();
+  byKey_.clear();
 }
 
 }  // namespace oxu

@@ -107,19 +107,30 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   [[nodiscard]] OxuHandDisplaySurface* SurfaceOf(std::string_view key) const;
   [[nodiscard]] bool SurfaceAvailable(OxuHandDisplaySurface& surface) const;
   // The binding's finite region, found again only after the scene's geometry changed.
-  [[nodiscard]] const std::optional<engine::Rect>& RegionOf(OxuHandDisplaySurface& surface) const;
+  [[nodiscard]] const std::optional<engine::Rect>& RegionOf(OxuHandDisplaySurface& surface) const {
+    return RegionOf(surface, surface.binding.surface.get());
+  }
+  // The same with the binding's rectangle already resolved (`rect` is `surface.binding.surface.get()`).
+  [[nodiscard]] const std::optional<engine::Rect>& RegionOf(OxuHandDisplaySurface& surface,
+                                                            const engine::RectTransform* rect) const;
+  // `OxuHandSurfacePlanner::Depth(surface.binding, point)`, its axis read again only after the
+  // rectangle's chain changed (`rect` is `surface.binding.surface.get()`, not null).
+  [[nodiscard]] float DepthOf(OxuHandDisplaySurface& surface, const engine::RectTransform& rect,
+                              const engine::Vector3& point) const;
   // The region of an available surface, none otherwise.
   [[nodiscard]] std::optional<engine::Rect> AvailableRegionOf(OxuHandDisplaySurface& surface) const;
   [[nodiscard]] double Now() const;
 
   // `position` is the binding's place in the list, where the last call's surface is tried first.
   void BindSurface(const SurfaceBinding& binding, std::size_t position);
-  void UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding);
+  // `sameKeyAndRectangle`: the caller found the surface's binding on the binding's key and rectangle.
+  void UpdateBoundSurface(OxuHandDisplaySurface& surface, const SurfaceBinding& binding, bool sameKeyAndRectangle);
   void DropSurface(SurfaceMap::iterator at, std::string_view reason);
   void ReleaseHandsOn(std::string_view key, std::string_view reason);
   // Whether the surface's binding and region make it available (the component's own state aside).
   bool RefreshSurface(OxuHandDisplaySurface& surface);
   void DestroySurfaceObject(OxuHandDisplaySurface& surface);
+  void ListSurfacesByKey();
 
   // True with the winner's key in `key` and its plan in `plan`.
   bool ChoosePrewarmSurface(const OxuHandDisplaySide& side, std::string_view preferredKey, std::string& key,
@@ -135,6 +146,8 @@ class OxuMockHandSurfaceVisual final : public engine::MonoBehaviour {
   void ObserveHolding(OxuHandDisplaySide& side);
 
   SurfaceMap surfaces_;
+  // surfaces_ in key order, for the loops that run every frame; made again whenever it changes.
+  std::vector<OxuHandDisplaySurface*> byKey_;
   std::uint64_t bindPass_ = 0;  // advances with every SetSurfaces call
   // The surfaces the last SetSurfaces call bound, in its order: a list bound again in the same
   // order finds each surface without a look-up by key. Emptied whenever a surface is dropped.

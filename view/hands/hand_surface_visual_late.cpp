@@ -22,7 +22,7 @@ bool CurrentReliable(const OxuHandDisplaySide& side, std::int32_t frame) {
 
 void OxuMockHandSurfaceVisual::LateStep() {
   if (!report_.configured) return;
-  for (auto& [key, surface] : surfaces_) RefreshSurface(*surface);
+  for (OxuHandDisplaySurface* const surface : byKey_) RefreshSurface(*surface);
   petContact_.SampleSurface();
   const std::int32_t frame = engine::Time::frameCount();
   for (auto& side : sides_) {

@@ -22,6 +22,12 @@ using Keys = InteractionKeys;
 constexpr std::string_view kBackgroundList = "background:list";
 constexpr std::string_view kContentPrefix = "content:";
 
+// The transform of a panel's rectangle; nullptr when the panel or its rectangle is missing.
+const engine::Transform* PanelNode(const SurfacePtr& panel) {
+  const engine::RectTransform* rect = panel ? panel->rect.get() : nullptr;
+  return rect != nullptr ? rect->transform().get() : nullptr;
+}
+
 }  // namespace
 
 bool OxuScrollViewports::QueriesBlocked() const {
@@ -67,13 +73,16 @@ bool OxuScrollViewports::TryGetScrollViewport(std::string_view sourceKey, Scroll
   info.viewportExtentMetres = info.contentExtentMetres = info.overflowMetres = info.offsetMetres = 0.0F;
   if (QueriesBlocked() || sourceKey.empty()) return false;
   std::string_view key = sourceKey;
-  // A button on a page panel stands for its page.
+  // A button on a page panel stands for its page. Asked many times a frame: the handles are
+  // resolved once and the parent compared by address (a shown button's parent is live).
   for (const auto& button : view_.buttonSurfaces) {
-    if (button->key != key || !OxuSurfaceRegistry::IsShown(button)) continue;
-    const auto parent = button->rect->transform()->parent();
-    if (view_.upperPanel && view_.upperPanel->rect && parent == view_.upperPanel->rect->transform()) {
+    if (button->key != key) continue;
+    const engine::RectTransform* rect = button->rect.get();
+    if (!OxuSurfaceGeometry::IsShown(rect)) continue;
+    const engine::Transform* parent = rect->transform()->ParentRaw();
+    if (parent != nullptr && parent == PanelNode(view_.upperPanel)) {
       key = view_.upperPanel->key;
-    } else if (view_.lowerPanel && view_.lowerPanel->rect && parent == view_.lowerPanel->rect->transform()) {
+    } else if (parent != nullptr && parent == PanelNode(view_.lowerPanel)) {
       key = view_.lowerPanel->key;
     }
     break;

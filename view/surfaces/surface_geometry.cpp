@@ -21,17 +21,15 @@ Vector3 OxuSurfaceGeometry::AbsoluteScale(const RectTransform& surface) {
   return {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
 }
 
+// Both containment tests are asked of many surfaces per fingertip and frame: the handle is
+// resolved once, not on every use.
 bool OxuSurfaceGeometry::Contains(const Ref<RectTransform>& surface, const Rect& region, const Vector3& point,
                                   float depthMetres) {
-  if (!IsShown(surface)) return false;
-  const Vector3 local = surface->InverseTransformPoint(point);
+  const RectTransform* rect = surface.get();
+  if (!IsShown(rect)) return false;
+  const Vector3 local = rect->InverseTransformPoint(point);
   // The rectangle first: most surfaces lie beside the point, and their world scale is then never needed.
-  return InRegion(local, region) && WithinDepth(*surface, local, depthMetres);
-}
-
-bool OxuSurfaceGeometry::InRegion(const Vector3& local, const Rect& region) noexcept {
-  // Written so that NaN anywhere fails every comparison.
-  return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
+  return InRegion(local, region) && WithinDepth(*rect, local, depthMetres);
 }
 
 bool OxuSurfaceGeometry::WithinDepth(const RectTransform& surface, const Vector3& local, float depthMetres) {
@@ -41,9 +39,10 @@ bool OxuSurfaceGeometry::WithinDepth(const RectTransform& surface, const Vector3
 
 bool OxuSurfaceGeometry::Contains(const Ref<RectTransform>& surface, const Vector3& point, float depthMetres) {
   // Shown first: a hidden surface's rectangle is never needed.
-  if (!IsShown(surface)) return false;
-  const Vector3 local = surface->InverseTransformPoint(point);
-  return InRegion(local, surface->rect()) && WithinDepth(*surface, local, depthMetres);
+  const RectTransform* rect = surface.get();
+  if (!IsShown(rect)) return false;
+  const Vector3 local = rect->InverseTransformPoint(point);
+  return InRegion(local, rect->rect()) && WithinDepth(*rect, local, depthMetres);
 }
 
 bool OxuSurfaceGeometry::ExactPlaneHit(const Ref<RectTransform>& surface, const Rect& region, const Vector3& point) {

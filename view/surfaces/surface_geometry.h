@@ -20,8 +20,9 @@ struct OxuSurfaceGeometry {
   // The surface exists and is active in the scene.
   // Asked for every surface several times a frame: each handle is resolved once, and the object
   // is read through, not copied.
-  [[nodiscard]] static bool IsShown(const engine::Ref<engine::RectTransform>& surface) {
-    const engine::RectTransform* rect = surface.get();
+  [[nodiscard]] static bool IsShown(const engine::Ref<engine::RectTransform>& surface) { return IsShown(surface.get()); }
+  // As above, for a handle the caller has resolved already (nullptr: missing).
+  [[nodiscard]] static bool IsShown(const engine::RectTransform* rect) {
     if (rect == nullptr) return false;
     const engine::GameObject* object = rect->gameObject().get();
     return object != nullptr && object->activeInHierarchy();
@@ -37,7 +38,10 @@ struct OxuSurfaceGeometry {
   [[nodiscard]] static bool Contains(const engine::Ref<engine::RectTransform>& surface, const engine::Vector3& point,
                                      float depthMetres);
   // A local point's x and y inside the region (half-open; NaN is outside).
-  [[nodiscard]] static bool InRegion(const engine::Vector3& local, const engine::Rect& region) noexcept;
+  [[nodiscard]] static bool InRegion(const engine::Vector3& local, const engine::Rect& region) noexcept {
+    // Written so that NaN anywhere fails every comparison.
+    return local.x >= region.xMin() && local.x < region.xMax() && local.y >= region.yMin() && local.y < region.yMax();
+  }
   // A local point within depthMetres of the surface's plane (NaN is not).
   [[nodiscard]] static bool WithinDepth(const engine::RectTransform& surface, const engine::Vector3& local,
                                         float depthMetres);

@@ -138,16 +138,18 @@ bool OxuSurfaceLookup::TryPlaceOnSurface(std::string_view key, const Vector3& wo
   info = SurfaceContactInfo{};
   info.key = std::move(keyBuffer);
   RectRef surface;
-  if (!TryGetSurface(key, surface) || !surface) return false;
+  if (!TryGetSurface(key, surface)) return false;
+  const engine::RectTransform* rect = surface.get();  // resolved once for every use below
+  if (rect == nullptr) return false;
   info.surface = surface;
-  info.region = VisibleRegion(surface);
-  info.localPosition = surface->InverseTransformPoint(worldPoint);
-  info.localPositionMetres = OxuSurfaceGeometry::LocalMetres(*surface, info.localPosition);
+  info.region = VisibleRegion(surface, rect->rect());
+  info.localPosition = rect->InverseTransformPoint(worldPoint);
+  info.localPositionMetres = OxuSurfaceGeometry::LocalMetres(*rect, info.localPosition);
   info.signedDepthMetres = info.localPositionMetres.z;  // positive behind the surface
   info.depthMetres = std::fabs(info.signedDepthMetres);
   info.containsXY = info.localPosition.x >= info.region.xMin() && info.localPosition.x < info.region.xMax() &&
                     info.localPosition.y >= info.region.yMin() && info.localPosition.y < info.region.yMax();
-  info.active = OxuSurfaceGeometry::IsShown(surface) &&
+  info.active = OxuSurfaceGeometry::IsShown(rect) &&
                 (view_.calibrated || (RecoveryStateAllowed() && key == Keys::Recenter));
   return true;
 }
@@ -165,14 +167,18 @@ Rect OxuSurfaceLookup::VisibleRegion(const RectRef& surface) const {
 }
 
 Rect OxuSurfaceLookup::VisibleRegion(const RectRef& surface, const Rect& own) const {
-  const RectRef& root = view_.backgroundRoot;
-  if (!root || surface->transform()->parent() != root->transform()) return own;
-  return OxuSurfaceGeometry::ClipToParent(own, surface->localPosition(), surface->localScale(), root->rect());
+  // Each handle is resolved once; the parent is compared by address with the live root's transform.
+  const engine::RectTransform* root = view_.backgroundRoot.get();
+  if (root == nullptr) return own;
+  const engine::RectTransform& rect = *surface;
+  if (rect.transform()->ParentRaw() != root->transform().get()) return own;
+  return OxuSurfaceGeometry::ClipToParent(own, rect.localPosition(), rect.localScale(), root->rect());
 }
 
 bool OxuSurfaceLookup::ContainsVisible(const SurfacePtr& surface, const Vector3& point, float depthMetres) const {
-  if (!IsShown(surface)) return false;
-  const engine::RectTransform& rect = *surface->rect;
+  const engine::RectTransform* shown = surface ? surface->rect.get() : nullptr;
+  if (!OxuSurfaceGeometry::IsShown(shown)) return false;
+  const engine::RectTransform& rect = *shown;
   const Vector3 local = rect.InverseTransformPoint(point);
   // The visible region lies inside the rectangle, so a point beside the rectangle misses it
   // without the clip; most surfaces lie beside the point.

@@ -247,7 +247,8 @@ void OxuSurfaceRegistry::RefreshSurfaceInfos() {
     info.key = source->key;
     info.surface = source->rect;
     InteractionRegionMemo& memo = view_.surfaceInfoRegions[i];
-    const engine::Transform* node = source->rect ? source->rect->transform().get() : nullptr;
+    const engine::RectTransform* rect = source->rect.get();
+    const engine::Transform* node = rect != nullptr ? rect->transform().get() : nullptr;
     const std::uint64_t chain = node != nullptr ? node->ChainRevision() : 0;
     if (node == nullptr || !memo.known || memo.transform != node || memo.chain != chain || memo.listRoot != listRoot) {
       memo.region = VisibleRegion(source->rect);
@@ -257,7 +258,7 @@ void OxuSurfaceRegistry::RefreshSurfaceInfos() {
       memo.known = node != nullptr;
     }
     info.region = memo.region;
-    const OxuTouchAnswerMemo::Answer answer = view_.surfaceInfoAnswers.At(i, source);
+    const OxuTouchAnswerMemo::Answer answer = view_.surfaceInfoAnswers.At(i, source, rect);
     info.grabbable = answer.grabbable;
     info.active = answer.active;
   }
@@ -316,10 +317,12 @@ void OxuSurfaceRegistry::ClearContactFeedback() {
 }
 
 void OxuSurfaceRegistry::ResetSurfaceColors() {
+  // Every surface is painted several times a frame: its image handle is resolved once.
   const auto paint = [](const SurfacePtr& surface, const engine::Color& target, float t) {
-    if (!surface || !surface->image) return;
+    engine::Image* image = surface ? surface->image.get() : nullptr;
+    if (image == nullptr) return;
     const engine::Color& base = surface->baseColor;
-    surface->image->set_color(engine::Color(base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t,
+    image->set_color(engine::Color(base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t,
                                             base.b + (target.b - base.b) * t, base.a + (target.a - base.a) * t));
   };
   const auto reset = [&](const SurfacePtr& surface) { paint(surface, engine::Color(0, 0, 0, 0), 0.0F); };
@@ -333,8 +336,9 @@ void OxuSurfaceRegistry::ResetSurfaceColors() {
     }
   }
   if (const auto& returning = view_.background.ReturnHighlightApp()) {
+    const std::string returningKey = InteractionKeys::AppKey(*returning);
     for (const auto& card : view_.backgroundCards) {
-      if (card->key == InteractionKeys::AppKey(*returning) && IsShown(card)) {
+      if (card->key == returningKey && IsShown(card)) {
         paint(card, engine::Color(0.12F, 0.52F, 0.45F, 0.95F), 0.65F);
       }
     }

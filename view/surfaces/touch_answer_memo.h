@@ -27,9 +27,10 @@ class OxuTouchAnswerMemo {
   // view must not change until the pass ends.
   void Begin(const OxuMockWorkspaceView& view);
   // The source's answers at this place of the list, as SurfaceActive and CanGrab give them. The
-  // source is not none. The kept case inlines.
-  [[nodiscard]] Answer At(std::size_t index, const SurfacePtr& source) {
-    const bool shown = OxuSurfaceGeometry::IsShown(source->rect);
+  // source is not none; rect is its rectangle as source->rect.get() gives it now, which the caller
+  // resolves once for its own use too. The kept case inlines.
+  [[nodiscard]] Answer At(std::size_t index, const SurfacePtr& source, const engine::RectTransform* rect) {
+    const bool shown = OxuSurfaceGeometry::IsShown(rect);
     if (index < rows_.size()) {
       const Row& row = rows_[index];
       if (row.generation == generation_ && row.source == source.get() && row.shown == shown && row.key == source->key) {

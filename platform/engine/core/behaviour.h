@@ -34,8 +34,6 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   // Write `StartCoroutine(Run())` here for a start that spans frames.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -45,12 +43,20 @@ class Behaviour : public Component {
   friend class World;
   friend class Engine;
 
+  // Most behaviours have no Update or LateUpdate: the empty default marks its first call, and the
+  // frame passes leave marked behaviours out from then on (a behaviour's type never changes).
+  // Private, so that no override can call it and be taken for a behaviour without the callback.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
+
   bool enabled_ = true;
   int executionOrder_ = 0;
   std::uint64_t sequence_ = 0;  // creation order, breaks execution-order ties
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 }  // namespace oxu::engine

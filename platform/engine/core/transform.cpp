@@ -17,15 +17,17 @@ float SafeRatio(float value, float divisor, float fallback) { return divisor != 
 
 void Transform::TouchSubtree() noexcept {
   stale_ = true;
-  hasWorldMatrix_ = hasInverseWorldMatrix_ = hasWorldRotation_ = false;
+  hasWorldMatrix_ = hasInverseWorldMatrix_ = hasWorldRotation_ = hasWorldPosition_ = hasWorldForward_ = false;
   for (Transform* child : children_) child->Touch();
 }
 
-std::uint64_t Transform::ChainRevision() const noexcept {
+std::uint64_t Transform::ComposeChainRevision() const noexcept {
   std::uint64_t revision = 0;
   for (const Transform* node = this; node != nullptr; node = node->parent_) {
     revision = std::max(revision, node->changeRevision_);
   }
+  chainRevision_ = revision;
+  chainRevisionAt_ = geometryRevision_;
   return revision;
 }
 
@@ -48,6 +50,20 @@ const Quaternion& Transform::ComposeWorldRotation() const {
   hasWorldRotation_ = true;
   stale_ = false;
   return worldRotation_;
+}
+
+const Vector3& Transform::ComposeWorldPosition() const {
+  worldPosition_ = parent_ != nullptr ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  hasWorldPosition_ = true;
+  // Held now, so the next change of this transform or an ancestor has to clear it.
+  stale_ = false;
+  return worldPosition_;
+}
+
+const Vector3& Transform::ComposeWorldForward() const {
+  worldForward_ = WorldRotation() * Vector3::forward;
+  hasWorldForward_ = true;
+  return worldForward_;
 }
 
 void Transform::set_position(const Vector3& value) {

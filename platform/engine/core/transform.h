@@ -45,9 +45,7 @@ class Transform final : public Component {
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void set_localEulerAngles(const Vector3& euler) { set_localRotation(Quaternion::Euler(euler)); }
 
-  [[nodiscard]] Vector3 position() const {
-    return parent_ != nullptr ? parent_->WorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
-  }
+  [[nodiscard]] Vector3 position() const { return hasWorldPosition_ ? worldPosition_ : ComposeWorldPosition(); }
   void set_position(const Vector3& value);
   [[nodiscard]] Quaternion rotation() const { return WorldRotation(); }
   void set_rotation(const Quaternion& value);
@@ -58,7 +56,7 @@ class Transform final : public Component {
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
   void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) noexcept;
 
-  [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward; }
+  [[nodiscard]] Vector3 forward() const { return hasWorldForward_ ? worldForward_ : ComposeWorldForward(); }
   [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right; }
   [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up; }
   void set_forward(const Vector3& value) { set_rotation(Quaternion::LookRotation(value)); }
@@ -116,8 +114,11 @@ class Transform final : public Component {
   // their revisions (ChainRevision) has not advanced.
   [[nodiscard]] std::uint64_t ChangeRevision() const noexcept { return changeRevision_; }
   void NoteChange() noexcept { changeRevision_ = ++geometryRevision_; }
-  // The largest change revision from this transform up to its root.
-  [[nodiscard]] std::uint64_t ChainRevision() const noexcept;
+  // The largest change revision from this transform up to its root. Every change of a revision or
+  // a parent advances the geometry revision, so the walk's answer is kept while that stands.
+  [[nodiscard]] std::uint64_t ChainRevision() const noexcept {
+    return chainRevisionAt_ == geometryRevision_ ? chainRevision_ : ComposeChainRevision();
+  }
 
   // Raw hierarchy access for the engine's own traversals.
   [[nodiscard]] Transform* ParentRaw() const noexcept { return parent_; }
@@ -159,6 +160,10 @@ class Transform final : public Component {
   const Matrix4x4& ComposeWorldMatrix() const;
   const Matrix4x4& ComposeInverseWorldMatrix() const;
   const Quaternion& ComposeWorldRotation() const;
+  std::uint64_t ComposeChainRevision() const noexcept;
+  // Surfaces read their plane's origin and normal many times a frame.
+  const Vector3& ComposeWorldPosition() const;
+  const Vector3& ComposeWorldForward() const;
 
   inline static std::uint64_t geometryRevision_ = 0;
 
@@ -174,13 +179,20 @@ class Transform final : public Component {
   mutable Matrix4x4 worldMatrix_;
   mutable Matrix4x4 inverseWorldMatrix_;
   mutable Quaternion worldRotation_;
+  mutable Vector3 worldPosition_;
+  mutable Vector3 worldForward_;
   mutable bool stale_ = true;
   mutable bool hasWorldMatrix_ = false;
   mutable bool hasInverseWorldMatrix_ = false;
   mutable bool hasWorldRotation_ = false;
+  mutable bool hasWorldPosition_ = false;
+  mutable bool hasWorldForward_ = false;
   // The lossy scale as last computed, with the geometry revision it holds for.
   mutable Vector3 lossyScale_;
   mutable std::uint64_t lossyScaleRevision_ = ~std::uint64_t{0};
+  // The chain revision as last walked, with the geometry revision it holds for.
+  mutable std::uint64_t chainRevision_ = 0;
+  mutable std::uint64_t chainRevisionAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace oxu::engine

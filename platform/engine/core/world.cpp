@@ -70,19 +70,31 @@ void World::Invoke(Behaviour& behaviour, const char* callback, Call&& call) {
 }
 
 void World::InsertOrdered(const std::shared_ptr<Behaviour>& behaviour) {
-  const auto place = std::upper_bound(ordered_.begin(), ordered_.end(), behaviour,
-                                      [](const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
-                                        if (a->executionOrder_ != b->executionOrder_)
-                                          return a->executionOrder_ < b->executionOrder_;
-                                        return a->sequence_ < b->sequence_;
-                                      });
-  ordered_.insert(place, behaviour);
+  const auto before = [](const Behaviour& a, const Behaviour& b) {
+    if (a.executionOrder_ != b.executionOrder_) return a.executionOrder_ < b.executionOrder_;
+    return a.sequence_ < b.sequence_;
+  };
+  ordered_.insert(std::upper_bound(ordered_.begin(), ordered_.end(), behaviour,
+                                   [&](const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
+                                     return before(*a, *b);
+                                   }),
+                  behaviour);
+  Behaviour* const raw = behaviour.get();
+  for (auto* list : {&updaters_, &lateUpdaters_}) {
+    list->insert(std::upper_bound(list->begin(), list->end(), raw,
+                                  [&](const Behaviour* a, const Behaviour* b) { return before(*a, *b); }),
+                 raw);
+  }
 }
 
 void World::EraseOrdered(const Behaviour* behaviour) {
   const auto entry = std::find_if(ordered_.begin(), ordered_.end(),
                                   [&](const std::shared_ptr<Behaviour>& held) { return held.get() == behaviour; });
   if (entry == ordered_.end()) return;
+  for (auto* list : {&updaters_, &lateUpdaters_}) {
+    const auto listed = std::find(list->begin(), list->end(), behaviour);
+    if (listed != list->end()) list->erase(listed);
+  }
   if (passDepth_ > 0) passKept_.push_back(std::move(*entry));
   ordered_.erase(entry);
 }
@@ -116,6 +128,7 @@ void World::RefreshBehaviour(Behaviour& behaviour) {
     // Awake may have changed the object's activity or the behaviour's flag.
     if (behaviour.enabled_ && !behaviour.enableCalled_ && !behaviour.destroyed_ && object->activeInHierarchy()) {
       behaviour.enableCalled_ = true;
+      if (!behaviour.started_) startsPending_ = true;
       Invoke(behaviour, "OnEnable", [&] { behaviour.OnEnable(); });
     }
   }
@@ -455,12 +468,21 @@ void World::ForEachComponent(bool includeInactive,
 
 template <typename Call>
 void World::ForEachStartedBehaviour(Call&& call, bool requireStarted) {
+  ForEachStartedBehaviour(
+      [this](std::vector<Behaviour*>& snapshot) {
+        for (const auto& behaviour : ordered_) snapshot.push_back(behaviour.get());
+      },
+      std::forward<Call>(call), requireStarted);
+}
+
+template <typename Take, typename Call>
+void World::ForEachStartedBehaviour(Take&& take, Call&& call, bool requireStarted) {
   // The pass walks a snapshot of the order; what leaves the order meanwhile stays alive in
   // passKept_ until the outermost pass ends, as a snapshot of owners would keep it.
   if (passDepth_ == passSnapshots_.size()) passSnapshots_.emplace_back();
   auto& snapshot = passSnapshots_[passDepth_];
   snapshot.clear();
-  for (const auto& behaviour : ordered_) snapshot.push_back(behaviour.get());
+  take(snapshot);
   ++passDepth_;
   struct PassEnd {
     std::vector<Behaviour*>& snapshot;
@@ -481,6 +503,9 @@ void World::ForEachStartedBehaviour(Call&& call, bool requireStarted) {
 void World::RunStarts() {
   // Most frames start nothing: look before taking the pass's snapshot. A pass that starts nothing
   // runs no script, so nothing can become startable during it.
+  if (!startsPending_) return;
+  // Cleared before the pass, so that what becomes startable during it is looked for next frame.
+  startsPending_ = false;
   const bool waiting = std::any_of(ordered_.begin(), ordered_.end(), [](const std::shared_ptr<Behaviour>& behaviour) {
     return !behaviour->destroyed_ && behaviour->enableCalled_ && !behaviour->started_;
   });
@@ -494,12 +519,31 @@ void World::RunStarts() {
       false);
 }
 
+namespace {
+
+// The snapshot of a callback's list, after dropping the behaviours found to have no such callback.
+template <typename Lacks>
+void TakeCallers(std::vector<Behaviour*>& list, Lacks lacks, std::vector<Behaviour*>& snapshot) {
+  std::erase_if(list, [&](const Behaviour* behaviour) { return lacks(*behaviour); });
+  snapshot.insert(snapshot.end(), list.begin(), list.end());
+}
+
+}  // namespace
+
 void World::RunUpdates() {
-  ForEachStartedBehaviour([](Behaviour& b) { Invoke(b, "Update", [&] { b.Update(); }); }, true);
+  ForEachStartedBehaviour(
+      [this](std::vector<Behaviour*>& snapshot) {
+        TakeCallers(updaters_, [](const Behaviour& b) { return b.noUpdate_; }, snapshot);
+      },
+      [](Behaviour& b) { Invoke(b, "Update", [&] { b.Update(); }); }, true);
 }
 
 void World::RunLateUpdates() {
-  ForEachStartedBehaviour([](Behaviour& b) { Invoke(b, "LateUpdate", [&] { b.LateUpdate(); }); }, true);
+  ForEachStartedBehaviour(
+      [this](std::vector<Behaviour*>& snapshot) {
+        TakeCallers(lateUpdaters_, [](const Behaviour& b) { return b.noLateUpdate_; }, snapshot);
+      },
+      [](Behaviour& b) { Invoke(b, "LateUpdate", [&] { b.LateUpdate(); }); }, true);
 }
 
 void World::BroadcastPause(bool paused) {

@@ -72,7 +72,10 @@ class World {
   void DestroyObjectTree(GameObject& root);
   void DestroyComponent(Component& component);
   // Calls call(behaviour) for each active and enabled behaviour (started ones only when asked), in
-  // order, over a snapshot of the order; a template so that the per-frame passes call directly.
+  // order, over a snapshot that take(snapshot) fills from the order or from one callback's list; a
+  // template so that the per-frame passes call directly.
+  template <typename Take, typename Call>
+  void ForEachStartedBehaviour(Take&& take, Call&& call, bool requireStarted);
   template <typename Call>
   void ForEachStartedBehaviour(Call&& call, bool requireStarted);
   std::shared_ptr<GameObject> CloneTree(const GameObject& original, Transform* parent, CloneMap& clones);
@@ -84,6 +87,13 @@ class World {
   std::function<bool()> isPlaying_;
   std::map<int, std::shared_ptr<GameObject>> objects_;  // by instance id: creation order
   std::vector<std::shared_ptr<Behaviour>> ordered_;
+  // The behaviours of ordered_, in its order, that may have an Update or a LateUpdate: all but the
+  // ones whose empty default ran, which each pass drops as it takes its snapshot.
+  std::vector<Behaviour*> updaters_;
+  std::vector<Behaviour*> lateUpdaters_;
+  // Set whenever a behaviour not yet started becomes enabled, so that a frame with nothing to
+  // start does not look through the order for one.
+  bool startsPending_ = false;
   std::vector<Ref<Object>> destroyQueue_;
   std::uint64_t nextSequence_ = 1;
   std::uint64_t activationRevision_ = 0;

@@ -7,7 +7,7 @@
 
 namespace oxu::isdk {
 
-engine::Ref<Hand> PokeInteractor::TrackedHand() const {
+const engine::Ref<Hand>& PokeInteractor::TrackedHand() const {
   if (!hand_) hand_ = GetComponentInParent<Hand>(true);
   return hand_;
 }
@@ -23,14 +23,14 @@ bool PokeInteractor::CanSelect(const PokeInteractable& interactable) const {
   if (!interactable.isActiveAndEnabled()) return false;
   const auto& patch = interactable.surfacePatch();
   if (!patch || !patch->plane()) return false;
-  const auto object = interactable.gameObject();
+  const auto& object = interactable.gameObject();
   return std::all_of(filters_.begin(), filters_.end(), [&](const engine::Ref<TagSetFilter>& filter) {
     return !filter || filter->Filter(*object);
   });
 }
 
 void PokeInteractor::Process() {
-  const auto hand = TrackedHand();
+  const auto& hand = TrackedHand();
   engine::Pose tip;
   if (!isActiveAndEnabled() || !hand || !hand->TryGetJointPose(HandJointId::IndexTip, tip)) {
     Reset();

@@ -53,7 +53,8 @@ class PokeInteractor final : public engine::Cloneable<PokeInteractor, engine::Mo
   void OnDisable() override { Reset(); }
 
  private:
-  [[nodiscard]] engine::Ref<Hand> TrackedHand() const;
+  // The kept handle itself: read every frame, so no copy of it.
+  [[nodiscard]] const engine::Ref<Hand>& TrackedHand() const;
   void Reset() noexcept;
 
   std::vector<engine::Ref<TagSetFilter>> filters_;

@@ -1,5 +1,6 @@
 // The limiter's bindings rebuilt from a touch list that changes between rebuilds: every rebuild
-// must give what a first build of the same list gives.
+// must give what a first build of the same list gives, and its revision must move exactly when
+// the bindings differ from the ones before it.
 #include "runtime/hands/hand_visual_bindings.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,16 @@ TEST_F(HandVisualBindingsTest, ARebuildFollowsEveryChangeOfTheListAsAFirstBuildW
   std::vector<Info> list = {Entry("a", a), Entry("b", b), Entry("c", c), Entry("d", d)};
   OxuHandVisualBindings kept;
 
+  const auto same = [](const std::vector<OxuHandSurfaceBinding>& x, const std::vector<OxuHandSurfaceBinding>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+      return p.key == q.key && p.surface == q.surface && p.region == q.region && p.active == q.active;
+    });
+  };
   const auto check = [&](const std::string& step) {
+    const std::vector<OxuHandSurfaceBinding> before = kept.Bindings();
+    const auto revision = kept.Revision();
     kept.Build(list);
+    EXPECT_EQ(kept.Revision() != revision, !same(before, kept.Bindings())) << step;
     OxuHandVisualBindings fresh;
     fresh.Build(list);
     const auto& got = kept.Bindings();
@@ -65,6 +74,8 @@ TEST_F(HandVisualBindingsTest, ARebuildFollowsEveryChangeOfTheListAsAFirstBuildW
       {"two entries swap", [&] { std::swap(list[1], list[2]); }},
       {"a later entry takes an earlier key", [&] { list[3]->key = "b"; }},
       {"the earlier one of that key hidden", [&] { b->gameObject()->SetActive(false); }},
+      {"rebuilt while the later one holds the place", [] {}},
+      {"the losing entry's region changed", [&] { list[2]->region = engine::Rect(0.0F, 1.0F, 100.0F, 40.0F); }},
       {"and shown", [&] { b->gameObject()->SetActive(true); }},
       {"the later one hidden instead", [&] { d->gameObject()->SetActive(false); }},
       {"the later one gets its own key back", [&] { list[3]->key = "d"; }},
@@ -82,7 +93,10 @@ TEST_F(HandVisualBindingsTest, ARebuildFollowsEveryChangeOfTheListAsAFirstBuildW
          list.push_back(Entry("a", a));
        }},
       {"a region changed", [&] { list[1]->region = engine::Rect(0.0F, 5.0F, 100.0F, 30.0F); }},
+      {"and rebuilt unchanged", [] {}},
+      {"an entry's rectangle moved to another entry of a new key", [&] { list[1] = Entry("f", list[1]->surface); }},
       {"no entries", [&] { list.clear(); }},
+      {"still none", [] {}},
       {"entries again", [&] { list = {Entry("a", a), Entry("b", b), Entry("a", c)}; }},
   };
   // Each change follows a rebuild of the list as it stood; the step before compared that one.
@@ -91,6 +105,15 @@ TEST_F(HandVisualBindingsTest, ARebuildFollowsEveryChangeOfTheListAsAFirstBuildW
     change();
     check(step);
   }
+
+  kept.Build(list);
+  const auto built = kept.Revision();
+  kept.Clear();
+  EXPECT_NE(kept.Revision(), built) << "cleared";
+  const auto cleared = kept.Revision();
+  kept.Clear();
+  EXPECT_EQ(kept.Revision(), cleared) << "nothing left to clear";
+  EXPECT_TRUE(kept.Bindings().empty());
 }
 
 }  // namespace

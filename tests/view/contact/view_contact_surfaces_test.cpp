@@ -28,6 +28,16 @@ class ViewContactSurfacesTest : public testing::InitializedViewTest {
     Place("notes");
   }
 
+  // Where the record stands in the view's touch list; the list's length when it is not there.
+  std::size_t PlaceInTouchList(const SurfacePtr& record) {
+    const auto& list = view().surfaceInfoSources;
+    std::size_t index = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i] == record) index = i;
+    }
+    return index;
+  }
+
   // A reliable hand whose index tip stands `depth` in front of the local point of a surface.
   ContactHand HandAt(const engine::RectTransform& surface, const Vector3& local, float depth) const {
     ContactHand hand;
@@ -171,10 +181,7 @@ TEST_F(ViewContactSurfacesTest, KeptPlacementsFollowEveryChangeOfTheEntrysChain)
   auto& v = view();
   const SurfacePtr page = v.upperPanel;
   ASSERT_TRUE(page && page->rect);
-  std::size_t index = v.surfaceInfoSources.size();
-  for (std::size_t i = 0; i < v.surfaceInfoSources.size(); ++i) {
-    if (v.surfaceInfoSources[i] == page) index = i;
-  }
+  const std::size_t index = PlaceInTouchList(page);
   ASSERT_LT(index, v.surfaceInfoSources.size());
   const SurfacePtr other = v.statePanel;
   ASSERT_TRUE(other && other->rect && other->rect != page->rect);
@@ -216,6 +223,42 @@ TEST_F(ViewContactSurfacesTest, KeptPlacementsFollowEveryChangeOfTheEntrysChain)
     change();
     check(step);
   }
+}
+
+// A placement is asked of the list the last pass gave: a record that has left its place since, or
+// a list that has shrunk below it, has none until the next pass lists it.
+TEST_F(ViewContactSurfacesTest, APlacementIsOnlyForTheRecordThePassListedThere) {
+  auto& v = view();
+  const SurfacePtr page = v.upperPanel;
+  ASSERT_TRUE(page && page->rect);
+  const std::size_t index = PlaceInTouchList(page);
+  ASSERT_LT(index, v.surfaceInfoSources.size());
+  const std::vector<SurfacePtr> listed = v.surfaceInfoSources;
+  const struct {
+    std::string step;
+    std::function<void()> change;
+    bool placed;
+  } steps[] = {
+      {"nothing changed", [] {}, true},
+      {"another record in its place", [&] { v.surfaceInfoSources[index] = v.statePanel; }, false},
+      {"the list cut short before it", [&] { v.surfaceInfoSources.resize(index); }, false},
+      {"the list emptied", [&] { v.surfaceInfoSources.clear(); }, false},
+  };
+  for (const auto& step : steps) {
+    (void)surfaces.InteractionSurfaces();
+    step.change();
+    ContactSurface placed;
+    EXPECT_EQ(surfaces.TryGetEntrySurface(index, placed), step.placed) << step.step;
+    if (step.placed) {
+      const ContactSurface fresh = OxuViewContactSurfaces::Describe(page->rect.get());
+      EXPECT_EQ(placed.id, fresh.id) << step.step;
+      EXPECT_EQ(placed.worldToLocal, fresh.worldToLocal) << step.step;
+    }
+    v.surfaceInfoSources = listed;
+  }
+  ContactSurface placed;
+  (void)surfaces.InteractionSurfaces();
+  EXPECT_FALSE(surfaces.TryGetEntrySurface(listed.size(), placed)) << "past the end";
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // late step, the surface bindings and its set-up errors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/base/errors.h"
 #include "tests/view/hands/hand_limiter_fixture.h"
@@ -156,6 +160,64 @@ TEST_F(HandLimiterTest, EqualIndexDistancesGoToTheCurrentKeyThenTheOrdinallySmal
   Frame(nullptr, &sample);
   EXPECT_EQ(limiter_->Key(1), "panel:z");
   EXPECT_EQ(limiter_->ReleaseReason(1), std::nullopt);
+}
+
+// The search keeps each rectangle's origin and axis while its chain stands still: after every
+// change of the rectangle or of what it hangs from, it must pick the surface and the depth that
+// fresh readings give. Each step moves that answer, so a kept axis that missed it shows.
+TEST_F(HandLimiterTest, PrewarmSearchFollowsEveryMoveOfARectangleAndWhatItHangsFrom) {
+  auto shelf = engine::GameObject::Create("Shelf");
+  shelf->transform()->set_position(At(0.0F));
+  auto other = engine::GameObject::Create("Other shelf");
+  other->transform()->set_position(At(-0.01F));
+  const auto a = AddPanel();
+  a->transform()->SetParent(shelf->transform(), true);
+  const auto b = AddPanel(0.0F, kPanelZ + 0.02F);
+  const std::vector<OxuHandSurfaceBinding> bindings{OxuHandSurfaceBinding("panel:a", a),
+                                                    OxuHandSurfaceBinding("panel:b", b)};
+  limiter_->SetSurfaces(bindings);
+  auto sample = HandSample(At(-0.2F, 0.5F), At(-0.05F));
+  const auto gone = HandSample(At(-0.2F, 0.5F), At(-0.3F));
+  const auto turn = [](float degrees) { return Quaternion::Euler(Vector3(0.0F, degrees, 0.0F)); };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"a moved behind b", [&] { a->transform()->set_position(At(0.03F)); }},
+      {"a turned", [&] { a->transform()->set_localRotation(turn(60.0F)); }},
+      {"a's shelf moved", [&] { shelf->transform()->set_position(At(0.02F)); }},
+      {"a's shelf shrunk", [&] { shelf->transform()->set_localScale(Vector3(0.8F, 0.8F, 0.8F)); }},
+      {"a's shelf turned", [&] { shelf->transform()->set_rotation(turn(-60.0F)); }},
+      {"a moved to the other shelf", [&] { a->transform()->SetParent(other->transform(), false); }},
+      {"the other shelf moved", [&] { other->transform()->set_position(At(0.01F)); }},
+      {"the tip moved", [&] { sample = HandSample(At(-0.2F, 0.5F), At(-0.06F, 0.01F)); }},
+  };
+  std::string lastKey;
+  float lastDepth = 0.0F;
+  const auto check = [&](const std::string& step) {
+    Frame(nullptr, &gone);  // the hand is freed, so the next frame searches
+    ASSERT_EQ(limiter_->Mode(1), "free") << step;
+    Frame(nullptr, &sample);
+    const OxuHandSurfaceBinding* best = nullptr;
+    float bestDepth = 0.0F;
+    for (const auto& binding : bindings) {
+      OxuHandConstraintPlan plan;
+      if (!Planner::IndexPrewarmPlan(binding, &sample, plan)) continue;
+      if (best == nullptr || plan.indexDepth > bestDepth) {
+        best = &binding;
+        bestDepth = plan.indexDepth;
+      }
+    }
+    ASSERT_NE(best, nullptr) << step;
+    EXPECT_EQ(limiter_->Mode(1), "index-prewarm") << step;
+    EXPECT_EQ(limiter_->Key(1), best->key) << step;
+    EXPECT_EQ(limiter_->Plan(1).indexDepth, bestDepth) << step;
+    EXPECT_TRUE(best->key != lastKey || bestDepth != lastDepth) << step << " leaves the answer as it was";
+    lastKey = best->key;
+    lastDepth = bestDepth;
+  };
+  check("as placed");
+  for (const auto& [step, change] : steps) {
+    change();
+    check(step);
+  }
 }
 
 TEST_F(HandLimiterTest, LateStepReleasesWhatIsStaleHiddenOrGone) {

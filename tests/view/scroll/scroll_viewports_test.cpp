@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -54,6 +55,50 @@ TEST_F(ScrollViewportsTest, KeysResolveToThePageTheListOrNothing) {
   EXPECT_EQ(info.viewport, view().backgroundRoot);
   EXPECT_NEAR(info.overflowMetres, 0.001F * 250.0F * 4.0F, 1e-5F) << "seven cards, three rows shown";
   EXPECT_EQ(info.geometryEpoch, view().ScrollGeometryEpoch());
+}
+
+// The first shown button with the key decides: on a page panel it stands for that page, anywhere
+// else for nothing, even when a later button of the key sits on a page.
+TEST_F(ScrollViewportsTest, AButtonStandsForThePageItIsShownOn) {
+  const auto upper = Place("notes");
+  const auto lower = Place("codex", true);
+  const auto tiltOn = [&](const SurfacePtr& panel) {
+    for (const auto& button : view().buttonSurfaces) {
+      if (button->key == InteractionKeys::Tilted && button->rect->parentRectTransform() == panel->rect) return button;
+    }
+    return SurfacePtr{};
+  };
+  const SurfacePtr upperTilt = tiltOn(view().upperPanel);
+  const SurfacePtr lowerTilt = tiltOn(view().lowerPanel);
+  ASSERT_TRUE(upperTilt && lowerTilt);
+  const auto show = [](const SurfacePtr& button, bool shown) { button->rect->gameObject()->SetActive(shown); };
+  const std::string upperContent = "content:" + upper->identity;
+  const std::string lowerContent = "content:" + lower->identity;
+  const struct {
+    std::string step;
+    std::function<void()> change;
+    std::string logical;  // empty: no viewport
+  } steps[] = {
+      {"both hidden in the dual layout", [] {}, ""},
+      {"the lower one shown", [&] { show(lowerTilt, true); }, lowerContent},
+      {"the upper one shown too, built first", [&] { show(upperTilt, true); }, upperContent},
+      {"the upper one hidden", [&] { show(upperTilt, false); }, lowerContent},
+      {"the lower one moved to the upper panel", [&] { lowerTilt->rect->transform()->SetParent(view().upperPanel->rect->transform(), false); }, upperContent},
+      {"the upper one shown off any panel",
+       [&] {
+         upperTilt->rect->transform()->SetParent(view().transform(), false);
+         show(upperTilt, true);
+       },
+       ""},
+      {"the upper one moved onto the lower panel",
+       [&] { upperTilt->rect->transform()->SetParent(view().lowerPanel->rect->transform(), false); }, lowerContent},
+  };
+  ScrollViewportInfo info;
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(view().TryGetScrollViewport(InteractionKeys::Tilted, info), !step.logical.empty()) << step.step;
+    EXPECT_EQ(info.logicalKey, step.logical) << step.step;
+  }
 }
 
 TEST_F(ScrollViewportsTest, AnyLayoutMakesACapturedViewportStaleEvenForTheSamePage) {

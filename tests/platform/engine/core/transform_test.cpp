@@ -115,6 +115,7 @@ struct WorldReading {
   Vector3 lossyScale;
   Vector3 point;
   Vector3 inversePoint;
+  Vector3 forward;
 };
 
 Matrix4x4 Composed(const Transform& transform) {
@@ -129,7 +130,7 @@ Quaternion ComposedRotation(const Transform& transform) {
 
 WorldReading Read(const Transform& transform) {
   return {transform.position(), transform.rotation(), transform.lossyScale(), transform.TransformPoint({0.3F, -0.2F, 0.7F}),
-          transform.InverseTransformPoint({0.5F, 1.5F, -2.0F})};
+          transform.InverseTransformPoint({0.5F, 1.5F, -2.0F}), transform.forward()};
 }
 
 WorldReading Recomposed(const Transform& transform) {
@@ -144,7 +145,8 @@ WorldReading Recomposed(const Transform& transform) {
   return {origin, turn,
           {Vector3::Dot(turn * Vector3::right, column(0)), Vector3::Dot(turn * Vector3::up, column(1)),
            Vector3::Dot(turn * Vector3::forward, column(2))},
-          world.MultiplyPoint3x4({0.3F, -0.2F, 0.7F}), world.inverse().MultiplyPoint3x4({0.5F, 1.5F, -2.0F})};
+          world.MultiplyPoint3x4({0.3F, -0.2F, 0.7F}), world.inverse().MultiplyPoint3x4({0.5F, 1.5F, -2.0F}),
+          turn * Vector3::forward};
 }
 
 void ExpectCurrent(const Transform& transform) {
@@ -156,6 +158,7 @@ void ExpectCurrent(const Transform& transform) {
   ExpectNear(read.lossyScale, fresh.lossyScale);
   ExpectNear(read.point, fresh.point);
   ExpectNear(read.inversePoint, fresh.inversePoint);
+  ExpectNear(read.forward, fresh.forward);
 }
 
 TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
@@ -195,7 +198,7 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
   };
   const auto same = [](const WorldReading& a, const WorldReading& b) {
     return a.position.Equals(b.position) && a.rotation.Equals(b.rotation) && a.lossyScale.Equals(b.lossyScale) &&
-           a.point.Equals(b.point) && a.inversePoint.Equals(b.inversePoint);
+           a.point.Equals(b.point) && a.inversePoint.Equals(b.inversePoint) && a.forward.Equals(b.forward);
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -216,6 +219,41 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
       }
     }
     EXPECT_EQ(Transform::GeometryRevision(), after) << "reading is not a change";
+  }
+}
+
+// Each world value is kept on its own: a transform whose only kept value is one of them must still
+// drop it when an ancestor changes, however stale the rest of it is.
+TEST_F(TransformTest, AWorldValueReadAloneFollowsTheNextChangeAbove) {
+  auto leaf = Make("Leaf", child_);
+  leaf->transform()->SetLocalPositionAndRotation({0, 1, 2}, Quaternion::Euler(0, 0, 30));
+  struct Reader {
+    const char* name;
+    std::function<Vector3(const Transform&)> read;
+  };
+  const Reader readers[] = {
+      {"position", [](const Transform& t) { return t.position(); }},
+      {"forward", [](const Transform& t) { return t.forward(); }},
+      {"point", [](const Transform& t) { return t.TransformPoint({1, 1, 1}); }},
+      {"inverse point", [](const Transform& t) { return t.InverseTransformPoint({1, 1, 1}); }},
+  };
+  const std::function<void()> changes[] = {
+      [&] { parent_->transform()->set_localPosition({-3, 0, 1}); },
+      [&] { parent_->transform()->set_localRotation(Quaternion::Euler(0, -45, 20)); },
+      [&] { child_->transform()->set_localPosition({0, 4, 0}); },
+      [&] { leaf->transform()->SetParent(parent_->transform(), false); },
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    float scale = 1.0F;
+    for (const auto& change : changes) {
+      // A change above first, so that nothing of the leaf is kept but the one value read.
+      scale += 0.5F;
+      parent_->transform()->set_localScale({scale, scale, scale});
+      (void)reader.read(*leaf->transform());
+      change();
+      ExpectCurrent(*leaf->transform());
+    }
   }
 }
 
