@@ -1,6 +1,7 @@
 #include "view/surfaces/surface_registry.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
+#include "view/picker/safari_picker_snapshot.h"
 #include "view/scroll/scroll_viewports.h"
 #include "view/surfaces/surface_geometry.h"
 
@@ -94,8 +96,113 @@ void SetMarkerActive(OxuRayRefreshRows& memo, engine::GameObject& marker, bool v
   if (marker.activeSelf() == value) return;
   const std::uint64_t before = marker.ActivationRevision();
   const bool current = !memo.inUse && !memo.dirty && memo.activationRevision == before;
+  const bool shaped = !memo.inUse && memo.shape.known && memo.shape.activationRevision == before;
   marker.SetActive(value);
-  if (current && marker.ActivationRevision() == before + 1) memo.activationRevision = before + 1;
+  if (marker.ActivationRevision() != before + 1) return;
+  if (current) memo.activationRevision = before + 1;
+  if (shaped) memo.shape.activationRevision = before + 1;
+}
+
+using RayShape = OxuRayRefreshRows::Shape;
+
+RayShape::Flags ShapeFlags(const OxuMockWorkspaceView& view) {
+  RayShape::Flags flags;
+  flags.calibrated = view.calibrated;
+  flags.calibrationPreparing = view.calibrationPreparing;
+  flags.initialCalibrationCompleted = view.initialCalibrationCompleted;
+  flags.notificationRecoveryPending = view.notificationRecoveryPending;
+  flags.settingsOpen = view.settingsOpen;
+  flags.layoutAnimating = view.layoutAnimating;
+  flags.safariAnimating = view.safariAnimating;
+  flags.demoActive = view.demo.Active();
+  flags.pickerOpen = view.picker.Snapshot() != nullptr;
+  flags.demoGeneration = view.demo.TransitionGeneration();
+  flags.appsRevision = view.appsRevision;
+  flags.upper = view.upper.get();
+  flags.lower = view.lower.get();
+  flags.backgroundRoot = view.backgroundRoot.get();
+  return flags;
+}
+
+const std::string& NoText() {
+  static const std::string none;
+  return none;
+}
+const std::string& IdentityOf(const OxuMockWorkspaceView::InstancePtr& page) { return page ? page->identity : NoText(); }
+const std::string& TransactionOf(const OxuMockWorkspaceView& view) {
+  const SafariPickerSnapshot* snapshot = view.picker.Snapshot();
+  return snapshot != nullptr ? snapshot->transactionId : NoText();
+}
+
+const engine::Transform* ParentOf(const engine::RectTransform* rect) {
+  return rect != nullptr ? rect->transform()->ParentRaw() : nullptr;
+}
+
+// Every surface the fill reads in the view's present mode, in the fill's order, each with whether
+// its parent is read as well. The mode follows from the flags, which are compared first, so a
+// capture and a later comparison visit alike. Stops at the first surface each refuses.
+template <typename Each>
+bool EachShapeSurface(const OxuMockWorkspaceView& view, Each&& each) {
+  const auto all = [&](const std::vector<SurfacePtr>& list, bool parent) {
+    for (const SurfacePtr& surface : list) {
+      if (!each(surface, parent)) return false;
+    }
+    return true;
+  };
+  if (view.calibrated && view.calibrationPreparing) return true;
+  if (!view.calibrated) return all(view.buttonSurfaces, false);
+  if (view.settingsOpen) {
+    return each(view.settingsPanel, false) && all(view.surfaceInfoSources, false) && all(view.buttonSurfaces, false);
+  }
+  return each(view.emptyPanel, false) && each(view.calibrationPanel, false) && each(view.statePanel, false) &&
+         each(view.upperPanel, false) && each(view.lowerPanel, false) && all(view.sourceSurfaces, false) &&
+         all(view.buttonSurfaces, true) && each(view.safariPickerPanel, false) && each(view.safariPreview, false) &&
+         all(view.safariTabCards, false) && each(view.safariClose, false);
+}
+
+std::array<std::size_t, 4> ShapeListSizes(const OxuMockWorkspaceView& view) {
+  return {view.sourceSurfaces.size(), view.buttonSurfaces.size(), view.surfaceInfoSources.size(),
+          view.safariTabCards.size()};
+}
+
+void CaptureShape(const OxuMockWorkspaceView& view, RayShape& shape) {
+  shape.flags = ShapeFlags(view);
+  shape.upperIdentity.assign(IdentityOf(view.upper));
+  shape.lowerIdentity.assign(IdentityOf(view.lower));
+  shape.pickerTransaction.assign(TransactionOf(view));
+  shape.listSizes = ShapeListSizes(view);
+  std::size_t count = 0;
+  EachShapeSurface(view, [&](const SurfacePtr&, bool) { return ++count, true; });
+  shape.items.resize(count);
+  std::size_t at = 0;
+  EachShapeSurface(view, [&](const SurfacePtr& surface, bool parent) {
+    RayShape::Item& item = shape.items[at++];
+    item.surface = surface.get();
+    item.rect = surface ? surface->rect.get() : nullptr;
+    item.parent = parent ? ParentOf(item.rect) : nullptr;
+    if (surface) {
+      item.key.assign(surface->key);
+    } else {
+      item.key.clear();
+    }
+    return true;
+  });
+}
+
+bool SameShape(const OxuMockWorkspaceView& view, const RayShape& shape) {
+  if (!(shape.flags == ShapeFlags(view)) || shape.listSizes != ShapeListSizes(view) ||
+      shape.upperIdentity != IdentityOf(view.upper) || shape.lowerIdentity != IdentityOf(view.lower) ||
+      shape.pickerTransaction != TransactionOf(view)) {
+    return false;
+  }
+  std::size_t at = 0;
+  return EachShapeSurface(view, [&](const SurfacePtr& surface, bool parent) {
+    const RayShape::Item& item = shape.items[at++];
+    if (item.surface != surface.get()) return false;
+    if (!surface) return true;
+    const engine::RectTransform* rect = surface->rect.get();
+    return item.rect == rect && (!parent || item.parent == ParentOf(rect)) && item.key == surface->key;
+  });
 }
 
 }  // namespace
@@ -285,17 +392,33 @@ void OxuSurfaceRegistry::AddRaySurface(RayRows& rows, const SurfacePtr& item, co
   RaySurfaceInfo& row = rows.items[rows.count];
   if (!IsShown(item) || row.key.empty()) return;
   row.surface = item->rect;
-  const engine::Transform* node = item->rect->transform().get();
   const engine::Transform* frame = scrollFrame ? scrollFrame->transform().get() : nullptr;
-  const engine::Transform* listRoot = view_.backgroundRoot ? view_.backgroundRoot->transform().get() : nullptr;
-  const engine::Transform* viewNode = view_.transform().get();
-  const bool pickerAxis = frame != nullptr && Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix);
+  PlaceRayGeometry(rows, rows.count, frame, frame != nullptr && Keys::StartsWith(row.scrollLogical, Keys::PickerPrefix),
+                   GeometryContext());
+  ++rows.count;
+}
+
+OxuSurfaceRegistry::RayGeometryContext OxuSurfaceRegistry::GeometryContext() const {
+  RayGeometryContext context;
+  context.listRoot = view_.backgroundRoot ? view_.backgroundRoot->transform().get() : nullptr;
+  context.view = view_.transform().get();
+  // A folded wing's matrix depends on the view's fold parameters as well, so it is not kept.
+  context.unfolded = !(view_.movementLayoutAmount > 0.0F);
+  return context;
+}
+
+void OxuSurfaceRegistry::PlaceRayGeometry(RayRows& rows, std::size_t index, const engine::Transform* frame,
+                                          bool pickerAxis, const RayGeometryContext& context) const {
+  RaySurfaceInfo& row = rows.items[index];
+  const RectRef& surface = row.surface;
+  const engine::Transform* node = surface->transform().get();
+  const engine::Transform* listRoot = context.listRoot;
+  const engine::Transform* viewNode = context.view;
   const std::uint64_t surfaceChain = node->ChainRevision();
   const std::uint64_t frameChain = frame != nullptr ? frame->ChainRevision() : 0;
-  if (rows.geometry.size() <= rows.count) rows.geometry.resize(rows.count + 1);
-  RayRows::Geometry& geometry = rows.geometry[rows.count];
-  // A folded wing's matrix depends on the view's fold parameters as well, so it is not kept.
-  const bool unfolded = !(view_.movementLayoutAmount > 0.0F);
+  if (rows.geometry.size() <= index) rows.geometry.resize(index + 1);
+  RayRows::Geometry& geometry = rows.geometry[index];
+  const bool unfolded = context.unfolded;
   const bool current = geometry.reusable && unfolded && geometry.surface == node &&
                        geometry.surfaceChain == surfaceChain && geometry.frame == frame &&
                        geometry.frameChain == frameChain && geometry.listRoot == listRoot &&
@@ -309,17 +432,26 @@ void OxuSurfaceRegistry::AddRaySurface(RayRows& rows, const SurfacePtr& item, co
     geometry.view = viewNode;
     geometry.pickerAxis = pickerAxis;
     geometry.reusable = unfolded;
-    geometry.region = VisibleRegion(item->rect);
-    geometry.axis = frame == nullptr ? Vector3::zero
-                    : pickerAxis     ? scrollFrame->transform()->right()
-                                     : scrollFrame->transform()->up();
-    geometry.matrix = SurfaceLocalMatrix(item->rect);
+    geometry.region = VisibleRegion(surface);
+    geometry.axis = frame == nullptr ? Vector3::zero : pickerAxis ? frame->right() : frame->up();
+    geometry.matrix = SurfaceLocalMatrix(surface);
   }
   row.region = geometry.region;
   row.scrollAxisWorld = geometry.axis;
-  if (rows.matrices.size() <= rows.count) rows.matrices.resize(rows.count + 1);
-  rows.matrices[rows.count] = geometry.matrix;
-  ++rows.count;
+  if (rows.matrices.size() <= index) rows.matrices.resize(index + 1);
+  rows.matrices[index] = geometry.matrix;
+}
+
+bool OxuSurfaceRegistry::RenewRayGeometry(RayRows& rows) const {
+  for (const RayRows::PageRow& page : rows.pages) {
+    const RectRef frame = OxuScrollViewports(view_).ContentViewport(page.source);
+    if ((frame ? frame->transform().get() : nullptr) != rows.geometry[page.row].frame) return false;
+  }
+  const RayGeometryContext context = GeometryContext();
+  for (std::size_t i = 0; i < rows.count; ++i) {
+    PlaceRayGeometry(rows, i, rows.geometry[i].frame, rows.geometry[i].pickerAxis, context);
+  }
+  return true;
 }
 
 void OxuSurfaceRegistry::AddRecenterControls(RayRows& rows) const {
@@ -414,7 +546,9 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
     row.clickable = interactive && !view_.demo.Active() && page != nullptr;
     row.priority = 10;
     row.active = interactive;
+    const std::size_t at = rows.count;
     AddRaySurface(rows, source, scrollFrame);
+    if (page && rows.count > at) rows.pages.push_back({at, source});
   }
 
   // The page panels' transforms, looked up once for every button below.
@@ -487,6 +621,7 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   if (!view_.initialized || !view_.emptyPanel || !view_.settingsPanel) {
     // Holders keep their own copies of the list, so emptying it in place leaves theirs intact.
     view_.raySurfaces.clear();
+    view_.rayRefreshRows.listFromRows = false;
     return;
   }
   OxuRayRefreshRows& memo = view_.rayRefreshRows;
@@ -495,6 +630,11 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   if (!memo.inUse && !memo.dirty && memo.activationRevision == activation && memo.viewChainRevision == viewChain) {
     return;
   }
+  RebuildRaySurfaces(activation, viewChain);
+}
+
+void OxuSurfaceRegistry::RebuildRaySurfaces(std::uint64_t activation, std::uint64_t viewChain) {
+  OxuRayRefreshRows& memo = view_.rayRefreshRows;
   if (!memo.inUse) {
     memo.dirty = false;
     memo.activationRevision = activation;
@@ -510,8 +650,21 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     OxuRayRefreshRows& rows;
     ~Release() { rows.inUse = false; }
   } release{rows};
-  rows.count = 0;
-  FillRaySurfaces(rows);
+  // The view's own rows are refilled only when something a fill reads besides the geometry
+  // changed, or something was shown or hidden; otherwise their geometry is renewed in place.
+  const bool own = &rows == &memo;
+  const bool renewed = own && memo.shape.known && memo.shape.activationRevision == activation &&
+                       SameShape(view_, memo.shape) && RenewRayGeometry(rows);
+  if (!renewed) {
+    if (own) {
+      CaptureShape(view_, memo.shape);
+      memo.shape.activationRevision = activation;
+      memo.shape.known = true;
+    }
+    rows.count = 0;
+    rows.pages.clear();
+    FillRaySurfaces(rows);
+  }
   const std::size_t count = rows.count;
   const std::vector<Matrix4x4>& matrices = rows.matrices;
 
@@ -532,6 +685,9 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
   // one, or rewritten in place when the list is its only holder, so nobody can tell.
   const std::uint64_t revision = view_.raySurfaceRevision;
   View::RayList& list = view_.raySurfaces;
+  // Renewed rows differ from what they last wrote to the list only in their geometry.
+  const bool sameTexts = renewed && memo.listFromRows;
+  memo.listFromRows = own;
   bool current = list.size() == count;
   for (std::size_t i = 0; current && i < count; ++i) current = SameRecord(*list[i], rows.items[i], revision);
   if (current) return;
@@ -548,7 +704,14 @@ void OxuSurfaceRegistry::RefreshRaySurfaces() {
     RaySurfaceInfoPtr& record = list[i];
     if (record && SameRecord(*record, rows.items[i], revision)) continue;
     if (record && record.use_count() == 1) {
-      rewrite(record, i);
+      if (sameTexts) {
+        auto& kept = const_cast<RaySurfaceInfo&>(*record);
+        kept.region = rows.items[i].region;
+        kept.scrollAxisWorld = rows.items[i].scrollAxisWorld;
+        kept.revision = revision;
+      } else {
+        rewrite(record, i);
+      }
       continue;
     }
     RaySurfaceInfoPtr& spare = spares[i];

@@ -4,6 +4,7 @@
 // surfaces a ray may hit with what layer and priority, and whether that set changed since a
 // result was stamped. All state lives in the view's fields; this class is the behaviour over
 // them, so the view can make one wherever it forwards a call.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,6 +88,21 @@ class OxuSurfaceRegistry {
   [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const { return Lookup().OpenPickerTransaction(); }
   // Keeps the staged row for a shown item with a key, with its surface, region and scroll axis.
   void AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame = nullptr) const;
+  // What every row's geometry is read against besides its own transforms.
+  struct RayGeometryContext {
+    const engine::Transform* listRoot = nullptr;
+    const engine::Transform* view = nullptr;
+    bool unfolded = false;
+  };
+  [[nodiscard]] RayGeometryContext GeometryContext() const;
+  // The region, scroll axis and matrix of row index, from the row's surface and scroll frame.
+  void PlaceRayGeometry(RayRows& rows, std::size_t index, const engine::Transform* frame, bool pickerAxis,
+                        const RayGeometryContext& context) const;
+  // The refresh past the check that the kept list is current.
+  void RebuildRaySurfaces(std::uint64_t activation, std::uint64_t viewChain);
+  // Renews the geometry of the rows of the last fill; false when a page's scroll frame moved to
+  // another viewport, which only a fill reads.
+  [[nodiscard]] bool RenewRayGeometry(RayRows& rows) const;
   void FillRaySurfaces(RayRows& rows) const;
   void AddRecenterControls(RayRows& rows) const;
   [[nodiscard]] bool IsOnPanel(const SurfacePtr& button, const SurfacePtr& panel) const;

@@ -2,9 +2,10 @@
 // motion of the view's own that forgets to mark leaves rays aimed at a stale target. Each scenario
 // drives the real view frame by frame, with the ray surfaces read early and late in every frame as
 // the runtime's input reads them, and after every frame compares the registry's answer with a
-// refresh forced by a mark.
+// refill from nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -89,7 +90,7 @@ class RaySurfaceMarksTest : public testing::InitializedViewTest, public ::testin
     engine::TextureFolder::Uninstall();
   }
 
-  // The registry's answer against a refresh forced by a mark: the same records, and no geometry
+  // The registry's answer against a refill from nothing: the same records, and no geometry
   // change the forced refresh finds (it would advance the revision).
   void ExpectCurrent(const std::string& when) {
     const auto answered = view().RaySurfaces();
@@ -97,8 +98,7 @@ class RaySurfaceMarksTest : public testing::InitializedViewTest, public ::testin
     std::vector<RaySurfaceInfo> kept;
     kept.reserve(answered.size());
     for (const auto& record : answered) kept.push_back(*record);
-    view().MarkRaySurfacesChanged();
-    const auto fresh = view().RaySurfaces();
+    const auto fresh = FullyRefilled();
     ++checks_;
     EXPECT_EQ(view().RaySurfaceRevision(), revision) << when << ": a geometry change no mark announced";
     ASSERT_EQ(kept.size(), fresh.size()) << when << ": the set of ray surfaces changed unannounced";
@@ -106,6 +106,12 @@ class RaySurfaceMarksTest : public testing::InitializedViewTest, public ::testin
       const std::string difference = Difference(kept[i], *fresh[i]);
       EXPECT_TRUE(difference.empty()) << when << ": " << fresh[i]->key << " stale in" << difference;
     }
+  }
+  // The ray surfaces as a refill from nothing finds them: marked, with the kept rows forgotten.
+  OxuMockWorkspaceView::RayList FullyRefilled() {
+    view().rayRefreshRows.shape.known = false;
+    view().MarkRaySurfacesChanged();
+    return view().RaySurfaces();
   }
   // Runs frames, `each` before every one, checking after each.
   void Frames(const std::string& what, int count, const std::function<void(int)>& each = {}) {
@@ -295,6 +301,124 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, RaySurfaceMarksTest,
                          ::testing::Range<std::size_t>(0, std::size(kScenarios)),
                          [](const ::testing::TestParamInfo<std::size_t>& param) {
                            return std::string(kScenarios[param.param].name);
+                         });
+
+// Whatever a refill reads of the view is compared with what the last fill read, so a change that
+// no operation marked is still found by the next refresh a motion of the list asks for. Each case
+// changes one input directly, with nothing shown or hidden, and the next refresh must answer as a
+// refill from nothing does, and differently from before.
+struct ShapeCase {
+  const char* name;
+  std::function<void(OxuMockWorkspaceView&)> setUp;  // refilled in full before the change
+  std::function<void(OxuMockWorkspaceView&)> change;
+};
+
+SurfacePtr ButtonWithKey(OxuMockWorkspaceView& view, std::string_view key) {
+  for (const auto& button : view.buttonSurfaces) {
+    if (button->key == key) return button;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<MockInstance> CopyOf(const std::shared_ptr<MockInstance>& page, const char* identity) {
+  auto copy = std::make_shared<MockInstance>(*page);
+  copy->identity = identity;
+  return copy;
+}
+
+const ShapeCase kShapeCases[] = {
+    {"SettingsOpen", {}, [](OxuMockWorkspaceView& v) { v.settingsOpen = true; }},
+    {"Calibrated", {}, [](OxuMockWorkspaceView& v) { v.calibrated = false; }},
+    {"CalibrationPreparing", {}, [](OxuMockWorkspaceView& v) { v.calibrationPreparing = true; }},
+    {"RecoveryPending", [](OxuMockWorkspaceView& v) { v.settingsOpen = true; },
+     [](OxuMockWorkspaceView& v) { v.notificationRecoveryPending = true; }},
+    {"RecoveryAllowed",
+     [](OxuMockWorkspaceView& v) {
+       v.calibrated = false;
+       v.notificationRecoveryPending = true;
+     },
+     [](OxuMockWorkspaceView& v) { v.initialCalibrationCompleted = !v.initialCalibrationCompleted; }},
+    {"LayoutAnimating", {}, [](OxuMockWorkspaceView& v) { v.layoutAnimating = true; }},
+    {"SafariAnimating", {}, [](OxuMockWorkspaceView& v) { v.safariAnimating = true; }},
+    {"PageReplaced", {},
+     [](OxuMockWorkspaceView& v) { v.upper = CopyOf(v.upper, "local-mock:00000000-0000-0000-0000-000000000099"); }},
+    {"PageIdentity", {}, [](OxuMockWorkspaceView& v) { v.upper->identity.append("-renamed"); }},
+    {"LowerPage", {},
+     [](OxuMockWorkspaceView& v) { v.lower = CopyOf(v.upper, "local-mock:00000000-0000-0000-0000-000000000098"); }},
+    {"AppTable", {},
+     [](OxuMockWorkspaceView& v) {
+       v.appById.erase("codex");
+       ++v.appsRevision;
+     }},
+    {"ButtonKey", {}, [](OxuMockWorkspaceView& v) { ButtonWithKey(v, "button:tilted")->key = "button:renamed"; }},
+    {"SourceDropped", {},
+     [](OxuMockWorkspaceView& v) {
+       auto& sources = v.sourceSurfaces;
+       sources.erase(std::find(sources.begin(), sources.end(), v.backgroundCards.front()));
+     }},
+    {"ButtonMovedToAPage", {},
+     [](OxuMockWorkspaceView& v) {
+       // A shown workspace button, which is no page's until now.
+       SurfacePtr button;
+       for (const auto& record : v.RaySurfaces()) {
+         if (!button && record->identity == "control:" + record->key) button = ButtonWithKey(v, record->key);
+       }
+       ASSERT_TRUE(button);
+       button->rect->transform()->SetParent(v.upperPanel->rect->transform(), true);
+     }},
+    {"PageViewport", {},
+     [](OxuMockWorkspaceView& v) {
+       auto viewport = engine::RectTransform::Create("OtherViewport", v.upperPanel->rect->transform());
+       viewport->set_localRotation(Quaternion::Euler(0.0F, 0.0F, 90.0F));
+       v.upperPanel->viewport = viewport;
+     }},
+};
+
+class RaySurfaceShapeTest : public RaySurfaceMarksTest {};
+
+TEST_P(RaySurfaceShapeTest, ARefreshAfterAnUnmarkedChangeAnswersAsARefillFromNothing) {
+  const ShapeCase& c = kShapeCases[GetParam()];
+  Place("notes");
+  ASSERT_TRUE(ButtonWithKey(view(), "button:tilted"));
+  if (c.setUp) c.setUp(view());
+  // As the list's motion does every frame: the geometry moves and the rows are marked.
+  const auto& card = view().backgroundCards.front()->rect;
+  const auto move = [&] {
+    card->set_anchoredPosition(card->anchoredPosition() + engine::Vector2(0.0F, 0.5F));
+    view().MarkRaySurfacesChanged();
+  };
+  std::vector<RaySurfaceInfo> before;
+  for (const auto& record : FullyRefilled()) before.push_back(*record);
+  move();
+  (void)view().RaySurfaces();
+  const std::uint64_t activation = view().gameObject()->ActivationRevision();
+  c.change(view());
+  ASSERT_FALSE(HasFatalFailure());
+  move();
+  std::vector<RaySurfaceInfo> kept;
+  for (const auto& record : view().RaySurfaces()) kept.push_back(*record);
+  EXPECT_EQ(view().gameObject()->ActivationRevision(), activation) << "the change showed or hid something";
+  const auto fresh = FullyRefilled();
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const std::string difference = Difference(kept[i], *fresh[i]);
+    EXPECT_TRUE(difference.empty()) << fresh[i]->key << " stale in" << difference;
+  }
+  bool changed = kept.size() != before.size();
+  for (std::size_t i = 0; !changed && i < kept.size(); ++i) {
+    const RaySurfaceInfo& a = before[i];
+    const RaySurfaceInfo& b = kept[i];
+    changed = a.key != b.key || a.identity != b.identity || a.active != b.active || a.grabbable != b.grabbable ||
+              a.clickable != b.clickable || a.scrollLogical != b.scrollLogical || a.surface.get() != b.surface.get() ||
+              !Same(a.scrollAxisWorld.x, b.scrollAxisWorld.x) || !Same(a.scrollAxisWorld.y, b.scrollAxisWorld.y) ||
+              !Same(a.scrollAxisWorld.z, b.scrollAxisWorld.z);
+  }
+  EXPECT_TRUE(changed) << "the change reached no ray surface";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RaySurfaceShapeTest, ::testing::Range<std::size_t>(0, std::size(kShapeCases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                           return std::string(kShapeCases[param.param].name);
                          });
 
 }  // namespace
