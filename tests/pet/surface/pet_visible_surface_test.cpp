@@ -242,20 +242,24 @@ TEST_F(VisibleSurfaceTest, TheWorldBoundsHoldTheSkinAsItStandsWithoutASample) {
 
 // A blend shape moves the boxes of every group and node it moves triangles of, in each pose by its
 // weight then: over a row of eight quads (several groups under the search tree's nodes) pushed to
-// and fro pose after pose, a point just above the pushed row is found within a 0.12 m reach.
+// and fro pose after pose, a point just above the pushed row is found within a 0.12 m reach, by a
+// surface that has answered the poses before and by a new one (which has no recent hits to start
+// from, so only the boxes lead it there).
 TEST_F(VisibleSurfaceTest, TheSearchFollowsTheBlendShapesPoseAfterPose) {
   const Quad row = BuildQuad(255, 0.5F, "Oxu/CandidateBuiltInLit", true, 8);
-  auto surface = Surface(row);
+  auto lasting = Surface(row);
   for (const float weight : {0.0F, 1000.0F, 0.0F, 500.0F, -300.0F, 0.0F}) {
-    SCOPED_TRACE(::testing::Message() << "weight " << weight);
     row.skin->SetBlendShapeWeight(0, weight);
-    ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
-    const float z = weight / 1000.0F;
-    for (const float x : {0.5F, 3.7F, 7.5F}) {
-      OxuPetSurfaceHit hit;
-      ASSERT_TRUE(surface->ClosestSurfacePoint(Vector3(x, 0.5F, z + 0.05F), hit, 0.12F)) << x;
-      EXPECT_NEAR(hit.Point.z, z, 1e-5F) << x;
-      EXPECT_NEAR(hit.Distance, 0.05F, 1e-5F) << x;
+    for (const auto& surface : {lasting, Surface(row)}) {
+      SCOPED_TRACE(::testing::Message() << "weight " << weight << (surface == lasting ? "" : ", new surface"));
+      ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+      const float z = weight / 1000.0F;
+      for (const float x : {0.5F, 3.7F, 7.5F}) {
+        OxuPetSurfaceHit hit;
+        ASSERT_TRUE(surface->ClosestSurfacePoint(Vector3(x, 0.5F, z + 0.05F), hit, 0.12F)) << x;
+        EXPECT_NEAR(hit.Point.z, z, 1e-5F) << x;
+        EXPECT_NEAR(hit.Distance, 0.05F, 1e-5F) << x;
+      }
     }
   }
 }
