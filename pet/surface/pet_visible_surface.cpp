@@ -20,21 +20,16 @@ using engine::Vector3;
 [[noreturn]] void Refuse(const char* code) { throw engine::InvalidOperationException(code); }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// By the fields, not the checked index: every frame tests each bone's matrix.
 bool Finite(const Matrix4x4& m) {
-  for (int i = 0; i < 16; ++i) {
-    if (!std::isfinite(m[i])) return false;
+  for (const float f : {m.m00, m.m10, m.m20, m.m30, m.m01, m.m11, m.m21, m.m31, m.m02, m.m12, m.m22, m.m32, m.m03, m.m13, m.m23, m.m33}) {
+    if (!std::isfinite(f)) return false;
   }
   return true;
 }
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vector3 Min(const Vector3& a, const Vector3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 Vector3 Max(const Vector3& a, const Vector3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-
-// Inlined into every box test of a query (GCC otherwise keeps it out of line).
-[[gnu::always_inline]] inline float SquaredDistance(const Vector3& p, const Vector3& lo, const Vector3& hi) {
-  const auto axis = [](float v, float l, float h) { return v < l ? (l - v) * (l - v) : v > h ? (v - h) * (v - h) : 0.0F; };
-  return axis(p.x, lo.x, hi.x) + axis(p.y, lo.y, hi.y) + axis(p.z, lo.z, hi.z);
-}
 
 // Entry distance of a ray into a box, or infinity when it misses (slab test).
 float RayEnters(const Vector3& origin, const Vector3& direction, const Vector3& lo, const Vector3& hi) {
@@ -92,6 +87,38 @@ Lanes Load(const float (&lanes)[4]) {
   return v;
 }
 
+// The squared distance from p to a box, zero inside: per axis the gap below lo or above hi,
+// squared, then x, y and z summed. In lanes the two gaps of an axis are each taken as zero unless
+// positive, and at most one is positive (lo <= hi, or both infinite for an empty box), so their sum
+// is the gap the scalar form squares. A box is its lo and hi, six floats, loaded four at a time.
+// Inlined into every box test of a query.
+template <typename Box>
+[[gnu::always_inline]] inline float SquaredDistance(const Vector3& p, const Box& box) {
+  static_assert(sizeof(Box) == 6 * sizeof(float));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&box);
+  Lanes lo;  // lo, then hi.x
+  Lanes high;  // lo.z, then hi
+  std::memcpy(&lo, bytes, sizeof lo);
+  std::memcpy(&high, bytes + 2 * sizeof(float), sizeof high);
+  const Lanes hi = __builtin_shufflevector(high, high, 1, 2, 3, 0);
+  const Lanes at = {p.x, p.y, p.z, 0.0F};
+  const Lanes zero = {0.0F, 0.0F, 0.0F, 0.0F};
+  const Lanes below = lo - at;
+  const Lanes above = at - hi;
+  const Lanes gap = (below > zero ? below : zero) + (above > zero ? above : zero);
+  const Lanes squared = gap * gap;
+  return (squared[0] + squared[1]) + squared[2];
+}
+
+// std::min, std::max and std::fabs of each lane: min(a, b) is b < a ? b : a, max(a, b) is
+// a < b ? b : a, and |a| clears the sign bit.
+Lanes LanesMin(const Lanes& a, const Lanes& b) { return b < a ? b : a; }
+Lanes LanesMax(const Lanes& a, const Lanes& b) { return a < b ? b : a; }
+Lanes LanesAbs(const Lanes& a) {
+  using Bits = std::uint32_t __attribute__((vector_size(16)));
+  return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(a) & 0x7FFFFFFFU);
+}
+
 template <typename BoneColumns>
 BoneColumns ColumnsOf(const Matrix4x4& m) {
   BoneColumns columns;
@@ -111,19 +138,20 @@ Lanes PointLanes(const BoneColumns& m, const Vector3& p) {
   return ((Load(m.lanes[0]) * p.x + Load(m.lanes[1]) * p.y) + Load(m.lanes[2]) * p.z) + Load(m.lanes[3]);
 }
 
-// AddTransformedBox in lanes, through a bone's columns.
+// AddTransformedBox in lanes, through a bone's columns, into lanes: the bounds grown by r first,
+// as `lo - r` and `hi + r` would, and each lane of the running box taken as Min and Max take it.
 template <typename BoneColumns>
-void AddBoxThrough(const BoneColumns& m, const Vector3& lo, const Vector3& hi, Vector3& intoLo, Vector3& intoHi) {
-  const Lanes l = {lo.x, lo.y, lo.z, 0.0F};
-  const Lanes h = {hi.x, hi.y, hi.z, 0.0F};
+void AddBoxThrough(const BoneColumns& m, const Vector3& lo, const Vector3& hi, const Lanes& r, Lanes& intoLo, Lanes& intoHi) {
+  const Lanes l = Lanes{lo.x, lo.y, lo.z, 0.0F} - r;
+  const Lanes h = Lanes{hi.x, hi.y, hi.z, 0.0F} + r;
   const Lanes c = (l + h) * 0.5F;
   const Lanes e = (h - l) * 0.5F;
   const Lanes wc = ((Load(m.lanes[0]) * c[0] + Load(m.lanes[1]) * c[1]) + Load(m.lanes[2]) * c[2]) + Load(m.lanes[3]);
   const Lanes we = (Load(m.lanes[4]) * e[0] + Load(m.lanes[5]) * e[1]) + Load(m.lanes[6]) * e[2];
   const Lanes wlo = wc - we;
   const Lanes whi = wc + we;
-  intoLo = Min(intoLo, Vector3(wlo[0], wlo[1], wlo[2]));
-  intoHi = Max(intoHi, Vector3(whi[0], whi[1], whi[2]));
+  intoLo = LanesMin(intoLo, wlo);
+  intoHi = LanesMax(intoHi, whi);
 }
 
 // Grows the bind-space box of a bone in a list of bone bounds by a point (the first point of a
@@ -147,13 +175,14 @@ std::span<const T> Slice(const std::vector<T>& list, std::int32_t first, std::in
 // The world box of a list of bone bounds, each grown by r, through the bones' matrices and padded.
 template <typename BoneBound, typename Box, typename BoneColumns>
 Box WorldBox(std::span<const BoneBound> bounds, const std::vector<BoneColumns>& matrices, const Vector3& r, float pad) {
-  Vector3 lo(kInfinity, kInfinity, kInfinity);
-  Vector3 hi = -lo;
+  Lanes lo = {kInfinity, kInfinity, kInfinity, kInfinity};
+  Lanes hi = -lo;
+  const Lanes grow = {r.x, r.y, r.z, 0.0F};
   for (const BoneBound& bound : bounds) {
-    AddBoxThrough(matrices[static_cast<std::size_t>(bound.bone)], bound.bounds.lo - r, bound.bounds.hi + r, lo, hi);
+    AddBoxThrough(matrices[static_cast<std::size_t>(bound.bone)], bound.bounds.lo, bound.bounds.hi, grow, lo, hi);
   }
   const Vector3 padding(pad, pad, pad);
-  return {lo - padding, hi + padding};
+  return {Vector3(lo[0], lo[1], lo[2]) - padding, Vector3(hi[0], hi[1], hi[2]) + padding};
 }
 
 // The unit normal of triangle abc, or zero when its face is too small to give one.
@@ -490,7 +519,13 @@ bool OxuPetVisibleSurface::SampleSkin(Skin& skin, std::string& reason) {
   skin.activeCount = 0;
   const std::vector<float>& weights = renderer->blendShapeWeights();
   for (std::size_t s = 0; s < skin.frameWeights.size(); ++s) {
-    const float factor = (s < weights.size() ? weights[s] : 0.0F) / skin.frameWeights[s];
+    const float weight = s < weights.size() ? weights[s] : 0.0F;
+    // Most shapes rest: a zero weight over the positive frame weight is that zero, sign and all.
+    if (weight == 0.0F) {
+      skin.factors[s] = weight;
+      continue;
+    }
+    const float factor = weight / skin.frameWeights[s];
     if (!std::isfinite(factor) || std::fabs(factor) > kMaximumMorphFactor) {
       reason = "morph-weight-outside-audited-range";
       return false;
@@ -663,11 +698,16 @@ void OxuPetVisibleSurface::BoxNode(Skin& skin, Node& node) {
   node.world = WorldBox<BoneBound, Box, BoneColumns>(Slice(skin.nodeBounds, node.firstBound, node.bounds), skin.columns, r, 2e-5F);
 }
 
+inline const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
+  const auto v = static_cast<std::size_t>(vertex);
+  return skin.vertexStamp[v] == stamp_ ? skin.world[v] : SkinVertex(skin, v);
+}
+
 void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
   Group& group = skin.groups[static_cast<std::size_t>(g)];
   group.posedStamp = stamp_;
-  Vector3 lo(kInfinity, kInfinity, kInfinity);
-  Vector3 hi = -lo;
+  Lanes lo = {kInfinity, kInfinity, kInfinity, kInfinity};
+  Lanes hi = -lo;
   const std::int32_t first = g * kGroupTriangles;
   const std::int32_t end = std::min(first + kGroupTriangles, static_cast<std::int32_t>(skin.triangles.size()));
   for (std::int32_t t = first; t < end; ++t) {
@@ -686,19 +726,24 @@ void OxuPetVisibleSurface::PoseGroup(Skin& skin, std::int32_t g) {
     }
     // Grown well past the rounding of a closest point: a query beyond the box by more than the
     // best distance is farther from the triangle than the best hit.
-    const Vector3 tlo = Min(Min(posed.a, posed.b), posed.c);
-    const Vector3 thi = Max(Max(posed.a, posed.b), posed.c);
-    const Vector3 extent = Max(Abs(tlo), Abs(thi));
-    const float pad = 1e-5F * (1.0F + std::max({extent.x, extent.y, extent.z}));
-    const Vector3 padding(pad, pad, pad);
-    posed.box = {tlo - padding, thi + padding};
-    lo = Min(lo, posed.box.lo);
-    hi = Max(hi, posed.box.hi);
+    // In lanes, as Min, Max and Abs take each coordinate.
+    const Lanes a = {posed.a.x, posed.a.y, posed.a.z, 0.0F};
+    const Lanes b = {posed.b.x, posed.b.y, posed.b.z, 0.0F};
+    const Lanes c = {posed.c.x, posed.c.y, posed.c.z, 0.0F};
+    const Lanes tlo = LanesMin(LanesMin(a, b), c);
+    const Lanes thi = LanesMax(LanesMax(a, b), c);
+    const Lanes extent = LanesMax(LanesAbs(tlo), LanesAbs(thi));
+    const float pad = 1e-5F * (1.0F + std::max({extent[0], extent[1], extent[2]}));
+    const Lanes boxLo = tlo - pad;
+    const Lanes boxHi = thi + pad;
+    posed.box = {Vector3(boxLo[0], boxLo[1], boxLo[2]), Vector3(boxHi[0], boxHi[1], boxHi[2])};
+    lo = LanesMin(lo, boxLo);
+    hi = LanesMax(hi, boxHi);
   }
-  group.world = {lo, hi};
+  group.world = {Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2])};
 }
 
-void OxuPetVisibleSurface::PoseTriangle(Skin& skin, std::int32_t t) {
+inline void OxuPetVisibleSurface::PoseTriangle(Skin& skin, std::int32_t t) {
   const std::int32_t g = t / kGroupTriangles;
   if (skin.groups[static_cast<std::size_t>(g)].posedStamp != stamp_) PoseGroup(skin, g);
 }
@@ -713,9 +758,7 @@ Vector3 OxuPetVisibleSurface::Morphed(const Skin& skin, std::size_t v, Vector3 b
   return base;
 }
 
-const Vector3& OxuPetVisibleSurface::Vertex(Skin& skin, std::int32_t vertex) {
-  const auto v = static_cast<std::size_t>(vertex);
-  if (skin.vertexStamp[v] == stamp_) return skin.world[v];
+const Vector3& OxuPetVisibleSurface::SkinVertex(Skin& skin, std::size_t v) {
   const Vector3 p = Morphed(skin, v, skin.source[v], &MorphDelta::position);
   Lanes world = {0.0F, 0.0F, 0.0F, 0.0F};
   for (auto w = skin.weightStarts[v]; w < skin.weightStarts[v + 1]; ++w) {
@@ -826,12 +869,18 @@ bool OxuPetVisibleSurface::ClosestSurfacePoint(const Vector3& point, OxuPetSurfa
   return found;
 }
 
-bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vector3& point, float& best, std::int64_t& bestOrder,
-                                       OxuPetSurfaceHit& hit) {
+inline bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vector3& point, float& best,
+                                              std::int64_t& bestOrder, OxuPetSurfaceHit& hit) {
+  const PosedTriangle& posed = skins_[s].posed[static_cast<std::size_t>(t)];
+  ++report_.trianglesVisited;
+  if (!posed.takesHits || SquaredDistance(point, posed.box) > best) return false;
+  return TryClosest(s, t, point, best, bestOrder, hit);
+}
+
+bool OxuPetVisibleSurface::TryClosest(std::size_t s, std::int32_t t, const Vector3& point, float& best, std::int64_t& bestOrder,
+                                      OxuPetSurfaceHit& hit) {
   Skin& skin = skins_[s];
   const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
-  ++report_.trianglesVisited;
-  if (!posed.takesHits || SquaredDistance(point, posed.box.lo, posed.box.hi) > best) return false;
   Vector3 bary;
   const Vector3 q = ClosestPointOnTriangle(point, posed.a, posed.b, posed.c, bary);
   const float d = (point - q).sqrMagnitude();
@@ -844,7 +893,8 @@ bool OxuPetVisibleSurface::TryTriangle(std::size_t s, std::int32_t t, const Vect
   }
   best = d;
   bestOrder = order;
-  hit = {q, Normal(skin, triangle, posed.face, bary), std::sqrt(best)};
+  hit.Point = q;
+  bestBarycentric_ = bary;
   return true;
 }
 
@@ -864,7 +914,7 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
     // others then mostly fall to their boxes instead of each taking the lead in turn, with its
     // alpha and normal looked up.
     Skin& skin = skins_[s];
-    if (skin.groups.empty() || SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
+    if (skin.groups.empty() || SquaredDistance(point, skin.reach) > best) continue;
     std::size_t first = skin.recentHits.size();
     float nearest = kInfinity;
     for (std::size_t i = 0; i < skin.recentHits.size(); ++i) {
@@ -872,7 +922,7 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
       if (t < 0) continue;
       PoseTriangle(skin, t);
       const PosedTriangle& posed = skin.posed[static_cast<std::size_t>(t)];
-      const float d = SquaredDistance(point, posed.box.lo, posed.box.hi);
+      const float d = SquaredDistance(point, posed.box);
       if (first == skin.recentHits.size() || d < nearest) {
         first = i;
         nearest = d;
@@ -886,7 +936,7 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   }
   for (std::size_t s = 0; s < skins_.size(); ++s) {
     Skin& skin = skins_[s];
-    if (skin.groups.empty() || SquaredDistance(point, skin.reach.lo, skin.reach.hi) > best) continue;
+    if (skin.groups.empty() || SquaredDistance(point, skin.reach) > best) continue;
     // Depth first, the nearer child first: the first groups reached hold the nearest triangles, so
     // the best distance falls early and most other boxes fail against it.
     std::size_t pending = 0;
@@ -899,7 +949,7 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
         const Group& group = skin.groups[static_cast<std::size_t>(g)];
         if (group.posedStamp != stamp_) {
           PoseGroup(skin, g);
-          if (SquaredDistance(point, group.world.lo, group.world.hi) > best) continue;
+          if (SquaredDistance(point, group.world) > best) continue;
         }
         const std::int32_t first = g * kGroupTriangles;
         const std::int32_t end = std::min(first + kGroupTriangles, static_cast<std::int32_t>(skin.triangles.size()));
@@ -912,8 +962,8 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
       const Box& b = ChildBox(skin, right);
       node.world = {Min(a.lo, b.lo), Max(a.hi, b.hi)};
       node.stamp = stamp_;
-      const Reach near{SquaredDistance(point, a.lo, a.hi), left};
-      const Reach far{SquaredDistance(point, b.lo, b.hi), right};
+      const Reach near{SquaredDistance(point, a), left};
+      const Reach far{SquaredDistance(point, b), right};
       const bool swap = far.distance < near.distance;
       for (const Reach& next : {swap ? near : far, swap ? far : near}) {
         if (next.distance <= best) skin.visits[pending++] = next;
@@ -923,6 +973,8 @@ bool OxuPetVisibleSurface::Search(const Vector3& point, OxuPetSurfaceHit& hit, f
   if (found) {
     Skin& skin = skins_[static_cast<std::size_t>(bestOrder >> 32)];
     const auto t = static_cast<std::int32_t>(bestOrder & 0xFFFFFFFF);
+    hit.Normal = Normal(skin, skin.triangles[static_cast<std::size_t>(t)], skin.posed[static_cast<std::size_t>(t)].face, bestBarycentric_);
+    hit.Distance = std::sqrt(best);
     if (std::find(skin.recentHits.begin(), skin.recentHits.end(), t) == skin.recentHits.end()) {
       skin.recentHits[skin.nextRecent] = t;
       skin.nextRecent = (skin.nextRecent + 1) % skin.recentHits.size();
@@ -1001,7 +1053,9 @@ bool OxuPetVisibleSurface::TryGetWorldBounds(engine::Bounds& bounds) const {
     const std::vector<float>& weights = skin.renderer->blendShapeWeights();
     Vector3 r = Vector3::zero;
     for (std::size_t s = 0; s < skin.frameWeights.size(); ++s) {
-      const float factor = (s < weights.size() ? weights[s] : 0.0F) / skin.frameWeights[s];
+      const float weight = s < weights.size() ? weights[s] : 0.0F;
+      if (weight == 0.0F) continue;  // a zero factor, as in SampleSkin
+      const float factor = weight / skin.frameWeights[s];
       if (!std::isfinite(factor) || std::fabs(factor) > kMaximumMorphFactor) return false;
       if (factor != 0.0F) r = r + skin.reachRadius[s] * std::fabs(factor);
     }

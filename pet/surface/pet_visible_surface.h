@@ -244,15 +244,22 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   // Skins the triangles of one group for the current pose and boxes the group by them.
   void PoseGroup(Skin& skin, std::int32_t group);
   // The posed triangle `t`, posing its group first when the pose has not.
-  void PoseTriangle(Skin& skin, std::int32_t t);
+  [[gnu::always_inline]] inline void PoseTriangle(Skin& skin, std::int32_t t);
   bool Search(const engine::Vector3& point, OxuPetSurfaceHit& hit, float maxDistance);
   // Tests one posed triangle of skin `s` against the best hit so far (its squared distance and the
-  // triangle's order, skin then triangle, which decides equal distances: the later wins).
-  bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
-                   OxuPetSurfaceHit& hit);
+  // triangle's order, skin then triangle, which decides equal distances: the later wins); a better
+  // one leaves its point in the hit and its weights in `bestBarycentric_`.
+  // Inlined: most tries end at the triangle's box.
+  [[gnu::always_inline]] inline bool TryTriangle(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best,
+                                                 std::int64_t& bestOrder, OxuPetSurfaceHit& hit);
+  // The rest of a try, for a triangle whose box is within the best distance.
+  [[gnu::noinline]] bool TryClosest(std::size_t s, std::int32_t t, const engine::Vector3& point, float& best, std::int64_t& bestOrder,
+                                    OxuPetSurfaceHit& hit);
   // A vertex's position or normal moved by the current pose's blend shapes.
   static engine::Vector3 Morphed(const Skin& skin, std::size_t v, engine::Vector3 base, engine::Vector3 MorphDelta::*delta);
-  const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
+  // Inlined: a vertex is mostly skinned already, by another triangle of the pose.
+  [[gnu::always_inline]] inline const engine::Vector3& Vertex(Skin& skin, std::int32_t vertex);
+  [[gnu::noinline]] const engine::Vector3& SkinVertex(Skin& skin, std::size_t v);
   const engine::Vector3& VertexNormal(Skin& skin, std::int32_t vertex);
   const engine::Matrix4x4& NormalMatrix(Skin& skin, std::int32_t bone);
   [[nodiscard]] bool Visible(const Skin& skin, const Triangle& triangle, const engine::Vector3& barycentric) const;
@@ -264,6 +271,9 @@ class OxuPetVisibleSurface final : public OxuPetVisibleSurfaceService {
   std::vector<std::unique_ptr<Alpha>> alphaCache_;
   std::function<bool()> canSample_;
   std::int32_t stamp_ = 0;
+  // The best hit's barycentric weights in the running search: its normal waits for the search's
+  // end, since most hits are bettered.
+  engine::Vector3 bestBarycentric_;
   std::array<Answer, kAnswers> answers_{};
   std::size_t answerCount_ = 0;
   std::size_t nextAnswer_ = 0;

@@ -38,19 +38,32 @@ struct Quad {
   std::shared_ptr<engine::Texture2D> texture;
 };
 
-// A 1 x 1 m quad at z = 0 with a 2 x 2 texture whose every texel has the given alpha.
-Quad BuildQuad(std::uint8_t alpha, float cutoff, const std::string& shader = "Oxu/CandidateBuiltInLit", bool weighted = true) {
+// A 1 x 1 m quad at z = 0 (or a row of `cells` of them along +x) with a 2 x 2 texture whose every
+// texel has the given alpha; its blend shape pushes it 0.1 m along +z per 100 of weight.
+Quad BuildQuad(std::uint8_t alpha, float cutoff, const std::string& shader = "Oxu/CandidateBuiltInLit", bool weighted = true,
+               int cells = 1) {
   Quad quad;
   auto object = engine::GameObject::Create("OxuMesh");
   auto bone = engine::GameObject::Create("Bone");
   quad.mesh = engine::Mesh::Create("quad");
-  quad.mesh->set_vertices({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0), Vector3(0, 1, 0)});
-  quad.mesh->set_normals(std::vector<Vector3>(4, Vector3(0, 0, 1)));
-  quad.mesh->set_uv({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  quad.mesh->SetTriangles({0, 2, 1, 0, 3, 2}, 0);
+  std::vector<Vector3> vertices;
+  std::vector<engine::Vector2> uv;
+  std::vector<int> triangles;
+  for (int cell = 0; cell < cells; ++cell) {
+    const auto x = static_cast<float>(cell);
+    const int first = 4 * cell;
+    vertices.insert(vertices.end(), {Vector3(x, 0, 0), Vector3(x + 1, 0, 0), Vector3(x + 1, 1, 0), Vector3(x, 1, 0)});
+    uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    triangles.insert(triangles.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+  }
+  const std::size_t n = vertices.size();
+  quad.mesh->set_vertices(vertices);
+  quad.mesh->set_normals(std::vector<Vector3>(n, Vector3(0, 0, 1)));
+  quad.mesh->set_uv(uv);
+  quad.mesh->SetTriangles(triangles, 0);
   quad.mesh->set_bindposes({engine::Matrix4x4::identity});
-  if (weighted) quad.mesh->SetBoneWeights(std::vector<std::uint8_t>(4, 1), {{1, 0}, {1, 0}, {1, 0}, {1, 0}});
-  quad.mesh->AddBlendShapeFrame("push", 100.0F, std::vector<Vector3>(4, Vector3(0, 0, 0.1F)));
+  if (weighted) quad.mesh->SetBoneWeights(std::vector<std::uint8_t>(n, 1), std::vector<engine::BoneWeight1>(n, {1, 0}));
+  quad.mesh->AddBlendShapeFrame("push", 100.0F, std::vector<Vector3>(n, Vector3(0, 0, 0.1F)));
   quad.texture = engine::Texture2D::Create(2, 2);
   quad.texture->SetPixels32(std::vector<engine::Color32>(4, {255, 255, 255, alpha}));
   quad.texture->Apply();
@@ -225,6 +238,30 @@ TEST_F(VisibleSurfaceTest, TheWorldBoundsHoldTheSkinAsItStandsWithoutASample) {
   EXPECT_TRUE(bounds.Contains(hit.Point)) << hit.Point.ToString();
   available_ = false;
   EXPECT_FALSE(surface->TryGetWorldBounds(bounds)) << "a hidden pet offers none";
+}
+
+// A blend shape moves the boxes of every group and node it moves triangles of, in each pose by its
+// weight then: over a row of eight quads (several groups under the search tree's nodes) pushed to
+// and fro pose after pose, a point just above the pushed row is found within a 0.12 m reach, by a
+// surface that has answered the poses before and by a new one (which has no recent hits to start
+// from, so only the boxes lead it there).
+TEST_F(VisibleSurfaceTest, TheSearchFollowsTheBlendShapesPoseAfterPose) {
+  const Quad row = BuildQuad(255, 0.5F, "Oxu/CandidateBuiltInLit", true, 8);
+  auto lasting = Surface(row);
+  for (const float weight : {0.0F, 1000.0F, 0.0F, 500.0F, -300.0F, 0.0F}) {
+    row.skin->SetBlendShapeWeight(0, weight);
+    for (const auto& surface : {lasting, Surface(row)}) {
+      SCOPED_TRACE(::testing::Message() << "weight " << weight << (surface == lasting ? "" : ", new surface"));
+      ASSERT_TRUE(surface->SamplePose()) << surface->Report().unavailableReason;
+      const float z = weight / 1000.0F;
+      for (const float x : {0.5F, 3.7F, 7.5F}) {
+        OxuPetSurfaceHit hit;
+        ASSERT_TRUE(surface->ClosestSurfacePoint(Vector3(x, 0.5F, z + 0.05F), hit, 0.12F)) << x;
+        EXPECT_NEAR(hit.Point.z, z, 1e-5F) << x;
+        EXPECT_NEAR(hit.Distance, 0.05F, 1e-5F) << x;
+      }
+    }
+  }
 }
 
 TEST(GeneratedPetSurfaceTest, TheGeneratedPetIsCachedAndItsSkinIsFoundNearItsHead) {
