@@ -54,9 +54,12 @@ OxuPanelFactory::RectRef OxuPanelFactory::Rect(const RectRef& parent, const std:
 
 void OxuPanelFactory::SetRect(const RectRef& rt, const engine::Rect& bounds) {
   if (!rt) return;
-  rt->set_anchorMin(Vector2(0.5F, 0.5F));
-  rt->set_anchorMax(Vector2(0.5F, 0.5F));
-  rt->set_pivot(Vector2(0.5F, 0.5F));
+  // Each anchor or pivot write re-places the whole subtree, and the content layout sets every
+  // rect again on each applied layout: write only what differs from the centred frame.
+  const Vector2 centre(0.5F, 0.5F);
+  if (!rt->anchorMin().Equals(centre)) rt->set_anchorMin(centre);
+  if (!rt->anchorMax().Equals(centre)) rt->set_anchorMax(centre);
+  if (!rt->pivot().Equals(centre)) rt->set_pivot(centre);
   rt->set_anchoredPosition(bounds.center());
   rt->set_sizeDelta(bounds.size());
 }
