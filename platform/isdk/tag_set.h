@@ -1,7 +1,8 @@
 #pragma once
 // Tags on interactables and the filter that admits an interactable by them: TagSet holds an
 // object's tags; TagSetFilter admits an object whose tag set holds every required tag and none of
-// the excluded ones (an object without a tag set holds none).
+// the excluded ones (an object without a tag set holds none); KeptTagSet is an owner's kept look-up
+// of its set.
 //
 // Interactors ask every filter about every interactable each frame while tags rarely change, so a
 // tag set remembers what the last few filters found for it. Each filter's tag lists carry a number
@@ -66,6 +67,26 @@ class TagSet final : public engine::Cloneable<TagSet, engine::MonoBehaviour> {
   std::vector<std::string> tags_;
   mutable std::array<Finding, 4> findings_{};
   mutable std::size_t nextFinding_ = 0;
+};
+
+// An owner's tag set, kept once found and looked up again only once it is gone: interactors ask
+// their filters about every interactable each frame, and a component look-up is costly.
+class KeptTagSet {
+ public:
+  KeptTagSet() = default;
+  // A copy belongs to another owner, so it looks up that owner's set.
+  KeptTagSet(const KeptTagSet& /*other*/) noexcept {}
+  KeptTagSet& operator=(const KeptTagSet& /*other*/) noexcept {
+    tags_ = nullptr;
+    return *this;
+  }
+  [[nodiscard]] const TagSet* Of(const engine::Component& owner) const {
+    if (!tags_) tags_ = owner.GetComponent<TagSet>();
+    return tags_.get();
+  }
+
+ private:
+  mutable engine::Ref<TagSet> tags_;
 };
 
 class IGameObjectFilter {

@@ -7,6 +7,7 @@
 #include "platform/engine/core/mono_behaviour.h"
 #include "platform/engine/core/ref.h"
 #include "platform/isdk/plane_surfaces.h"
+#include "platform/isdk/tag_set.h"
 
 namespace oxu::isdk {
 
@@ -18,6 +19,8 @@ class PokeInteractable final : public engine::Cloneable<PokeInteractable, engine
 
   void InjectSurfacePatch(engine::Ref<ClippedPlaneSurface> patch) { patch_ = std::move(patch); }
   [[nodiscard]] const engine::Ref<ClippedPlaneSurface>& surfacePatch() const noexcept { return patch_; }
+  // The tag set on this object, looked up once it exists (filters ask for it every frame).
+  [[nodiscard]] const TagSet* Tags() const { return tags_.Of(*this); }
 
   // Enabled interactables, in the order they were enabled.
   [[nodiscard]] static const std::vector<PokeInteractable*>& Registry() noexcept { return registry(); }
@@ -31,6 +34,7 @@ class PokeInteractable final : public engine::Cloneable<PokeInteractable, engine
   void Unregister() noexcept;
 
   engine::Ref<ClippedPlaneSurface> patch_;
+  KeptTagSet tags_;
 };
 
 }  // namespace oxu::isdk

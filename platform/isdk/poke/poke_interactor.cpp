@@ -25,7 +25,7 @@ bool PokeInteractor::CanSelect(const PokeInteractable& interactable) const {
   if (!patch || !patch->plane()) return false;
   const auto& object = interactable.gameObject();
   return std::all_of(filters_.begin(), filters_.end(), [&](const engine::Ref<TagSetFilter>& filter) {
-    return !filter || filter->Filter(*object);
+    return !filter || filter->Filter(*object, interactable.Tags());
   });
 }
 

@@ -16,10 +16,7 @@ std::vector<RayInteractable*>& Registered() {
 
 const std::vector<RayInteractable*>& RayInteractable::Registry() noexcept { return Registered(); }
 
-const TagSet* RayInteractable::Tags() const {
-  if (!tags_) tags_ = GetComponent<TagSet>();
-  return tags_.get();
-}
+const TagSet* RayInteractable::Tags() const { return tags_.Of(*this); }
 
 void RayInteractable::OnEnable() {
   if (registered_) return;

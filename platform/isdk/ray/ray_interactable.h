@@ -45,7 +45,7 @@ class RayInteractable final : public engine::MonoBehaviour {
   const ISurface* selectSurface_ = nullptr;
   int tiebreakerScore_ = 0;
   bool registered_ = false;
-  mutable engine::Ref<TagSet> tags_;
+  KeptTagSet tags_;
 };
 
 }  // namespace oxu::isdk

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/render/snapshot_shapes.h"
 #include "tests/platform/isdk/isdk_fixture.h"
@@ -108,6 +109,53 @@ TEST_F(IsdkTest, PokeSelectsOnlyTheFilteredPanelAndOnlyWhenCrossingFromTheFront)
   poke_->gameObject()->SetActive(false);
   EXPECT_EQ(poke_->state(), InteractorState::Disabled);
   EXPECT_EQ(poke_->hoveredOrSelected(), nullptr);
+}
+
+// The poke keeps each interactable's tag set and the sets keep what filters found: every change
+// of the tags, the sets themselves, the filters' lists or the interactables' activity must show in
+// the next answer, remembered or not.
+TEST_F(IsdkTest, PokeFilteringFollowsEveryChangeOfItsInputs) {
+  const auto a = AddPanel("a", 0.0F);
+  const auto b = AddPanel("b", 0.0F);
+  const auto holder = poke_->gameObject();
+  const auto require = holder->AddComponent<TagSetFilter>();
+  const auto exclude = holder->AddComponent<TagSetFilter>();
+  require->set_requireTags({"a"});
+  exclude->set_excludeTags({"off"});
+  poke_->InjectOptionalInteractableFilters({require, exclude});
+  const auto tagsOf = [](const engine::Ref<PokeInteractable>& panel) { return panel->gameObject()->GetComponent<TagSet>(); };
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool a;
+    bool b;
+  };
+  const Step steps[] = {
+      {"as set up", [] {}, true, false},
+      {"b gets the required tag", [&] { tagsOf(b)->AddTag("a"); }, true, true},
+      {"a gets an excluded tag", [&] { tagsOf(a)->AddTag("off"); }, false, true},
+      {"a loses it", [&] { tagsOf(a)->RemoveTag("off"); }, true, true},
+      {"b's tag excluded", [&] { exclude->set_excludeTags({"b"}); }, true, false},
+      {"b's tag required", [&] { require->RequireOnly("b"); }, false, false},
+      {"nothing excluded", [&] { exclude->set_excludeTags({}); }, false, true},
+      {"a's tag set destroyed", [&] { engine::Object::DestroyImmediate(tagsOf(a)); }, false, true},
+      {"a gets a new set with b's tag", [&] { a->gameObject()->AddComponent<TagSet>()->AddTag("b"); }, true, true},
+      {"b's object inactive", [&] { b->gameObject()->SetActive(false); }, true, false},
+      {"b's object active again", [&] { b->gameObject()->SetActive(true); }, true, true},
+      {"a disabled", [&] { a->set_enabled(false); }, false, true},
+      {"a enabled again", [&] { a->set_enabled(true); }, true, true},
+      {"b's tags cleared", [&] { tagsOf(b)->Clear(); }, true, false},
+      {"the requiring filter destroyed", [&] { engine::Object::DestroyImmediate(require); }, true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (int ask = 0; ask < 2; ++ask) {  // the second answer may come from memory
+      EXPECT_EQ(poke_->CanSelect(*a), step.a);
+      EXPECT_EQ(poke_->CanSelect(*b), step.b);
+    }
+  }
 }
 
 TEST_F(IsdkTest, PokeLimiterHoldsTheDisplayedTipOnThePanelAndLetsGoWithAnEasedReturn) {
