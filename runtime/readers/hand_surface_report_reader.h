@@ -1,6 +1,8 @@
 #pragma once
-// Hands the report a snapshot of the hand display limiter's evidence at save time.
+// Hands the report a snapshot of the hand display limiter's evidence at save time; its rows are
+// kept between saves by the runtime's OxuHandSurfaceSampleRows.
 #include "platform/engine/core/ref.h"
+#include "runtime/readers/hand_surface_sample_rows.h"
 #include "runtime/report/sources/report_evidence_source.h"
 #include "view/hands/hand_surface_visual.h"
 
@@ -8,14 +10,13 @@ namespace oxu {
 
 class OxuHandSurfaceReportReader final : public OxuReportEvidenceSource {
  public:
-  explicit OxuHandSurfaceReportReader(engine::Ref<OxuMockHandSurfaceVisual> limiter) : limiter_(std::move(limiter)) {}
-  [[nodiscard]] report::EmbeddedRecord EvidenceForReport() const override {
-    if (!limiter_) return {};
-    return report::EmbeddedRecord::Of(limiter_->Report().Snapshot());
-  }
+  OxuHandSurfaceReportReader(engine::Ref<OxuMockHandSurfaceVisual> limiter, OxuHandSurfaceSampleRows& rows)
+      : limiter_(std::move(limiter)), rows_(&rows) {}
+  [[nodiscard]] report::EmbeddedRecord EvidenceForReport() const override { return rows_->Snapshot(limiter_); }
 
  private:
   engine::Ref<OxuMockHandSurfaceVisual> limiter_;
+  OxuHandSurfaceSampleRows* rows_;
 };
 
 }  // namespace oxu

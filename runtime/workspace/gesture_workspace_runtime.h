@@ -42,6 +42,7 @@
 #include "runtime/placement/workspace_calibration_controller.h"
 #include "runtime/placement/workspace_movement_controller.h"
 #include "runtime/placement/workspace_origin_recovery.h"
+#include "runtime/readers/hand_surface_sample_rows.h"
 #include "runtime/report/sources/report_sources.h"
 #include "runtime/report/status/scroll_status.h"
 #include "runtime/report/session_report.h"
@@ -482,6 +483,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   bool visualSurfacesDirty_ = true;
   std::uint64_t boundHandVisualGeometry_ = 0;
   engine::Ref<OxuMockHandSurfaceVisual> handSurfaceVisual_;
+  OxuHandSurfaceSampleRows handSurfaceRows_;  // its observations as the last save took them
   OxuHandVisualBindings visualBindings_;  // kept so that rebinding reuses its storage
   std::uint64_t boundVisualRevision_ = 0;  // the bindings' revision the limiter holds
   bool visualSurfacesBound_ = false;

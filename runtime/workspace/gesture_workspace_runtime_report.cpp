@@ -12,7 +12,7 @@
 namespace oxu {
 void OxuGestureWorkspaceRuntime::Save() {
   const OxuViewReportReader viewReader(view_);
-  const OxuHandSurfaceReportReader handSurfaceReader(handSurfaceVisual_);
+  const OxuHandSurfaceReportReader handSurfaceReader(handSurfaceVisual_, handSurfaceRows_);
   OxuReportSources sources = ReportSources();
   if (view_) sources.view = &viewReader;
   if (handSurfaceVisual_) sources.handSurfaceVisual = &handSurfaceReader;
