@@ -48,6 +48,8 @@ class OxuPetVoiceHost final : public engine::MonoBehaviour {
   [[nodiscard]] const engine::Ref<OxuPetConversation>& Conversation() const noexcept { return conversation_; }
 
  protected:
+  // The engine's own Start stays visible beside the conversation's.
+  using engine::MonoBehaviour::Start;
   void Update() override;
 
  private:
