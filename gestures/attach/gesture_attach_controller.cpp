@@ -15,41 +15,56 @@ GestureAttachController::GestureAttachController(std::optional<GestureAttachOpti
       arbiter_(GestureArbitrationOptions(options_.TrackingFreezeSeconds())) {}
 
 std::optional<LayoutTransactionPhase> GestureAttachController::LayoutPhase() const {
-  const auto layout = arbiter_.CurrentLayout();
-  if (!layout) return std::nullopt;
-  return layout->Phase;
+  return arbiter_.CurrentLayoutPhase();
 }
 
-GestureAttachSnapshot GestureAttachController::Snapshot() const {
+GestureAttachPhase GestureAttachController::Phase() const {
   if (const auto phase = LayoutPhase()) {
     switch (*phase) {
-      case LayoutTransactionPhase::AttachTiming: return SnapshotWith(GestureAttachPhase::AttachTiming);
-      case LayoutTransactionPhase::Holding: return SnapshotWith(GestureAttachPhase::Holding);
-      case LayoutTransactionPhase::TargetPreview: return SnapshotWith(GestureAttachPhase::TargetPreview);
-      case LayoutTransactionPhase::Frozen: return SnapshotWith(GestureAttachPhase::Frozen);
+      case LayoutTransactionPhase::AttachTiming: return GestureAttachPhase::AttachTiming;
+      case LayoutTransactionPhase::Holding: return GestureAttachPhase::Holding;
+      case LayoutTransactionPhase::TargetPreview: return GestureAttachPhase::TargetPreview;
+      case LayoutTransactionPhase::Frozen: return GestureAttachPhase::Frozen;
     }
   }
   const bool cooling = std::any_of(hands_.begin(), hands_.end(),
                                    [&](const HandMemory& h) { return h.MustExitPose || clock_ < h.CooldownUntil; });
-  return SnapshotWith(cooling ? GestureAttachPhase::Cooldown : GestureAttachPhase::Idle);
+  return cooling ? GestureAttachPhase::Cooldown : GestureAttachPhase::Idle;
 }
+
+std::optional<GestureHand> GestureAttachController::Owner() const noexcept {
+  if (!lease_) return std::nullopt;
+  return lease_->OwnerHand();
+}
+
+GestureAttachSnapshot GestureAttachController::Snapshot() const { return SnapshotWith(Phase()); }
+
+void GestureAttachController::Snapshot(GestureAttachSnapshot& into) const { FillSnapshot(Phase(), into); }
 
 GestureAttachSnapshot GestureAttachController::SnapshotWith(GestureAttachPhase phase) const {
   GestureAttachSnapshot s;
+  FillSnapshot(phase, s);
+  return s;
+}
+
+void GestureAttachController::FillSnapshot(GestureAttachPhase phase, GestureAttachSnapshot& s) const {
   s.Phase = phase;
   s.Target = target_;
   s.Progress = timingProgress_;
   s.ProxyPosition = proxy_;
-  s.WorkspaceRevision = workspaceRevision_;
-  s.CalibrationEpoch = calibrationEpoch_;
   if (lease_) {
     s.Owner = lease_->OwnerHand();
     s.Source = lease_->SourceKey();
     s.TransactionId = lease_->Id();
     s.WorkspaceRevision = lease_->WorkspaceRevision();
     s.CalibrationEpoch = lease_->CalibrationEpoch();
+  } else {
+    s.Owner.reset();
+    s.Source.reset();
+    s.TransactionId = 0;
+    s.WorkspaceRevision = workspaceRevision_;
+    s.CalibrationEpoch = calibrationEpoch_;
   }
-  return s;
 }
 
 GestureAttachEvent GestureAttachController::Make(Kind kind, std::string_view reason) const {

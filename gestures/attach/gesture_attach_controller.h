@@ -22,6 +22,12 @@ class GestureAttachController {
   [[nodiscard]] const GestureAttachOptions& Options() const noexcept { return options_; }
   [[nodiscard]] GestureAttachSnapshot Snapshot() const;
   [[nodiscard]] GestureAttachSnapshot Current() const { return Snapshot(); }
+  // Snapshot() written over a record the caller keeps: every field is overwritten, and its texts
+  // reuse their storage while they stay present.
+  void Snapshot(GestureAttachSnapshot& into) const;
+  // Snapshot().Phase and Snapshot().Owner alone, without copying the texts.
+  [[nodiscard]] GestureAttachPhase Phase() const;
+  [[nodiscard]] std::optional<GestureHand> Owner() const noexcept;
 
   // now = the later of the controller's clock and the frame's time.
   GestureAttachEvent Update(const GestureAttachFrame& frame);
@@ -47,6 +53,7 @@ class GestureAttachController {
   };
 
   [[nodiscard]] GestureAttachSnapshot SnapshotWith(GestureAttachPhase phase) const;
+  void FillSnapshot(GestureAttachPhase phase, GestureAttachSnapshot& s) const;
   [[nodiscard]] GestureAttachEvent Make(GestureAttachEventKind kind, std::string_view reason) const;
   [[nodiscard]] bool IsOwner(GestureHand hand) const { return lease_ && lease_->OwnerHand() == hand; }
   [[nodiscard]] std::optional<LayoutTransactionPhase> LayoutPhase() const;

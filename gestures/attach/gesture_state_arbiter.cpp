@@ -44,6 +44,11 @@ std::optional<LayoutTransactionSnapshot> GestureStateArbiter::CurrentLayout() co
   return Snap();
 }
 
+std::optional<LayoutTransactionPhase> GestureStateArbiter::CurrentLayoutPhase() const noexcept {
+  if (!layout_) return std::nullopt;
+  return layout_->Phase;
+}
+
 LayoutTransactionSnapshot GestureStateArbiter::Snap() const {
   return LayoutTransactionSnapshot{layout_->Lease,     layout_->Phase, layout_->FrozenFromPhase, layout_->TargetKey,
                                    layout_->LastTransitionSeconds, layout_->FreezeDeadlineSeconds};

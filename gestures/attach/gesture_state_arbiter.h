@@ -34,6 +34,8 @@ class GestureStateArbiter {
   // ArgumentOutOfRangeException "hand" for an undefined hand.
   [[nodiscard]] const HandTrackingSnapshot& TrackingFor(GestureHand hand) const;
   [[nodiscard]] std::optional<LayoutTransactionSnapshot> CurrentLayout() const;
+  // The running transaction's phase alone (CurrentLayout()->Phase), without copying its target.
+  [[nodiscard]] std::optional<LayoutTransactionPhase> CurrentLayoutPhase() const noexcept;
 
   bool TryObserveTracking(const HandTrackingSample& sample, GestureDirective& directive, std::string& reason);
   // Raises InvalidOperationException "LAYOUT_TRANSACTION_ID_EXHAUSTED" once every identifier was used.

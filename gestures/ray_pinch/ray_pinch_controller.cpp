@@ -29,6 +29,15 @@ RayPinchSnapshot RayPinchController::SnapshotFor(GestureHand hand) const {
   return MakeSnapshot(hand);
 }
 
+void RayPinchController::SnapshotFor(GestureHand hand, RayPinchSnapshot& into) const {
+  IndexOf(hand);
+  FillSnapshot(hand, into);
+}
+
+RayPinchPhase RayPinchController::PhaseOf(GestureHand hand) const {
+  return hands_[static_cast<std::size_t>(IndexOf(hand))].Phase;
+}
+
 std::optional<GestureHand> RayPinchController::LayoutOwner() const noexcept {
   for (int i = 0; i < 2; ++i) {
     if (IsHeldPhase(hands_[i].Phase)) return OwnerHand(i);
@@ -88,11 +97,12 @@ void RayPinchController::FillSnapshot(GestureHand hand, RayPinchSnapshot& snap) 
 
 const RayPinchResult& RayPinchController::Make(GestureHand hand, RayPinchEventKind kind, std::string_view reason,
                                                double delta) {
-  result_.Kind = kind;
-  result_.Reason.assign(reason);
-  FillSnapshot(hand, result_.Snapshot);
-  result_.DeltaMetres = delta;
-  return result_;
+  RayPinchResult& result = results_[static_cast<std::size_t>(HandIndex(hand))];
+  result.Kind = kind;
+  result.Reason.assign(reason);
+  FillSnapshot(hand, result.Snapshot);
+  result.DeltaMetres = delta;
+  return result;
 }
 
 const RayPinchResult& RayPinchController::Terminal(GestureHand hand, RayPinchEventKind kind,

@@ -26,6 +26,11 @@ class RayPinchController : public RayScrollCaptureGeometry {
   [[nodiscard]] const RayPinchOptions& Options() const noexcept { return options_; }
   // ArgumentOutOfRangeException "hand" for an undefined hand.
   [[nodiscard]] RayPinchSnapshot SnapshotFor(GestureHand hand) const;
+  // The same written over a snapshot the caller keeps: every field is overwritten, and its texts
+  // reuse their storage while they stay present.
+  void SnapshotFor(GestureHand hand, RayPinchSnapshot& into) const;
+  // The hand's phase alone (what SnapshotFor(hand).Phase reads), without copying its texts.
+  [[nodiscard]] RayPinchPhase PhaseOf(GestureHand hand) const;
   // The first hand, left before right, that holds or has frozen a grab.
   [[nodiscard]] std::optional<GestureHand> LayoutOwner() const noexcept;
 
@@ -53,8 +58,9 @@ class RayPinchController : public RayScrollCaptureGeometry {
   [[nodiscard]] RayPinchSnapshot MakeSnapshot(GestureHand hand) const;
   // Overwrites every field of `snap`, so a kept snapshot reads as a fresh one.
   void FillSnapshot(GestureHand hand, RayPinchSnapshot& snap) const;
-  // Results are built in one kept record (its reason and texts keep their storage); a step hands
-  // back that record, which the public calls copy out before anything else can build another.
+  // Results are built in a kept record per hand (its reason and texts keep their storage, which a
+  // record shared by both hands would give up whenever they alternate); a step hands back that
+  // record, which the public calls copy out before anything else can build another.
   const RayPinchResult& Make(GestureHand hand, RayPinchEventKind kind, std::string_view reason = {},
                              double delta = 0.0);
   const RayPinchResult& Step(const RayPinchFrame& f, double now);
@@ -92,7 +98,7 @@ class RayPinchController : public RayScrollCaptureGeometry {
   const RayPinchResult& SliderStep(const RayPinchFrame& f, double now);
 
   State hands_[2];
-  RayPinchResult result_;
+  RayPinchResult results_[2];
   RayPinchOptions options_;
   std::uint64_t nextOperation_ = 0;
   double clock_ = 0.0;

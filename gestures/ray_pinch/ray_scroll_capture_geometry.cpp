@@ -246,41 +246,51 @@ bool RayScrollCaptureGeometry::PointerJump(const std::optional<Observation>& pre
 
 bool RayScrollCaptureGeometry::ScrollObservationValid(const std::optional<Observation>& o, bool requirePointer,
                                                       HeadBasis& surface, HeadBasis& wrist) {
-  surface = HeadBasis{};
-  wrist = HeadBasis{};
-  if (!o || !o->SourceValid() || !o->ViewportKey() || !o->InstanceIdentity()) return false;
-  if (!PointWithFiniteLength(o->SurfaceOrigin()) || !TrySurfaceBasis(o->SurfaceRight(), o->SurfaceUp(), surface)) {
+  if (!o) {
+    surface = HeadBasis{};
+    wrist = HeadBasis{};
     return false;
   }
-  const auto& pointer = o->PointerLocalPosition();
-  const auto& stable = o->StablePointerLocalPosition();
+  return ScrollObservationValid(*o, requirePointer, surface, wrist);
+}
+
+bool RayScrollCaptureGeometry::ScrollObservationValid(const Observation& o, bool requirePointer, HeadBasis& surface,
+                                                      HeadBasis& wrist) {
+  surface = HeadBasis{};
+  wrist = HeadBasis{};
+  if (!o.SourceValid() || !o.ViewportKey() || !o.InstanceIdentity()) return false;
+  if (!PointWithFiniteLength(o.SurfaceOrigin()) || !TrySurfaceBasis(o.SurfaceRight(), o.SurfaceUp(), surface)) {
+    return false;
+  }
+  const auto& pointer = o.PointerLocalPosition();
+  const auto& stable = o.StablePointerLocalPosition();
   if (requirePointer && !pointer) return false;
   if (pointer && !LiesInPlane(*pointer)) return false;
   if (stable && (!pointer || !LiesInPlane(*stable))) return false;
-  if (o->ActiveCapturePointer() && (!pointer || !stable || pointer->DistanceSquared(*stable) > kSamePointerSquared)) {
+  if (o.ActiveCapturePointer() && (!pointer || !stable || pointer->DistanceSquared(*stable) > kSamePointerSquared)) {
     return false;
   }
-  const auto& rawDirection = o->RawPointerDirection();
+  const auto& rawDirection = o.RawPointerDirection();
   if (rawDirection && !DirectionValid(*rawDirection)) return false;
-  if (o->CompensateRigidSurfaceMotion()) {
+  if (o.CompensateRigidSurfaceMotion()) {
     // Only body content moves rigidly with the head; anything else asking for it is malformed.
-    const auto& rawOrigin = o->RawPointerOrigin();
-    if (!StartsWith(o->ViewportKey(), "content:") || !rawOrigin || !rawOrigin->IsFinite() || !rawDirection) {
+    const auto& rawOrigin = o.RawPointerOrigin();
+    if (!StartsWith(o.ViewportKey(), "content:") || !rawOrigin || !rawOrigin->IsFinite() || !rawDirection) {
       return false;
     }
     if (pointer) {
       GesturePoint projected;
-      if (!ProjectOnCurrentPlane(*rawOrigin, *rawDirection, o->SurfaceOrigin(), surface, projected) ||
+      if (!ProjectOnCurrentPlane(*rawOrigin, *rawDirection, o.SurfaceOrigin(), surface, projected) ||
           projected.DistanceSquared(*pointer) > kRawPointerAgreementSquared) {
         return false;
       }
     }
   }
-  const auto& stableOrigin = o->StablePointerOrigin();
-  const auto& stableDirection = o->StablePointerDirection();
+  const auto& stableOrigin = o.StablePointerOrigin();
+  const auto& stableDirection = o.StablePointerDirection();
   if (stableOrigin.has_value() != stableDirection.has_value()) return false;
   if (stableOrigin && (!stableOrigin->IsFinite() || !DirectionValid(*stableDirection))) return false;
-  if (!TryDirectionBasis(o->RawWristForward(), o->RawWristUp(), wrist)) return false;
+  if (!TryDirectionBasis(o.RawWristForward(), o.RawWristUp(), wrist)) return false;
   if (wrist.Present && !rawDirection) return false;
   return true;
 }

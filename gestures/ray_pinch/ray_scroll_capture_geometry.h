@@ -67,6 +67,8 @@ class RayScrollCaptureGeometry {
   // Whether a scroll observation is usable; writes its viewport basis and its wrist basis.
   static bool ScrollObservationValid(const std::optional<Observation>& o, bool requirePointer, HeadBasis& surface,
                                      HeadBasis& wrist);
+  // The same for an observation at hand (no optional made around a copy of it).
+  static bool ScrollObservationValid(const Observation& o, bool requirePointer, HeadBasis& surface, HeadBasis& wrist);
   // Where a ray meets a plane, in the plane's local X/Y (Z set to 0); fails for a ray parallel to the
   // plane or a plane behind the ray.
   static bool ProjectOnCurrentPlane(const GesturePoint& origin, const GesturePoint& direction,

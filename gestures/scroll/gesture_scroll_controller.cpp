@@ -40,26 +40,38 @@ GesturePoint GestureScrollController::MotionBasis::World(const GesturePoint& l) 
 GestureScrollController::GestureScrollController(std::optional<GestureScrollOptions> options)
     : options_(options.value_or(GestureScrollOptions())) {}
 
+int GestureScrollController::ShownHand() const noexcept {
+  if (owner_ >= 0) return owner_;
+  int shown = lastHand_;
+  if (!hands_[shown].Candidate && hands_[1 - shown].Candidate) shown = 1 - shown;
+  return shown;
+}
+
+GestureScrollPhase GestureScrollController::Phase() const noexcept {
+  if (owner_ >= 0) return GestureScrollPhase::Sweeping;
+  const HandState& hand = hands_[ShownHand()];
+  return hand.Rearm       ? GestureScrollPhase::ReturnWait
+         : hand.Candidate ? GestureScrollPhase::ContactCandidate
+                          : GestureScrollPhase::Idle;
+}
+
+const std::optional<std::string>& GestureScrollController::ShownSource() const noexcept {
+  return hands_[ShownHand()].Source;
+}
+
 GestureScrollSnapshot GestureScrollController::Snapshot() const {
   GestureScrollSnapshot s;
   s.DirectionLocked = direction_;
   s.UsesSecondaryAxis = secondary_;
   s.TravelMetres = peak_;
+  s.Source = ShownSource();
+  s.Phase = Phase();
   if (owner_ >= 0) {
     s.Owner = OwnerHand(owner_);
-    s.Source = hands_[owner_].Source;
-    s.Phase = GestureScrollPhase::Sweeping;
     s.SuppressTap = s.SuppressAttach = true;
     return s;
   }
-  int shown = lastHand_;
-  if (!hands_[shown].Candidate && hands_[1 - shown].Candidate) shown = 1 - shown;
-  const HandState& hand = hands_[shown];
-  s.Source = hand.Source;
-  s.Phase = hand.Rearm        ? GestureScrollPhase::ReturnWait
-            : hand.Candidate ? GestureScrollPhase::ContactCandidate
-                             : GestureScrollPhase::Idle;
-  s.SuppressTap = s.SuppressAttach = hand.Rearm;
+  s.SuppressTap = s.SuppressAttach = hands_[ShownHand()].Rearm;
   return s;
 }
 

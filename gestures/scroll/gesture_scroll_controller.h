@@ -35,6 +35,10 @@ class GestureScrollController {
     return owner_ >= 0 && hands_[static_cast<std::size_t>(owner_)].Source ? std::string_view(*hands_[static_cast<std::size_t>(owner_)].Source)
                                                                           : std::string_view();
   }
+  // Snapshot().Phase and Snapshot().Source alone; the source is the recogniser's own, valid until
+  // its next update.
+  [[nodiscard]] GestureScrollPhase Phase() const noexcept;
+  [[nodiscard]] const std::optional<std::string>& ShownSource() const noexcept;
 
   GestureScrollResult Update(const GestureScrollFrame& frame);
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
@@ -110,6 +114,9 @@ class GestureScrollController {
 
   std::array<HandState, 2> hands_{};
   GestureScrollOptions options_;
+  // The hand a snapshot describes: the owner, else the last hand unless only the other is a candidate.
+  [[nodiscard]] int ShownHand() const noexcept;
+
   int owner_ = -1;
   int lastHand_ = 0;
   std::int32_t direction_ = 0;

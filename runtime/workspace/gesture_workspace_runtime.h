@@ -235,6 +235,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   void BuildVisualBindings();
   void BindVisualSurfaces();
   void UpdateSurfaceVisual(int index, const Sample& sample);
+  // The palm attach state written into `into` (the idle default without a recogniser); returns it.
+  const GestureAttachSnapshot& AttachSnapshot(GestureAttachSnapshot& into) const;
   void TouchRecovery(int index, const Sample& sample, double now);
   // ---- Taps (..._taps.cpp) ------------------------------------------------------------------------
   std::optional<std::string> ReleasedTap(Touch& touch, const Sample& sample, const std::optional<std::string>& contact,
@@ -321,7 +323,7 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The Safari tab picker's transaction id while it is shown: none until the picker lands.
   [[nodiscard]] std::optional<std::string> PickerTransactionId() const;
   // Whether the hand's ray scroll snapshot captures its pointer, and by which viewport.
-  [[nodiscard]] bool RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) const;
+  [[nodiscard]] bool RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey);
   void InterruptRayHand(int index, std::string_view reason);
   void InterruptRayPinch(std::string_view reason, double now);
   void ForgetRaySurfaceBinding();
@@ -489,6 +491,12 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   bool visualSurfacesBound_ = false;
   std::optional<std::string> recoveryContactKey_;
   std::unique_ptr<GestureAttachController> gestures_;
+  // The palm attach state as its readers last copied it, one copy per reader so that reading it
+  // every frame reuses the texts' storage; a copy holds until its reader runs again.
+  struct AttachSnapshots {
+    GestureAttachSnapshot ray, visual, hand, fresh, contact, drag;
+  };
+  AttachSnapshots attachSnapshots_;
   engine::Ref<OxuWorkspaceRayInput> rayInput_;
   std::unique_ptr<OxuWorkspaceRayHandRig> rayHandRig_;
   std::unique_ptr<OxuRayInputReportSource> rayReportSource_;
@@ -541,6 +549,14 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<RayPinchScrollObservation::Fields, 2> rayScrollFields_{};
   std::array<std::optional<RayPinchFrame>, 2> rayFrames_{};
   std::array<RayPinchResult, 2> rayPinchResults_{};  // each hand's last recogniser result, kept likewise
+  // Each hand's ray pinch state as its readers last copied it, one copy per reader so that reading
+  // it every frame reuses the texts' storage; a copy holds until its reader runs again for the hand.
+  struct RaySnapshots {
+    RayPinchSnapshot captured, observed, before, after, presented, held;
+  };
+  std::array<RaySnapshots, 2> raySnapshots_{};
+  std::array<std::string, 2> rayCapturedViewportKeys_{};  // each hand's captured viewport, kept likewise
+  ScrollViewportInfo bodyTapViewport_;                     // scratch of OrdinaryBodyTap
   std::array<std::string, 2> rayScrollKeys_{};
   std::array<std::string, 2> raySourceIdentities_{};
   std::vector<RayPinchResult> rayResultsScratch_;

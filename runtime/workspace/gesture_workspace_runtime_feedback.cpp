@@ -81,7 +81,7 @@ void OxuGestureWorkspaceRuntime::PresentAttachmentFeedback(const AttachmentFeedb
 void OxuGestureWorkspaceRuntime::UpdateDragPresentation() {
   if (!view_ || !gestures_) return;
   if (UpdateRayDragPresentation()) return;
-  const GestureAttachSnapshot attach = gestures_->Snapshot();
+  const GestureAttachSnapshot& attach = AttachSnapshot(attachSnapshots_.drag);
   const bool frozen = attach.Phase == GestureAttachPhase::Frozen;
   view_->SetDragTrackingAvailable(!frozen);
   if (attach.Owner && attach.Source) {

@@ -50,8 +50,7 @@ const std::string* OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() 
   if (const auto ray = RayStabilityPhase(1)) return with("ray-right:", *ray);
   if (OwnsSafariOpen(0) || OwnsSafariOpen(1)) return with("safari-open-gesture");
   if (gestures_) {
-    const GestureAttachSnapshot attach = gestures_->Snapshot();
-    if (attach.SuppressesContentInput()) return with("palm-attachment:", PhaseName(attach.Phase));
+    if (gestures_->Owner()) return with("palm-attachment:", PhaseName(gestures_->Phase()));
   }
   if (const auto scroll = NonBodyScrollPhase()) return with("non-body-scroll:", *scroll);
   if (view_->IsAnimating()) return with("layout-animation");
@@ -64,7 +63,7 @@ const std::string* OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() 
 
 bool OxuGestureWorkspaceRuntime::OrdinaryBodyTap(const std::string& key) {
   if (!view_) return false;
-  ScrollViewportInfo info;
+  ScrollViewportInfo& info = bodyTapViewport_;
   return view_->TryGetScrollViewport(key, info) && info.logicalKey.rfind("content:", 0) == 0;
 }
 

@@ -39,10 +39,19 @@ void OxuGestureWorkspaceRuntime::BindVisualSurfaces() {
   boundHandVisualGeometry_ = view_->RaySurfaceRevision();
 }
 
+const GestureAttachSnapshot& OxuGestureWorkspaceRuntime::AttachSnapshot(GestureAttachSnapshot& into) const {
+  if (gestures_) {
+    gestures_->Snapshot(into);
+  } else {
+    into = GestureAttachSnapshot{};
+  }
+  return into;
+}
+
 void OxuGestureWorkspaceRuntime::UpdateSurfaceVisual(int index, const Sample& sample) {
   if (!handSurfaceVisual_) return;
   const auto side = static_cast<std::size_t>(index);
-  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const GestureAttachSnapshot& attach = AttachSnapshot(attachSnapshots_.visual);
   const bool owns = attach.Owner.has_value() && static_cast<int>(*attach.Owner) == index;
   const bool viewCalibrated = view_ && view_->IsCalibrated();
   const bool animating = view_ && view_->IsAnimating();

@@ -114,7 +114,7 @@ void OxuGestureWorkspaceRuntime::ProcessHand(int index, const Sample& sample, do
   }
 
   // 4. Palm-attach ownership and the contact of the hand's points.
-  const GestureAttachSnapshot attach = gestures_->Snapshot();
+  const GestureAttachSnapshot& attach = AttachSnapshot(attachSnapshots_.hand);
   const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
   const bool heldElsewhere = attach.Owner && (!ownsAttach || attach.Phase != GestureAttachPhase::AttachTiming);
   const OxuWorkspaceContactResolver::Hit* hit = nullptr;
@@ -179,7 +179,7 @@ void OxuGestureWorkspaceRuntime::ProcessHand(int index, const Sample& sample, do
   }
 
   // 15. Guidance while a surface is touched and nothing is attached.
-  const GestureAttachSnapshot fresh = gestures_->Snapshot();
+  const GestureAttachSnapshot& fresh = AttachSnapshot(attachSnapshots_.fresh);
   if (hit && !fresh.Owner) {
     if (report_.contacts.at(slot).eligibility.rfind("REARM_", 0) == 0) {
       view_->UpdateStatus("已摸到 · 收手后重新接触", kModeText);
@@ -217,7 +217,7 @@ void OxuGestureWorkspaceRuntime::ProcessHand(int index, const Sample& sample, do
   Handle(gestures_->Update(frame, now));
 
   // 18. The tap, unless the palm attach or the pose speaks against it.
-  const bool suppressed = gestures_->Snapshot().SuppressesContentInput() || fresh.SuppressesContentInput() ||
+  const bool suppressed = gestures_->Owner().has_value() || fresh.SuppressesContentInput() ||
                           sample.open || sample.fist || view_->IsAnimating() || scroll.SuppressTap ||
                           (safari.SuppressScroll && !safari.ButtonContactOnly);
   TouchContent(index, sample, tapContact, suppressed, now);
@@ -309,7 +309,7 @@ void OxuGestureWorkspaceRuntime::RecordContact(int index, const Sample& sample,
                                                const std::optional<std::string>& tapKey, bool contactObserved,
                                                double now) {
   const auto slot = static_cast<std::size_t>(index);
-  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const GestureAttachSnapshot& attach = AttachSnapshot(attachSnapshots_.contact);
   const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
   // The live row is rewritten in place so its texts keep their capacity from frame to frame.
   report::ContactStatus& row = report_.contacts.at(slot);

@@ -45,8 +45,8 @@ void OxuGestureWorkspaceRuntime::ProcessPetFrame(const Sample& left, const Sampl
     rig->SetSampledHeadReference(head ? head->position() : engine::Vector3::zero);
   }
   std::array<bool, 2> contactGranted{};
-  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
-  const bool blocked = attach.Owner.has_value() || attach.SuppressesContentInput() || view_->settingsOpen ||
+  const bool attached = gestures_ && gestures_->Owner().has_value();
+  const bool blocked = attached || view_->settingsOpen ||
                        view_->picker.IsOpen() || view_->IsAnimating() || view_->IsDragging();
   if (!blocked) {
     const std::array<const Sample*, 2> samples{&left, &right};

@@ -105,7 +105,8 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
     } else {
       // A held card's hand sees only where the card can land, the recovery buttons and the
       // scroll-only viewports; the other hand everything but the drop surfaces.
-      const RayPinchSnapshot held = rayPinches_.SnapshotFor(static_cast<GestureHand>(holding));
+      RayPinchSnapshot& held = raySnapshots_[static_cast<std::size_t>(holding)].held;
+      rayPinches_.SnapshotFor(static_cast<GestureHand>(holding), held);
       if (held.Source) {
         const std::string_view identity = held.InstanceIdentity ? std::string_view(*held.InstanceIdentity) : "";
         for (const auto& drop : view_->GetRayDropSurfaces(*held.Source, identity)) AddRayBinding(drop, 1U << holding);
@@ -148,7 +149,8 @@ void OxuGestureWorkspaceRuntime::PrepareRayInput() {
 void OxuGestureWorkspaceRuntime::ProcessRayHand(int index, const Sample& sample, double now) {
   if (!rayInput_ || index < 0 || index > 1) return;
   PrepareRayInput();
-  std::string viewportKey;
+  std::string& viewportKey = rayCapturedViewportKeys_[static_cast<std::size_t>(index)];
+  viewportKey.clear();
   const bool captured = RayPointerCaptured(index, sample, viewportKey);
   rayInput_->SetCapturedScrollPointer(index, viewportKey, captured);
   RayObservation& observation = rayReadings_[static_cast<std::size_t>(index)];

@@ -46,8 +46,8 @@ bool ClearsRing(RayPinchEventKind kind) {
 }  // namespace
 
 void OxuGestureWorkspaceRuntime::HandleRayResults(double now) {
-  if (rayPinches_.SnapshotFor(GestureHand::Left).Phase == RayPinchPhase::Idle &&
-      rayPinches_.SnapshotFor(GestureHand::Right).Phase == RayPinchPhase::Idle) {
+  if (rayPinches_.PhaseOf(GestureHand::Left) == RayPinchPhase::Idle &&
+      rayPinches_.PhaseOf(GestureHand::Right) == RayPinchPhase::Idle) {
     return;  // no timer can run out
   }
   HandleRayList(rayPinches_.AdvanceTime(now));
@@ -61,8 +61,8 @@ void OxuGestureWorkspaceRuntime::HandleRayList(const std::vector<RayPinchResult>
 }
 
 void OxuGestureWorkspaceRuntime::InterruptRayPinch(std::string_view reason, double now) {
-  const bool idle = rayPinches_.SnapshotFor(GestureHand::Left).Phase == RayPinchPhase::Idle &&
-                    rayPinches_.SnapshotFor(GestureHand::Right).Phase == RayPinchPhase::Idle;
+  const bool idle = rayPinches_.PhaseOf(GestureHand::Left) == RayPinchPhase::Idle &&
+                    rayPinches_.PhaseOf(GestureHand::Right) == RayPinchPhase::Idle;
   if (!idle) HandleRayList(rayPinches_.Interrupt(std::string(reason), now));
 }
 

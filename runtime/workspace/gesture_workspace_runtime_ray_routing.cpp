@@ -57,8 +57,10 @@ int OxuGestureWorkspaceRuntime::RayHoldingHand() const {
   return owner ? static_cast<int>(*owner) : -1;
 }
 
-bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) const {
-  const RayPinchSnapshot snapshot = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+bool OxuGestureWorkspaceRuntime::RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey) {
+  if (index < 0 || index > 1) return false;
+  RayPinchSnapshot& snapshot = raySnapshots_[static_cast<std::size_t>(index)].captured;
+  rayPinches_.SnapshotFor(static_cast<GestureHand>(index), snapshot);
   if (snapshot.ScrollViewportKey) viewportKey = *snapshot.ScrollViewportKey;
   if (!view_ || !snapshot.IsActive() || !snapshot.ScrollViewportKey) return false;
   if (snapshot.Phase != RayPinchPhase::Scrolling && snapshot.Phase != RayPinchPhase::Candidate) return false;
@@ -92,7 +94,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservation(int index, const Sample& 
                                                        bool valid, double now) {
   if (!view_ || !rayInput_ || index < 0 || index > 1) return;
   const auto slot = static_cast<std::size_t>(index);
-  const RayPinchSnapshot snapshot = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
+  RayPinchSnapshot& snapshot = raySnapshots_[slot].observed;
+  rayPinches_.SnapshotFor(static_cast<GestureHand>(index), snapshot);
   ScrollViewportInfo& viewport = rayViewports_[slot];
   OxuWorkspaceRayInput::ScrollProjection& projection = rayProjections_[slot];
   const bool resolved = TryResolveRayScrollViewport(snapshot, observation, viewport);
@@ -121,7 +124,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   const bool manual = originRecovery_.RequiresManualRecovery();
   const bool settings = view_->settingsOpen;
   const auto picker = PickerTransactionId();
-  const RayPinchSnapshot before = rayPinches_.SnapshotFor(hand);
+  RayPinchSnapshot& before = raySnapshots_[slot].before;
+  rayPinches_.SnapshotFor(hand, before);
 
   // Origin recovery: only the recentre button, only for the hand that first aimed at it.
   if (manual) {
@@ -288,7 +292,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   }
 
   // A new ray selection brakes the list under it and ends this hand's palm attach timing.
-  const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
+  const GestureAttachSnapshot& attach = AttachSnapshot(attachSnapshots_.ray);
   const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
   if (valid && observation.selectedThisRead && !sample.systemGesture) {
     if (current && current->scrollLogical == "background:list") view_->BrakeBackgroundScroll(now);
@@ -452,7 +456,8 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   }
   HandleRay(result);
 
-  const RayPinchSnapshot after = rayPinches_.SnapshotFor(hand);
+  RayPinchSnapshot& after = raySnapshots_[slot].after;
+  rayPinches_.SnapshotFor(hand, after);
   if (manual && !after.IsActive() && notificationRecoveryRayOperation_[slot] != 0) {
     notificationRecoveryRayOperation_[slot] = 0;
     notificationRecoveryRayGeneration_[slot] = 0;
@@ -469,9 +474,9 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
   if (owned) {
     BlockSettingsTouch(index);
     ResetContactResolvers(index);
-    const GestureAttachSnapshot fresh = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
-    if (gestures_ && fresh.Owner && static_cast<int>(*fresh.Owner) == index &&
-        fresh.Phase == GestureAttachPhase::AttachTiming) {
+    const auto freshOwner = gestures_ ? gestures_->Owner() : std::nullopt;
+    if (gestures_ && freshOwner && static_cast<int>(*freshOwner) == index &&
+        gestures_->Phase() == GestureAttachPhase::AttachTiming) {
       Handle(gestures_->Interrupt(GestureCancellationReason::Explicit, now));
     }
     if (OwnsNaturalScroll(index)) InterruptNaturalScroll("RAY_SOURCE_OWNS_HAND");
@@ -487,9 +492,9 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
 bool OxuGestureWorkspaceRuntime::RayOwnsLayoutCandidate(int index) const {
   for (int hand = 0; hand < 2; ++hand) {
     if (hand == index) continue;
-    const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(hand));
-    if ((s.Phase == RayPinchPhase::Candidate && rayCanGrabSource_[static_cast<std::size_t>(hand)]) ||
-        IsHeldPhase(s.Phase)) {
+    const RayPinchPhase phase = rayPinches_.PhaseOf(static_cast<GestureHand>(hand));
+    if ((phase == RayPinchPhase::Candidate && rayCanGrabSource_[static_cast<std::size_t>(hand)]) ||
+        IsHeldPhase(phase)) {
       return true;
     }
   }
@@ -519,14 +524,14 @@ bool OxuGestureWorkspaceRuntime::OtherRayOwnsTarget(int index, const std::option
 
 bool OxuGestureWorkspaceRuntime::RayActive(int index) const {
   if (index < 0 || index > 1) return false;
-  return rayPinches_.SnapshotFor(static_cast<GestureHand>(index)).IsActive();
+  return IsOwnerPhase(rayPinches_.PhaseOf(static_cast<GestureHand>(index)));
 }
 
 std::optional<std::string_view> OxuGestureWorkspaceRuntime::RayStabilityPhase(int index) const {
   if (index < 0 || index > 1) return std::nullopt;
-  const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(index));
-  if (!s.IsActive()) return std::nullopt;
-  return ToString(s.Phase);
+  const RayPinchPhase phase = rayPinches_.PhaseOf(static_cast<GestureHand>(index));
+  if (!IsOwnerPhase(phase)) return std::nullopt;
+  return ToString(phase);
 }
 
 // The first hand whose ray times a grab or carries a card presents it; the palm route's display
@@ -535,7 +540,8 @@ bool OxuGestureWorkspaceRuntime::UpdateRayDragPresentation() {
   if (!view_) return false;
   for (int hand = 0; hand < 2; ++hand) {
     const auto slot = static_cast<std::size_t>(hand);
-    const RayPinchSnapshot s = rayPinches_.SnapshotFor(static_cast<GestureHand>(hand));
+    RayPinchSnapshot& s = raySnapshots_[slot].presented;
+    rayPinches_.SnapshotFor(static_cast<GestureHand>(hand), s);
     const bool candidate = s.Phase == RayPinchPhase::Candidate && rayCanGrabSource_[slot];
     if (!candidate && !IsHeldPhase(s.Phase)) continue;
     const bool frozen = s.Phase == RayPinchPhase::Frozen;

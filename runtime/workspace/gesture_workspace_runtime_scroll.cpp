@@ -455,19 +455,17 @@ bool OxuGestureWorkspaceRuntime::OwnsNaturalScroll(int index) const {
 }
 
 std::optional<std::string_view> OxuGestureWorkspaceRuntime::NonBodyScrollPhase() const {
-  const GestureScrollSnapshot snapshot = scrolls_.Snapshot();
-  if (snapshot.Source && Keys::StartsWith(*snapshot.Source, "content:")) return std::nullopt;
-  if (snapshot.Phase != GestureScrollPhase::ContactCandidate && snapshot.Phase != GestureScrollPhase::Sweeping) {
-    return std::nullopt;
-  }
-  return ScrollPhaseName(snapshot.Phase);
+  const auto& source = scrolls_.ShownSource();
+  if (source && Keys::StartsWith(*source, "content:")) return std::nullopt;
+  const GestureScrollPhase phase = scrolls_.Phase();
+  if (phase != GestureScrollPhase::ContactCandidate && phase != GestureScrollPhase::Sweeping) return std::nullopt;
+  return ScrollPhaseName(phase);
 }
 
 std::string_view OxuGestureWorkspaceRuntime::NaturalScrollSource() const { return scrolls_.OwnerSource(); }
 
 bool OxuGestureWorkspaceRuntime::NaturalScrollActive() const {
-  const GestureScrollSnapshot snapshot = scrolls_.Snapshot();
-  return snapshot.IsActive() || snapshot.Phase == GestureScrollPhase::ContactCandidate;
+  return scrolls_.Owner().has_value() || scrolls_.Phase() == GestureScrollPhase::ContactCandidate;
 }
 
 // ---- The background list's driver ---------------------------------------------------------------------

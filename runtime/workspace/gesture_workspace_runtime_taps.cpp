@@ -31,8 +31,8 @@ void OxuGestureWorkspaceRuntime::TouchRecovery(int index, const Sample& sample, 
     touch.ResetBlocked();
     return;
   }
-  const auto attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
-  const bool ownsAttach = attach.Owner && static_cast<int>(*attach.Owner) == index;
+  const auto attachOwner = gestures_ ? gestures_->Owner() : std::nullopt;
+  const bool ownsAttach = attachOwner && static_cast<int>(*attachOwner) == index;
   // The settings button may be tapped with any hand pose.
   const bool suppressed = ownsAttach || (!settings && (sample.open || sample.fist));
   const auto tapped = ReleasedTap(touch, sample, contact, suppressed, now);

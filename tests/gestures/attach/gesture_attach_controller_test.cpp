@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/engine/base/errors.h"
 
@@ -430,6 +432,68 @@ TEST_F(AttachTest, BadFrameTimesAreRejectedWithoutChangingAnything) {
   auto stale = Palm(L, 1.1);
   stale.Sequence = seq[0];
   EXPECT_EQ(controller.Update(GestureAttachFrame(stale), 1.1).Reason, "STALE_TRACKING_SAMPLE");
+}
+
+// One snapshot record kept by a caller and refilled after every event, and the bare phase and
+// owner, must read as the fresh snapshot through a whole transaction and the next one: texts long
+// enough for the heap appear, change and go away.
+TEST_F(AttachTest, AKeptSnapshotAndTheBarePhaseAndOwnerFollowEveryChange) {
+  constexpr const char* kSource = "app:a-source-key-long-enough-for-the-heap";
+  constexpr const char* kOther = "app:another-source-key-long-enough-for-the-heap";
+  constexpr const char* kTarget = "slot:a-drop-target-long-enough-for-the-heap";
+  GestureAttachSnapshot kept;
+  kept.Source = "stale-source-text-left-over-from-elsewhere";
+  kept.Target = "stale-target-text-left-over-from-elsewhere";
+  kept.Owner = R;
+  kept.TransactionId = 99;
+  std::vector<GestureAttachPhase> phases;
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const GestureAttachSnapshot truth = controller.Snapshot();
+    controller.Snapshot(kept);
+    EXPECT_EQ(kept.Phase, truth.Phase);
+    EXPECT_EQ(kept.Owner, truth.Owner);
+    EXPECT_EQ(kept.Source, truth.Source);
+    EXPECT_EQ(kept.Target, truth.Target);
+    EXPECT_EQ(kept.Progress, truth.Progress);
+    EXPECT_EQ(kept.ProxyPosition, truth.ProxyPosition);
+    EXPECT_EQ(kept.TransactionId, truth.TransactionId);
+    EXPECT_EQ(kept.WorkspaceRevision, truth.WorkspaceRevision);
+    EXPECT_EQ(kept.CalibrationEpoch, truth.CalibrationEpoch);
+    EXPECT_EQ(controller.Phase(), truth.Phase);
+    EXPECT_EQ(controller.Owner(), truth.Owner);
+    phases.push_back(truth.Phase);
+  };
+  const auto palm = [](const char* source) {
+    return [source](double t) {
+      auto f = Palm(L, t);
+      f.ContactSource = source;
+      return f;
+    };
+  };
+  check("before any frame");
+  for (double t = 1.0; t <= 4.0 + 1e-9; t += 0.05) {
+    Feed(palm(kSource)(t));
+    check("timing, then holding");
+  }
+  for (double t = 4.05; t <= 4.5 + 1e-9; t += 0.05) {
+    Feed(Fist(L, t, kTarget));
+    check("fist over a target, then committed");
+  }
+  for (double t = 4.55; t <= 5.5 + 1e-9; t += 0.05) {
+    auto f = Fist(L, t, nullptr);
+    f.ClosedFist = false;
+    Feed(f);
+    check("released, cooling down");
+  }
+  for (double t = 5.55; t <= 9.0 + 1e-9; t += 0.05) {
+    Feed(palm(kOther)(t));
+    check("a second transaction on another source");
+  }
+  for (const auto phase : {GestureAttachPhase::Idle, GestureAttachPhase::AttachTiming, GestureAttachPhase::Holding,
+                           GestureAttachPhase::Cooldown}) {
+    EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << "the run never reached a phase";
+  }
 }
 
 }  // namespace

@@ -443,5 +443,83 @@ TEST(RayPinchControllerTest, AKeptResultReadsAsAFreshOne) {
   }
 }
 
+// Both hands at once, each in its own phase with texts long enough for the heap: the result kept
+// per hand, a snapshot kept per hand, one snapshot shared by both hands and the bare phase must all
+// read as fresh copies after every frame of either hand.
+TEST(RayPinchControllerTest, KeptResultsAndSnapshotsOfTwoHandsReadAsFreshOnes) {
+  RayPinchController fresh;
+  RayPinchController kept;
+  RayPinchResult into[2];
+  RayPinchSnapshot own[2];
+  RayPinchSnapshot shared;
+  std::uint64_t sequence[2] = {0, 0};
+  std::vector<P> phases[2];
+  const auto feed = [&](GestureHand hand, double t, S selection, E edge, const Tweak& tweak = {}) {
+    const auto slot = static_cast<std::size_t>(hand);
+    auto fields = Base();
+    fields.Hand = hand;
+    if (hand == GestureHand::Right) {
+      fields.HitTargetKey = "slot:b-a-card-key-long-enough-for-the-heap";
+      fields.HitInstanceIdentity = "card-b-an-identity-long-enough-for-the-heap";
+      fields.CurrentSourceInstanceIdentity = fields.HitInstanceIdentity;
+    }
+    if (tweak) tweak(fields);
+    fields.Time = t;
+    fields.SelectionState = selection;
+    fields.SelectionEdge = edge;
+    fields.Sequence = ++sequence[slot];
+    const auto frame = RayPinchFrame::Create(fields);
+    const RayPinchResult expected = fresh.Update(frame, t);
+    kept.Update(frame, t, into[slot]);
+    EXPECT_EQ(into[slot], expected) << "at t=" << t;
+    for (const GestureHand h : {GestureHand::Left, GestureHand::Right}) {
+      const auto i = static_cast<std::size_t>(h);
+      const RayPinchSnapshot truth = fresh.SnapshotFor(h);
+      kept.SnapshotFor(h, own[i]);
+      kept.SnapshotFor(h, shared);
+      EXPECT_EQ(own[i], truth) << "hand " << i << " at t=" << t;
+      EXPECT_EQ(shared, truth) << "hand " << i << " at t=" << t;
+      EXPECT_EQ(kept.PhaseOf(h), truth.Phase) << "hand " << i << " at t=" << t;
+    }
+    phases[slot].push_back(expected.Snapshot.Phase);
+  };
+  const Tweak longList = OnList(0, 0, "background:a-viewport-key-long-enough-for-the-heap");
+  const auto listAt = [](double y) { return OnList(y, y, "background:a-viewport-key-long-enough-for-the-heap"); };
+  const Tweak longDrop = DropOn("slot:a-drop-target-long-enough-for-the-heap");
+  double t = 0.0;
+  feed(GestureHand::Left, t, S::Released, E::None);
+  feed(GestureHand::Right, t, S::Released, E::None, longList);
+  feed(GestureHand::Left, t += 0.05, S::Selected, E::Selected);
+  feed(GestureHand::Right, t, S::Selected, E::Selected, longList);
+  double y = 0.0;
+  while (t < 1.2) {
+    feed(GestureHand::Left, t += 0.05, S::Selected, E::None, longDrop);  // held, over a drop target
+    feed(GestureHand::Right, t, S::Selected, E::None, listAt(y += 0.005));  // scrolling the list
+  }
+  feed(GestureHand::Right, t += 0.05, S::Released, E::Unselected, listAt(y));
+  while (t < 3.0) {
+    feed(GestureHand::Left, t += 0.05, S::Selected, E::None, Untracked());  // frozen, then timed out
+    feed(GestureHand::Right, t, S::Released, E::None, NoHit());
+  }
+  while (t < 4.0) {
+    feed(GestureHand::Left, t += 0.05, S::Released, E::None);
+    feed(GestureHand::Right, t, S::Released, E::None);
+  }
+  feed(GestureHand::Right, t += 0.05, S::Selected, E::Selected);
+  while (t < 5.2) {
+    feed(GestureHand::Right, t += 0.05, S::Selected, E::None, longDrop);
+    feed(GestureHand::Left, t, S::Released, E::None, NoHit());
+  }
+  const auto reached = [&](std::size_t hand, P phase) {
+    return std::find(phases[hand].begin(), phases[hand].end(), phase) != phases[hand].end();
+  };
+  for (const P phase : {P::Held, P::Frozen, P::Idle}) {
+    EXPECT_TRUE(reached(0, phase)) << "left never reached " << ToString(phase);
+  }
+  for (const P phase : {P::Scrolling, P::Idle, P::Held}) {
+    EXPECT_TRUE(reached(1, phase)) << "right never reached " << ToString(phase);
+  }
+}
+
 }  // namespace
 }  // namespace oxu

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/engine/base/errors.h"
 
@@ -239,6 +241,41 @@ TEST_F(ScrollTest, OtherHandIsBusyAndAFistCancels) {
   EXPECT_EQ(r.Reason, "CLOSED_FIST");
   EXPECT_EQ(r.Termination, Term::AbnormalCancellation);
   EXPECT_FALSE(scroll.Snapshot().IsActive());
+}
+
+// The bare phase and shown source answer what a snapshot would, whichever hand it describes: the
+// owner, the last hand, or the other hand while only it is a candidate.
+TEST_F(ScrollTest, ThePhaseAndShownSourceReadAsTheSnapshot) {
+  struct Frame {
+    GestureHand hand;
+    double t;
+    double y;
+    const char* source;
+  };
+  const Frame frames[] = {
+      {L, 1.0, 0.0, "content:page"},    {R, 1.0, 0.0, "picker:tabs"},   {L, 1.05, 0.0, nullptr},
+      {R, 1.05, 0.0, "picker:tabs"},    {L, 1.1, 0.0, "content:page"},  {L, 1.15, 0.02, "content:page"},
+      {R, 1.15, 0.0, "content:other"},  {L, 1.2, 0.03, nullptr},        {L, 1.25, 0.03, nullptr},
+      {R, 1.25, 0.0, nullptr},          {L, 1.6, 0.03, nullptr},        {R, 1.6, 0.0, "content:other"},
+  };
+  std::vector<GestureScrollPhase> phases;
+  const auto check = [&](const char* step) {
+    const GestureScrollSnapshot truth = scroll.Snapshot();
+    EXPECT_EQ(scroll.Phase(), truth.Phase) << step;
+    EXPECT_EQ(scroll.ShownSource(), truth.Source) << step;
+    phases.push_back(truth.Phase);
+  };
+  check("before any frame");
+  for (const auto& f : frames) {
+    Feed(Touch(f.hand, f.t, f.y, f.source));
+    check(f.source ? f.source : "off");
+  }
+  (void)scroll.Interrupt("RAY_SOURCE_OWNS_HAND");
+  check("interrupted");
+  for (const auto phase : {GestureScrollPhase::Idle, GestureScrollPhase::ContactCandidate, GestureScrollPhase::Sweeping,
+                           GestureScrollPhase::ReturnWait}) {
+    EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << "the run never reached a phase";
+  }
 }
 
 TEST_F(ScrollTest, ChangingTheMotionPointKeepsTheTravelWithoutAJump) {
