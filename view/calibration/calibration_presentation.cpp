@@ -30,13 +30,25 @@ void SetShown(const SurfacePtr& surface, bool shown) {
   if (GameObject* object = ObjectOf(surface)) object->SetActive(shown);
 }
 
-// The direct children of a transform, collected first so that showing and hiding cannot disturb
-// the walk.
-std::vector<GameObject*> ChildrenOf(const engine::Transform& parent) {
-  std::vector<GameObject*> children;
-  children.reserve(static_cast<std::size_t>(parent.childCount()));
-  for (int i = 0; i < parent.childCount(); ++i) children.push_back(&parent.ChildAt(i).gameObjectRaw());
-  return children;
+// Visits the direct children of a transform as they stood when the walk began, so that showing and
+// hiding cannot disturb it. The live list is read while the visits change nothing (`changes` tells
+// whether visiting a child would); from the first child that does, the rest of the list is copied
+// first. A walk that changes nothing, as in every steady frame, copies nothing.
+template <class Changes, class Visit>
+void ForEachChild(const engine::Transform& parent, const Changes& changes, const Visit& visit) {
+  const int count = parent.childCount();
+  for (int i = 0; i < count; ++i) {
+    GameObject* child = &parent.ChildAt(i).gameObjectRaw();
+    if (!changes(child)) {
+      visit(child);
+      continue;
+    }
+    std::vector<GameObject*> rest;
+    rest.reserve(static_cast<std::size_t>(count - i));
+    for (int j = i; j < count; ++j) rest.push_back(&parent.ChildAt(j).gameObjectRaw());
+    for (GameObject* later : rest) visit(later);
+    return;
+  }
 }
 
 // Gives every remembered object that still exists its remembered flag back and forgets them all.
@@ -44,10 +56,14 @@ std::vector<GameObject*> ChildrenOf(const engine::Transform& parent) {
 void Restore(std::map<const GameObject*, bool>& memory, const engine::Transform* parent) {
   if (memory.empty()) return;  // nothing to give back: every frame once calibrated
   if (parent != nullptr) {
-    for (GameObject* child : ChildrenOf(*parent)) {
+    const auto changes = [&](const GameObject* child) {
+      const auto remembered = memory.find(child);
+      return remembered != memory.end() && child->activeSelf() != remembered->second;
+    };
+    ForEachChild(*parent, changes, [&](GameObject* child) {
       const auto remembered = memory.find(child);
       if (remembered != memory.end()) child->SetActive(remembered->second);
-    }
+    });
   }
   memory.clear();
 }
@@ -173,12 +189,15 @@ void OxuCalibrationPresentation::ApplyCalibrationPreparationVisibility() {
   const GameObject* status = ObjectOf(view_.statePanel);
   if (!view_.calibrated) {
     const bool recovery = view_.CalibrationNotificationRecoveryAllowed();
-    for (GameObject* child : ChildrenOf(*view_.transform())) {
-      if (child == panel || child == guide) continue;
+    const auto hides = [&](const GameObject* child) {
+      return child != panel && child != guide && !(recovery && child == status) && child->activeSelf();
+    };
+    ForEachChild(*view_.transform(), hides, [&](GameObject* child) {
+      if (child == panel || child == guide) return;
       view_.calibrationHiddenChildren.try_emplace(child, child->activeSelf());
-      if (recovery && child == status) continue;
+      if (recovery && child == status) return;
       if (child->activeSelf()) child->SetActive(false);
-    }
+    });
   }
   SetShown(view_.calibrationPanel, !view_.calibrated && PromptAllowed());
   if (view_.calibrationGuideRoot) {
@@ -219,10 +238,11 @@ void OxuCalibrationPresentation::ApplyCalibrationNotificationRecovery() {
   status->rect->gameObject()->SetActive(true);
   if (status->image) status->image->set_enabled(false);
   const GameObject* button = ObjectOf(recenter);
-  for (GameObject* child : ChildrenOf(*status->rect->transform())) {
+  const auto changes = [&](const GameObject* child) { return child->activeSelf() != (child == button); };
+  ForEachChild(*status->rect->transform(), changes, [&](GameObject* child) {
     view_.calibrationRecoveryChildren.try_emplace(child, child->activeSelf());
     child->SetActive(child == button);
-  }
+  });
 }
 
 void OxuCalibrationPresentation::ApplyCalibrationPromptPose() {

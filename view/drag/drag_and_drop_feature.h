@@ -149,6 +149,7 @@ class OxuDragAndDropFeature {
   std::size_t targetCount_ = 0;
   std::string dropIdentityScratch_;
   RayDropList rayDropSurfaces_;
+  RayDropList rayDropSpares_;  // records the list no longer uses, rewritten when it grows again
   std::uint64_t rayDropLeaseRevision_ = 0;
   bool rayDragActive_ = false;
   bool rayHasCurrentHit_ = false;

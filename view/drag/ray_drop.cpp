@@ -37,28 +37,62 @@ bool OxuDragAndDropFeature::RayDropSourceValid(std::string_view sourceKey, std::
 const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuDragAndDropFeature::GetRayDropSurfaces(
     std::string_view sourceKey, std::string_view expectedSourceIdentity) {
   const std::uint64_t revision = view_.RaySurfaceRevision();
-  rayDropSurfaces_.clear();
-  if (!RayDropSourceValid(sourceKey, expectedSourceIdentity)) return rayDropSurfaces_;
+  std::size_t used = 0;
+  // Every field is written, so a record rewritten in place reads as a freshly made one.
+  const auto fill = [&](RayDropSurfaceInfo& info, std::string_view key, std::string_view targetKey,
+                        const RectRef& surface, const engine::Rect& region, std::int32_t priority) {
+    info.Clear();
+    info.key.assign(key).append(targetKey.empty() ? std::string_view() : targetKey);
+    const std::string_view identity =
+        targetKey.rfind("background:", 0) == 0 || targetKey.empty() ? std::string_view("background:list")
+        : surface == (view_.upperPanel ? view_.upperPanel->rect : RectRef{})
+            ? (view_.upper ? std::string_view(view_.upper->identity) : std::string_view())
+        : surface == (view_.lowerPanel ? view_.lowerPanel->rect : RectRef{})
+            ? (view_.lower ? std::string_view(view_.lower->identity) : std::string_view())
+            : std::string_view("workspace:empty");
+    info.identity.assign(identity);
+    info.sourceKey.assign(sourceKey);
+    info.surface = surface;
+    info.region = region;
+    info.active = true;
+    info.priority = priority;
+    info.revision = revision;
+    info.targetKey.assign(targetKey);
+    info.expectedSourceIdentity.assign(expectedSourceIdentity);
+  };
+  // A record only this list holds is rewritten in place; one held elsewhere stays as it was.
   const auto add = [&](std::string_view key, std::string_view targetKey, const RectRef& surface,
                        const engine::Rect& region, std::int32_t priority) {
-    auto info = std::make_shared<RayDropSurfaceInfo>();
-    info->key.assign(key).append(targetKey.empty() ? std::string_view() : targetKey);
-    info->identity = targetKey.rfind("background:", 0) == 0 || targetKey.empty() ? "background:list"
-                     : surface == (view_.upperPanel ? view_.upperPanel->rect : RectRef{})
-                         ? (view_.upper ? view_.upper->identity : "")
-                     : surface == (view_.lowerPanel ? view_.lowerPanel->rect : RectRef{})
-                         ? (view_.lower ? view_.lower->identity : "")
-                         : "workspace:empty";
-    info->sourceKey = std::string(sourceKey);
-    info->surface = surface;
-    info->region = region;
-    info->active = true;
-    info->priority = priority;
-    info->revision = revision;
-    info->targetKey = std::string(targetKey);
-    info->expectedSourceIdentity = std::string(expectedSourceIdentity);
-    rayDropSurfaces_.push_back(std::move(info));
+    if (used == rayDropSurfaces_.size()) {
+      if (!rayDropSpares_.empty() && rayDropSpares_.back().use_count() == 1) {
+        rayDropSurfaces_.push_back(std::move(rayDropSpares_.back()));
+        rayDropSpares_.pop_back();
+      } else {
+        rayDropSurfaces_.push_back(nullptr);
+      }
+    }
+    auto& slot = rayDropSurfaces_[used++];
+    if (slot && slot.use_count() == 1) {
+      // Made below as a plain mutable record; only its constness on the list is added.
+      fill(const_cast<RayDropSurfaceInfo&>(*slot), key, targetKey, surface, region, priority);
+    } else {
+      auto info = std::make_shared<RayDropSurfaceInfo>();
+      fill(*info, key, targetKey, surface, region, priority);
+      slot = std::move(info);
+    }
   };
+  // Records past the list's end wait as spares, keeping their texts' storage; one held elsewhere is
+  // let go (a spare is only ever rewritten).
+  const auto trim = [&] {
+    while (rayDropSurfaces_.size() > used) {
+      if (rayDropSurfaces_.back().use_count() == 1) rayDropSpares_.push_back(std::move(rayDropSurfaces_.back()));
+      rayDropSurfaces_.pop_back();
+    }
+  };
+  if (!RayDropSourceValid(sourceKey, expectedSourceIdentity)) {
+    trim();
+    return rayDropSurfaces_;
+  }
   for (const auto& target : BuildTargetsFor(sourceKey)) {
     if (!Shown(target.surface)) continue;
     const RectRef surface = target.surface == view_.backgroundDropPlane ? view_.backgroundRoot : target.surface->rect;
@@ -67,6 +101,7 @@ const std::vector<std::shared_ptr<const RayDropSurfaceInfo>>& OxuDragAndDropFeat
   if (Keys::StartsWith(sourceKey, Keys::AppPrefix) && view_.backgroundRoot) {
     add(kWholeList, {}, view_.backgroundRoot, view_.backgroundRoot->rect(), 5);
   }
+  trim();
   return rayDropSurfaces_;
 }
 

@@ -156,10 +156,14 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
   if (QueriesBlocked() || (view_.IsDragging() && !exempt) || key.empty()) return false;
   if (const auto transaction = view_.picker.OpenTransaction()) {
-    const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
-    const bool tab = Keys::StartsWith(key, picker + ":tab:") && view_.picker.IsKnownTab(key);
+    // A tab's key is the picker's own ("picker:" + transaction) followed by ":tab:", compared piece
+    // by piece rather than built.
+    const std::size_t pickerLength = Keys::PickerPrefix.size() + transaction->size();
+    const bool underPicker = Keys::StartsWith(key, Keys::PickerPrefix) &&
+                             Keys::StartsWith(key.substr(Keys::PickerPrefix.size()), *transaction);
+    const bool tab = underPicker && Keys::StartsWith(key.substr(pickerLength), ":tab:") && view_.picker.IsKnownTab(key);
     if ((key == Keys::SurfaceSafariPreview || tab) && view_.safariPickerPanel && view_.safariPickerPanel->rect) {
-      logicalKey = picker;
+      logicalKey.assign(Keys::PickerPrefix).append(*transaction);
       frame = view_.safariPickerPanel->rect;
       return true;
     }

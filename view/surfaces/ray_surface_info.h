@@ -18,6 +18,18 @@ class RaySurfaceInfo {
   RaySurfaceInfo& operator=(const RaySurfaceInfo&) = default;
   virtual ~RaySurfaceInfo() = default;
 
+  // Back to a default record field by field, so a record rebuilt in place keeps its texts' storage.
+  void Clear() {
+    for (std::string* text : {&key, &identity, &sourceKey, &scrollLogical}) text->clear();
+    surface = nullptr;
+    region = engine::Rect();
+    active = grabbable = clickable = slider = false;
+    blocksRay = frontOnly = true;
+    layer = priority = 0;
+    revision = 0;
+    scrollAxisWorld = engine::Vector3();
+  }
+
   std::string key;
   std::string identity;      // what a ray result on this surface is stamped with
   std::string sourceKey;     // grabbable and clickable sources only; else empty

@@ -369,22 +369,7 @@ bool OxuSurfaceRegistry::IsOnPanel(const SurfacePtr& button, const SurfacePtr& p
 RaySurfaceInfo& OxuRayRefreshRows::Begin() {
   if (count == items.size()) items.emplace_back();
   RaySurfaceInfo& row = items[count];
-  row.key.clear();
-  row.identity.clear();
-  row.sourceKey.clear();
-  row.scrollLogical.clear();
-  row.surface = nullptr;
-  row.region = Rect();
-  row.active = false;
-  row.blocksRay = true;
-  row.frontOnly = true;
-  row.grabbable = false;
-  row.clickable = false;
-  row.slider = false;
-  row.layer = 0;
-  row.priority = 0;
-  row.revision = 0;
-  row.scrollAxisWorld = Vector3::zero;
+  row.Clear();
   return row;
 }
 

@@ -3,6 +3,7 @@
 // list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,66 @@ TEST_F(DragAndDropTest, EdgeDwellStartsTheListAfterADwellAndAGapRestartsIt) {
   view().UpdateHeldDrag(bottom, "app:notes", 10.65);  // a gap of 0.2 s
   EXPECT_FALSE(view().BackgroundEdgeScrolling());
   EXPECT_EQ(view().background.PixelOffset(), moved);
+}
+
+// The drop surface list is rebuilt in place call after call: rebuilt for a source after other
+// sources and after an empty list, it must read as the list first built for it, and a record that
+// someone else still holds must keep what it said.
+TEST_F(DragAndDropTest, RebuiltRayDropSurfacesReadAsTheFirstAndHeldRecordsStay) {
+  using Record = OxuMockWorkspaceView::RayDropSurfaceInfo;
+  const auto copy = [](const auto& list) {
+    std::vector<Record> records;
+    for (const auto& record : list) records.push_back(*record);
+    return records;
+  };
+  const auto expectSame = [](const std::vector<Record>& actual, const std::vector<Record>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE(expected[i].key);
+      const Record& a = actual[i];
+      const Record& e = expected[i];
+      EXPECT_EQ(a.key, e.key);
+      EXPECT_EQ(a.identity, e.identity);
+      EXPECT_EQ(a.sourceKey, e.sourceKey);
+      EXPECT_EQ(a.scrollLogical, e.scrollLogical);
+      EXPECT_EQ(a.surface.get(), e.surface.get());
+      EXPECT_EQ(a.region, e.region);
+      EXPECT_EQ(a.active, e.active);
+      EXPECT_EQ(a.blocksRay, e.blocksRay);
+      EXPECT_EQ(a.frontOnly, e.frontOnly);
+      EXPECT_EQ(a.grabbable, e.grabbable);
+      EXPECT_EQ(a.clickable, e.clickable);
+      EXPECT_EQ(a.slider, e.slider);
+      EXPECT_EQ(a.layer, e.layer);
+      EXPECT_EQ(a.priority, e.priority);
+      EXPECT_EQ(a.revision, e.revision);
+      EXPECT_TRUE(a.scrollAxisWorld.Equals(e.scrollAxisWorld));
+      EXPECT_EQ(a.targetKey, e.targetKey);
+      EXPECT_EQ(a.expectedSourceIdentity, e.expectedSourceIdentity);
+    }
+  };
+  const std::string first = "app:wechat";
+  const std::string second = "app:codex";
+  const std::string firstIdentity = *view().SourceIdentity(first);
+  const std::string secondIdentity = *view().SourceIdentity(second);
+  // While the first list's records are held, the second list is made of new ones: both are as
+  // first built.
+  std::vector<std::shared_ptr<const Record>> holding(view().GetRayDropSurfaces(first, firstIdentity).begin(),
+                                                     view().GetRayDropSurfaces(first, firstIdentity).end());
+  const std::vector<Record> built = copy(holding);
+  const std::vector<Record> other = copy(view().GetRayDropSurfaces(second, secondIdentity));
+  ASSERT_FALSE(built.empty());
+  ASSERT_FALSE(other.empty());
+  holding.clear();
+
+  const auto held = view().GetRayDropSurfaces(second, secondIdentity).front();
+  expectSame(copy(view().GetRayDropSurfaces(first, firstIdentity)), built);
+  expectSame({*held}, {other.front()});
+  EXPECT_NE(view().GetRayDropSurfaces(first, firstIdentity).front(), held) << "a held record is not rewritten";
+  expectSame(copy(view().GetRayDropSurfaces(second, secondIdentity)), other);
+  EXPECT_TRUE(view().GetRayDropSurfaces(second, "local-entry:other").empty());
+  expectSame(copy(view().GetRayDropSurfaces(first, firstIdentity)), built);
+  expectSame(copy(view().GetRayDropSurfaces(second, secondIdentity)), other);
 }
 
 // A ray drop commits only on the lease its hit took at the current ray surface revision.
