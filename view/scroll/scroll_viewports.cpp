@@ -155,11 +155,11 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   const std::string_view key = sourceKey;
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
   if (QueriesBlocked() || (view_.IsDragging() && !exempt) || key.empty()) return false;
-  if (const auto transaction = view_.picker.OpenTransaction()) {
-    const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
-    const bool tab = Keys::StartsWith(key, picker + ":tab:") && view_.picker.IsKnownTab(key);
+  if (view_.picker.IsOpen()) {
+    // A known tab's key starts with the picker's prefix and ":tab:".
+    const bool tab = view_.picker.IsKnownTab(key);
     if ((key == Keys::SurfaceSafariPreview || tab) && view_.safariPickerPanel && view_.safariPickerPanel->rect) {
-      logicalKey = picker;
+      logicalKey.assign(view_.picker.Prefix());
       frame = view_.safariPickerPanel->rect;
       return true;
     }
