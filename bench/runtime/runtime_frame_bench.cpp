@@ -718,8 +718,10 @@ void BrowsingTheSafariPicker(benchmark::State& state) {
   state.counters["picker_open"] = view->picker.OpenTransaction() == transaction ? 1.0 : 0.0;
   state.counters["picker_selected"] = report.safariPageCommitted - committedBefore;
   state.counters["picker_cancelled"] = report.pickerCancelled - cancelledBefore;
-  state.counters["previewing_inner_card"] =
-      view->picker.Snapshot() && !view->picker.Snapshot()->previewTabId.empty() ? 1.0 : 0.0;
+  state.counters["previewing_inner_card"] = view->picker.IsPreviewedTab(view->safariTabCards[1]->key) ||
+                                                     view->picker.IsPreviewedTab(view->safariTabCards[2]->key)
+                                                 ? 1.0
+                                                 : 0.0;
 }
 
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
