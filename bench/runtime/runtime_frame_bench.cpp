@@ -3,7 +3,8 @@
 // own thread (the shared counting operator new), with the process-wide count beside it. Cases:
 // hands moving in front of the chest (nothing touched), both index fingertips pressed 3 cm through
 // panels so that the hand display limiter holds them, a card carried over a touched page, a
-// fingertip sweeping the background list and one dragging a settings slider.
+// fingertip sweeping the background list, one dragging a settings slider and one browsing the
+// Safari tab picker.
 //
 // The whole frame is measured, around the engine's step: every component's Update and LateUpdate,
 // the routines and the limiter's late step, last of all. Two probe components whose execution
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "gestures/attach/gesture_attach_frame.h"
 #include "pet/asset/pet_resources.h"
 #include "pet/host/runtime_pet_host.h"
 #include "platform/engine/core/clock.h"
@@ -658,6 +660,70 @@ void DraggingASettingsSlider(benchmark::State& state) {
   state.counters["settings_open"] = view->settingsOpen ? 1.0 : 0.0;
 }
 
+// The Safari card dropped on the empty workspace opens the tab picker; the right index fingertip
+// then rests on its inner cards and drifts slowly from one to the next and back without tapping,
+// so the picker's contact, hover preview and tap recogniser run through every measured frame with
+// the transaction open; the left hand rests.
+void BrowsingTheSafariPicker(benchmark::State& state) {
+  CalibratedWorkspace workspace;
+  if (!workspace.Calibrated()) {
+    state.SkipWithError("the workspace did not calibrate");
+    return;
+  }
+  const auto runtime = workspace.Runtime();
+  const auto view = runtime->View();
+  const auto relaxedLeft = HandAtPalm(xr::Handedness::Left, "relaxed", {-0.25F, 1.1F, 0.25F});
+  const auto relaxedRight = HandAtPalm(xr::Handedness::Right, "relaxed", {0.25F, 1.1F, 0.25F});
+  workspace.Play(0.5, {relaxedLeft, relaxedRight});
+  // The drop a palm carrying the Safari card to the empty slot commits.
+  GestureAttachEvent drop;
+  drop.Kind = GestureAttachEventKind::Committed;
+  drop.Snapshot.Owner = GestureHand::Right;
+  drop.Snapshot.Source = "app:safari";
+  drop.Snapshot.Target = "slot:empty";
+  drop.Snapshot.TransactionId = 1;
+  drop.Snapshot.WorkspaceRevision = runtime->Revision();
+  drop.Snapshot.CalibrationEpoch = runtime->Epoch();
+  runtime->Handle(drop);
+  workspace.Play(0.6, {relaxedLeft, relaxedRight});  // the picker slides in
+  if (!view->picker.IsOpen() || view->safariTabCards.size() < 3) {
+    state.SkipWithError("the picker did not open");
+    return;
+  }
+  const auto rig = engine::Object::FindObjectOfType<xr::CameraRig>();
+  const auto space = rig ? rig->trackingSpace() : engine::Ref<engine::Transform>();
+  const auto cardPoint = [&](std::size_t card) { return view->safariTabCards[card]->rect->transform()->position(); };
+  const engine::Vector3 from = cardPoint(1);
+  const engine::Vector3 to = cardPoint(2);
+  const engine::Vector3 towardsUser = view->safariPickerPanel->rect->transform()->forward() * -1.0F;
+  // The fingertip `depth` metres in front of the point `along` (0 … 1) from the second card's
+  // centre to the third's.
+  const auto finger = [&](float along, float depth) {
+    return RightFingerAt(space, from + (to - from) * along + towardsUser * depth, towardsUser);
+  };
+  for (int frame = 0; frame <= 30; ++frame) {
+    workspace.Play({relaxedLeft, finger(0.0F, 0.06F - 0.057F * static_cast<float>(frame) / 30.0F)});
+  }
+  std::vector<HandPair> poses;
+  constexpr int kPoses = 72 * 4;
+  for (int i = 0; i < kPoses; ++i) {
+    const float along = 0.5F - 0.5F * std::cos(static_cast<float>(i) * 2.0F * 3.14159265F / kPoses);
+    poses.emplace_back(relaxedLeft, finger(along, 0.003F));
+  }
+  const auto& report = runtime->SessionReport();
+  const std::int32_t committedBefore = report.safariPageCommitted;
+  const std::int32_t cancelledBefore = report.pickerCancelled;
+  const std::string transaction = view->picker.OpenTransaction().value_or(std::string());
+  workspace.Measure(state, poses);
+  state.counters["picker_open"] = view->picker.OpenTransaction() == transaction ? 1.0 : 0.0;
+  state.counters["picker_selected"] = report.safariPageCommitted - committedBefore;
+  state.counters["picker_cancelled"] = report.pickerCancelled - cancelledBefore;
+  state.counters["previewing_inner_card"] = view->picker.IsPreviewedTab(view->safariTabCards[1]->key) ||
+                                                     view->picker.IsPreviewedTab(view->safariTabCards[2]->key)
+                                                 ? 1.0
+                                                 : 0.0;
+}
+
 // Argument 0: the rays point at nothing; 1: both rays rest on the workspace.
 // From the runtime's frame step to the end of the hand display limiter's late step: the runtime,
 // the pet's touch frame, the character runtime, expression player and rig late steps and the
@@ -752,6 +818,7 @@ BENCHMARK(CarryingACardWhileTouchingAPage)->UseManualTime()->Iterations(72 * 60)
 BENCHMARK(HandsTouchingPanelsFrameStep)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SweepingTheBackgroundList)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DraggingASettingsSlider)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BrowsingTheSafariPicker)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CalibratedFrameWithPet)->UseManualTime()->Iterations(72 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

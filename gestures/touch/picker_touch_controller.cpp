@@ -7,6 +7,31 @@
 
 namespace oxu {
 
+namespace {
+
+// Copies an optional key over a kept one: a present key is assigned into the kept string's
+// storage, an absent one empties the kept optional.
+void AssignKey(std::optional<std::string>& kept, const std::optional<std::string>& key) {
+  if (!key) {
+    kept.reset();
+  } else if (kept) {
+    kept->assign(*key);
+  } else {
+    kept.emplace(*key);
+  }
+}
+
+// The kept copy of a key as NormalizeKey would leave it: a blank key counts as none.
+void AssignNormalizedKey(std::optional<std::string>& kept, const std::optional<std::string>& key) {
+  if (IsBlankKey(key)) {
+    kept.reset();
+  } else {
+    AssignKey(kept, key);
+  }
+}
+
+}  // namespace
+
 PickerTouchFrame::PickerTouchFrame(Fields fields) {
   ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (fields.Finger < 0 || fields.Finger > 4) throw engine::ArgumentOutOfRangeException("finger");
@@ -15,34 +40,59 @@ PickerTouchFrame::PickerTouchFrame(Fields fields) {
   f_.ContextToken = NormalizeKey(std::move(f_.ContextToken));
 }
 
-PickerTouchSnapshot PickerTouchController::SnapshotOf(const HandState& hand) {
-  PickerTouchSnapshot s;
+void PickerTouchFrame::Assign(const Fields& fields) {
+  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
+  if (fields.Finger < 0 || fields.Finger > 4) throw engine::ArgumentOutOfRangeException("finger");
+  f_.Hand = fields.Hand;
+  f_.Sequence = fields.Sequence;
+  f_.Time = fields.Time;
+  f_.Reliability = fields.Reliability;
+  f_.Finger = fields.Finger;
+  AssignNormalizedKey(f_.ContactKey, fields.ContactKey);
+  f_.Point = fields.Point;
+  f_.PoseValid = fields.PoseValid;
+  f_.Suppressed = fields.Suppressed;
+  AssignNormalizedKey(f_.ContextToken, fields.ContextToken);
+}
+
+void PickerTouchController::SnapshotOf(const HandState& hand, PickerTouchSnapshot& s) {
   s.Active = hand.Locked;
   s.HasCandidate = hand.Candidate;
   s.RequiresExit = hand.RequiresExit;
   s.IsSliding = hand.Sliding;
   if (hand.Locked) {
     s.CurrentFinger = hand.Finger;
-    s.ContactKey = hand.Key;
-    s.ContextToken = hand.Context;
+    AssignKey(s.ContactKey, hand.Key);
+    AssignKey(s.ContextToken, hand.Context);
+  } else {
+    s.CurrentFinger = -1;
+    s.ContactKey.reset();
+    s.ContextToken.reset();
   }
-  return s;
 }
 
 PickerTouchSnapshot PickerTouchController::Snapshot(GestureHand hand) const {
-  if (!IsDefined(hand)) throw engine::ArgumentOutOfRangeException("hand");
-  return SnapshotOf(hands_[HandIndex(hand)]);
+  PickerTouchSnapshot s;
+  Snapshot(hand, s);
+  return s;
 }
 
-PickerTouchResult PickerTouchController::Report(const HandState& hand, std::string_view reason) {
-  return PickerTouchResult{std::nullopt, std::string(reason), SnapshotOf(hand)};
+void PickerTouchController::Snapshot(GestureHand hand, PickerTouchSnapshot& snapshot) const {
+  if (!IsDefined(hand)) throw engine::ArgumentOutOfRangeException("hand");
+  SnapshotOf(hands_[HandIndex(hand)], snapshot);
+}
+
+void PickerTouchController::Report(const HandState& hand, std::string_view reason, PickerTouchResult& result) {
+  result.ReleasedKey.reset();
+  result.Reason.assign(reason);
+  SnapshotOf(hand, result.Snapshot);
 }
 
 void PickerTouchController::Lock(HandState& hand, const PickerTouchFrame& frame) {
   hand.Locked = true;
   hand.Finger = frame.Finger();
-  hand.Key = frame.ContactKey();
-  hand.Context = frame.ContextToken();
+  AssignKey(hand.Key, frame.ContactKey());
+  AssignKey(hand.Context, frame.ContextToken());
 }
 
 void PickerTouchController::Clear(HandState& hand) {
@@ -53,59 +103,67 @@ void PickerTouchController::Clear(HandState& hand) {
   hand.Started = 0.0;
 }
 
-PickerTouchResult PickerTouchController::CancelHand(HandState& hand, const PickerTouchFrame& frame,
-                                                    std::string_view reason) {
+void PickerTouchController::CancelHand(HandState& hand, const PickerTouchFrame& frame, std::string_view reason,
+                                       PickerTouchResult& result) {
   if (!hand.Locked) {
-    if (!frame.ContactKey()) return Report(hand, reason);
+    if (!frame.ContactKey()) return Report(hand, reason, result);
     // A finger that arrives on a key while the tap is not allowed must leave before it can tap.
     Lock(hand, frame);
   }
   hand.Candidate = false;
   hand.RequiresExit = true;
-  return Report(hand, reason);
+  Report(hand, reason, result);
 }
 
 PickerTouchResult PickerTouchController::Update(const PickerTouchFrame& frame, double now) {
+  PickerTouchResult result;
+  Update(frame, now, result);
+  return result;
+}
+
+void PickerTouchController::Update(const PickerTouchFrame& frame, double now, PickerTouchResult& result) {
   if (!IsValidTime(now)) throw engine::ArgumentOutOfRangeException("now");
   HandState& hand = hands_[HandIndex(frame.Hand())];
-  if (now < clock_) return Report(hand, "CLOCK_REGRESSED");
+  if (now < clock_) return Report(hand, "CLOCK_REGRESSED", result);
   clock_ = now;
   if (IsStaleFrame(hand.HasSample, hand.Sequence, hand.Time, frame.Sequence(), frame.Time())) {
-    return Report(hand, "STALE_TRACKING_SAMPLE");
+    return Report(hand, "STALE_TRACKING_SAMPLE", result);
   }
   if (IsExpiredFrame(frame.Time(), now, MaximumSampleAgeSeconds)) {
-    return CancelHand(hand, frame, "EXPIRED_FRAME");
+    return CancelHand(hand, frame, "EXPIRED_FRAME", result);
   }
   const bool gap = IsObservationGap(hand.HasSample, hand.Time, frame.Time(), MaximumObservationGapSeconds);
   hand.Sequence = frame.Sequence();
   hand.Time = frame.Time();
   hand.HasSample = true;
-  if (gap && hand.Locked) return CancelHand(hand, frame, "OBSERVATION_GAP");
-  if (frame.Reliability() != HandTrackingReliability::Reliable) return CancelHand(hand, frame, "TRACKING_UNRELIABLE");
-  if (!frame.PoseValid()) return CancelHand(hand, frame, "POSE_INVALID");
-  if (!frame.Point().IsFinite()) return CancelHand(hand, frame, "POINT_INVALID");
-  if (frame.Suppressed()) return CancelHand(hand, frame, "INPUT_SUPPRESSED");
+  if (gap && hand.Locked) return CancelHand(hand, frame, "OBSERVATION_GAP", result);
+  if (frame.Reliability() != HandTrackingReliability::Reliable) {
+    return CancelHand(hand, frame, "TRACKING_UNRELIABLE", result);
+  }
+  if (!frame.PoseValid()) return CancelHand(hand, frame, "POSE_INVALID", result);
+  if (!frame.Point().IsFinite()) return CancelHand(hand, frame, "POINT_INVALID", result);
+  if (frame.Suppressed()) return CancelHand(hand, frame, "INPUT_SUPPRESSED", result);
 
   if (hand.RequiresExit) {
     if (frame.Finger() == hand.Finger && !frame.ContactKey()) {
       Clear(hand);
-      return Report(hand, "REARMED_AFTER_RELIABLE_EXIT");
+      return Report(hand, "REARMED_AFTER_RELIABLE_EXIT", result);
     }
-    return Report(hand, "WAIT_FOR_RELIABLE_SURFACE_EXIT");
+    return Report(hand, "WAIT_FOR_RELIABLE_SURFACE_EXIT", result);
   }
   if (!hand.Locked) {
-    if (!frame.ContactKey()) return Report(hand, "NO_CONTACT");
+    if (!frame.ContactKey()) return Report(hand, "NO_CONTACT", result);
     Lock(hand, frame);
     hand.Candidate = true;
     hand.RequiresExit = hand.Sliding = false;
     hand.Origin = hand.LastContactPoint = frame.Point();
     hand.Started = frame.Time();
-    return Report(hand, "CONTACT_CANDIDATE");
+    return Report(hand, "CONTACT_CANDIDATE", result);
   }
-  if (frame.Finger() != hand.Finger) return CancelHand(hand, frame, "FINGER_CHANGED");
-  if (frame.ContextToken() != hand.Context) return CancelHand(hand, frame, "CONTEXT_CHANGED");
+  if (frame.Finger() != hand.Finger) return CancelHand(hand, frame, "FINGER_CHANGED", result);
+  if (frame.ContextToken() != hand.Context) return CancelHand(hand, frame, "CONTEXT_CHANGED", result);
   if (!GestureTolerances::WithinUpper(now - hand.Started, MaximumContactSeconds)) {
-    return CancelHand(hand, frame, "CONTACT_TIMEOUT");
+    return CancelHand(hand, frame, "CONTACT_TIMEOUT", result);
   }
   // Only motion along the surface counts: pressing deeper is not a slide.
   const double dx = frame.Point().X - hand.Origin.X;
@@ -113,20 +171,21 @@ PickerTouchResult PickerTouchController::Update(const PickerTouchFrame& frame, d
   if (dx * dx + dy * dy >
       MaximumContactMotionMetres * MaximumContactMotionMetres + GestureTolerances::DirectionSquaredEpsilon) {
     hand.Sliding = true;
-    return CancelHand(hand, frame, "CONTACT_SLID");
+    return CancelHand(hand, frame, "CONTACT_SLID", result);
   }
   if (!frame.ContactKey()) {
-    PickerTouchResult released{hand.Key, {}, {}};
+    // The released key moves into the result before the hand forgets it.
+    AssignKey(result.ReleasedKey, hand.Key);
     Clear(hand);
-    released.Reason = "RELEASED";
-    released.Snapshot = SnapshotOf(hand);
-    return released;
+    result.Reason.assign("RELEASED");
+    SnapshotOf(hand, result.Snapshot);
+    return;
   }
   if (frame.ContactKey() == hand.Key) {
     hand.LastContactPoint = frame.Point();
-    return Report(hand, "CONTACT_HELD");
+    return Report(hand, "CONTACT_HELD", result);
   }
-  return CancelHand(hand, frame, "CONTACT_KEY_CHANGED");
+  CancelHand(hand, frame, "CONTACT_KEY_CHANGED", result);
 }
 
 void PickerTouchController::Interrupt() {

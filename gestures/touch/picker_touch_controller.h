@@ -29,6 +29,10 @@ class PickerTouchFrame {
 
   // ArgumentOutOfRangeException for bad tracking fields or a finger outside 0..4 ("finger").
   explicit PickerTouchFrame(Fields fields);
+  PickerTouchFrame() = default;
+  // Refills a kept frame from `fields` as the constructor would, its keys copied into the
+  // frame's own strings (their storage kept); on a throw the frame is left unchanged.
+  void Assign(const Fields& fields);
 
   [[nodiscard]] GestureHand Hand() const noexcept { return f_.Hand; }
   [[nodiscard]] std::uint64_t Sequence() const noexcept { return f_.Sequence; }
@@ -73,8 +77,12 @@ class PickerTouchController {
 
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
   PickerTouchResult Update(const PickerTouchFrame& frame, double now);
+  // The same, written over a kept result (its strings keep their storage).
+  void Update(const PickerTouchFrame& frame, double now, PickerTouchResult& result);
   // ArgumentOutOfRangeException "hand" for an undefined hand.
   [[nodiscard]] PickerTouchSnapshot Snapshot(GestureHand hand) const;
+  // The same, written over a kept snapshot.
+  void Snapshot(GestureHand hand, PickerTouchSnapshot& snapshot) const;
   // Every locked hand loses its candidate and must leave the keys first.
   void Interrupt();
 
@@ -95,9 +103,10 @@ class PickerTouchController {
     double Started = 0.0;
   };
 
-  [[nodiscard]] static PickerTouchSnapshot SnapshotOf(const HandState& hand);
-  static PickerTouchResult Report(const HandState& hand, std::string_view reason);
-  static PickerTouchResult CancelHand(HandState& hand, const PickerTouchFrame& frame, std::string_view reason);
+  static void SnapshotOf(const HandState& hand, PickerTouchSnapshot& snapshot);
+  static void Report(const HandState& hand, std::string_view reason, PickerTouchResult& result);
+  static void CancelHand(HandState& hand, const PickerTouchFrame& frame, std::string_view reason,
+                         PickerTouchResult& result);
   static void Lock(HandState& hand, const PickerTouchFrame& frame);
   static void Clear(HandState& hand);
 

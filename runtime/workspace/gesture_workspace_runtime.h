@@ -320,8 +320,9 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // The hand whose ray holds a card (-1 for none): the ray pinch recogniser's layout owner once
   // the routing lands.
   [[nodiscard]] int RayHoldingHand() const;
-  // The Safari tab picker's transaction id while it is shown: none until the picker lands.
-  [[nodiscard]] std::optional<std::string> PickerTransactionId() const;
+  // The Safari tab picker's transaction id while it is shown: none until the picker lands. It
+  // points into the open picker's snapshot, so it is valid only until the picker opens or closes.
+  [[nodiscard]] const std::string* PickerTransactionId() const;
   // Whether the hand's ray scroll snapshot captures its pointer, and by which viewport.
   [[nodiscard]] bool RayPointerCaptured(int index, const Sample& sample, std::string& viewportKey);
   void InterruptRayHand(int index, std::string_view reason);
@@ -398,7 +399,8 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   enum class PickerKeyOutcome { Refused, Closed, Committed };
   PickerKeyOutcome ActivatePickerKey(int index, const std::string& key, double now);
   // The open transaction, the revision and the epoch: a commit or recalibration makes held taps stale.
-  [[nodiscard]] std::string PickerContextToken() const;
+  // Written over a kept string each call: valid until the next call.
+  [[nodiscard]] const std::string& PickerContextToken();
   [[nodiscard]] bool OwnsSafariOpen(int index) const;
   // The ray phase name when a side's ray must hold the workspace still (rays land separately).
   [[nodiscard]] std::optional<std::string_view> RayStabilityPhase(int index) const;
@@ -676,6 +678,13 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   std::array<engine::Quaternion, 2> safariHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};
   std::array<std::uint64_t, 2> pickerSequences_{};
   std::array<std::string, 2> lastPickerReason_{};
+  std::string pickerContextToken_;
+  // The picker hand step's kept records, one set per hand (see ProcessPickerHand).
+  std::array<PickerTouchSnapshot, 2> pickerTouchSnapshots_{};
+  std::array<PickerTouchFrame::Fields, 2> pickerTouchFields_{};
+  std::array<PickerTouchFrame, 2> pickerTouchFrames_{};
+  std::array<PickerTouchResult, 2> pickerTouchResults_{};
+  std::array<std::optional<std::string>, 2> pickerContacts_{};
   std::array<double, 2> nextPickerObservation_{};
   std::string lastSettingsFailure_;  // the view's refusal of this frame's slider result, for its row
   std::string reportPath_;

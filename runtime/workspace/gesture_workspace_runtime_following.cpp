@@ -45,7 +45,7 @@ const std::string* OxuGestureWorkspaceRuntime::InteractionStabilityLockReason() 
   }
   if (!view_) return nullptr;
   if (view_->settingsOpen || view_->settings.IsAdjusting()) return with("settings-modal-or-adjusting");
-  if (view_->picker.OpenTransaction()) return with("safari-picker");
+  if (view_->picker.IsOpen()) return with("safari-picker");
   if (const auto ray = RayStabilityPhase(0)) return with("ray-left:", *ray);
   if (const auto ray = RayStabilityPhase(1)) return with("ray-right:", *ray);
   if (OwnsSafariOpen(0) || OwnsSafariOpen(1)) return with("safari-open-gesture");

@@ -246,19 +246,24 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   if (open == nullptr) return;
   const auto slot = static_cast<std::size_t>(index);
   const auto hand = static_cast<GestureHand>(index);
-  const PickerTouchSnapshot touch = pickerTouches_.Snapshot(hand);
+  // Kept per hand between frames (as are the frame, the result and the contact below) so that
+  // their key strings keep their storage; every field is written again before it is read.
+  pickerTouches_.Snapshot(hand, pickerTouchSnapshots_.at(slot));
+  const PickerTouchSnapshot& touch = pickerTouchSnapshots_.at(slot);
 
   // The tapping finger: the locked one, else the first in preference order that is on a key.
   int finger = touch.Active && touch.CurrentFinger >= 0 && touch.CurrentFinger < 5 ? touch.CurrentFinger : 1;
-  std::optional<std::string> contact;
+  // The key under the fingertip: a picker surface's key or the held one, copied into this hand's
+  // kept contact once settled.
+  const std::string* contactKey = nullptr;
   const auto usable = [&sample](int f) {
     return sample.fingerReliable[static_cast<std::size_t>(f)] && sample.fingerGeometryValid[static_cast<std::size_t>(f)];
   };
   if (!touch.Active && sample.reliable) {
     for (const int candidate : PickerFingerPreference) {
       if (!usable(candidate)) continue;
-      contact = picker.ContactSource(sample.tips[static_cast<std::size_t>(candidate)], kTouchDepthMetres);
-      if (contact) {
+      contactKey = picker.ContactKey(sample.tips[static_cast<std::size_t>(candidate)], kTouchDepthMetres);
+      if (contactKey != nullptr) {
         finger = candidate;
         break;
       }
@@ -266,12 +271,12 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   }
   const bool poseValid = sample.reliable && usable(finger);
   const engine::Vector3 tip = sample.tips[static_cast<std::size_t>(finger)];
-  if (touch.Active && poseValid) contact = picker.ContactSource(tip, kTouchDepthMetres);
+  if (touch.Active && poseValid) contactKey = picker.ContactKey(tip, kTouchDepthMetres);
 
   // The fingertip in the frame of the key it holds or touches, in metres.
   engine::Ref<engine::RectTransform> frame;
-  const std::optional<std::string>& frameKey = touch.Active ? touch.ContactKey : contact;
-  if (!frameKey || !view_->TryGetSurface(*frameKey, frame)) frame = nullptr;
+  const std::string* frameKey = touch.Active ? (touch.ContactKey ? &*touch.ContactKey : nullptr) : contactKey;
+  if (frameKey == nullptr || !view_->TryGetSurface(*frameKey, frame)) frame = nullptr;
   engine::Vector3 local;
   if (frame) {
     const auto transform = frame->transform();
@@ -282,18 +287,20 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
 
   // Pressing through the card keeps the key up to a depth; deeper, the press no longer counts.
   bool deep = false;
-  if (touch.Active && poseValid && frame && !contact) {
+  if (touch.Active && poseValid && frame && contactKey == nullptr) {
     const engine::Rect rect = frame->rect();
     const engine::Vector3 point = frame->transform()->InverseTransformPoint(tip);
     const bool inside = point.x >= rect.xMin() && point.x < rect.xMax() && point.y >= rect.yMin() && point.y < rect.yMax();
     if (inside && local.z >= -kTouchDepthMetres) {
       if (local.z <= kPressThroughMetres) {
-        contact = touch.ContactKey;
+        contactKey = frameKey;  // the held key
       } else {
         deep = true;
       }
     }
   }
+  std::optional<std::string>& contact = pickerContacts_.at(slot);
+  runtime_math::AssignTextOrNone(contact, contactKey ? std::optional<std::string_view>(*contactKey) : std::nullopt);
 
   const bool observed = poseValid && view_->IsCalibrated() && !view_->IsAnimating();
   RecordContact(index, sample, nullptr, contact, observed, now);
@@ -307,7 +314,7 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   const GestureAttachSnapshot attach = gestures_ ? gestures_->Snapshot() : GestureAttachSnapshot{};
   const ScrollOutcome scroll = ProcessScroll(index, sample, attach, contact, now, suppressScroll);
 
-  PickerTouchFrame::Fields fields;
+  PickerTouchFrame::Fields& fields = pickerTouchFields_.at(slot);
   fields.Hand = hand;
   fields.Sequence = ++pickerSequences_.at(slot);
   fields.Time = now;
@@ -318,7 +325,9 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
   fields.Suppressed = suppressScroll || deep || view_->IsAnimating() || !view_->IsCalibrated() || scroll.SuppressTap;
   fields.Point = GesturePoint{local.x, local.y, local.z};
   fields.ContextToken = PickerContextToken();
-  const PickerTouchResult result = pickerTouches_.Update(PickerTouchFrame(fields), now);
+  pickerTouchFrames_.at(slot).Assign(fields);
+  pickerTouches_.Update(pickerTouchFrames_.at(slot), now, pickerTouchResults_.at(slot));
+  const PickerTouchResult& result = pickerTouchResults_.at(slot);
 
   // The picker row: on every change of reason, otherwise at most every 0.1 s per hand.
   if (result.Reason != lastPickerReason_.at(slot) || now >= nextPickerObservation_.at(slot)) {
@@ -345,13 +354,23 @@ void OxuGestureWorkspaceRuntime::ProcessPickerHand(int index, const Sample& samp
     row.localPointMetres = local;
     report_.AddPickerObservation(std::move(row));
   }
-  if (result.ReleasedKey) (void)ActivatePickerKey(index, *result.ReleasedKey, now);
+  if (result.ReleasedKey) {
+    const std::string released = *result.ReleasedKey;  // the activation resets the touches
+    (void)ActivatePickerKey(index, released, now);
+  }
 }
 
-std::string OxuGestureWorkspaceRuntime::PickerContextToken() const {
+const std::string& OxuGestureWorkspaceRuntime::PickerContextToken() {
   const SafariPickerSnapshot* open = view_ ? view_->picker.Snapshot() : nullptr;
-  if (open == nullptr) return {};
-  return open->transactionId + "/" + std::to_string(revision_) + "/" + std::to_string(epoch_);
+  pickerContextToken_.clear();
+  if (open != nullptr) {
+    pickerContextToken_.append(open->transactionId)
+        .append("/")
+        .append(std::to_string(revision_))
+        .append("/")
+        .append(std::to_string(epoch_));
+  }
+  return pickerContextToken_;
 }
 
 OxuGestureWorkspaceRuntime::PickerKeyOutcome OxuGestureWorkspaceRuntime::ActivatePickerKey(int index,

@@ -164,7 +164,7 @@ void OxuGestureWorkspaceRuntime::ProcessHand(int index, const Sample& sample, do
   // 9, 10. The Safari open swipe, and the picker while it is shown.
   const SafariOutcome safari = ProcessSafariOpening(index, sample, attach, hitKey, tapContact, now);
   if (safari.DidOpen) return;
-  if (view_->picker.OpenTransaction()) {
+  if (view_->picker.IsOpen()) {
     ProcessPickerHand(index, sample, safari.SuppressScroll, now);
     return;
   }

@@ -28,8 +28,9 @@ void OxuGestureWorkspaceRuntime::CreateRayInput() {
   rayReportSource_ = std::make_unique<OxuRayInputReportSource>(rayInput_);
 }
 
-std::optional<std::string> OxuGestureWorkspaceRuntime::PickerTransactionId() const {
-  return view_ ? view_->picker.OpenTransaction() : std::nullopt;
+const std::string* OxuGestureWorkspaceRuntime::PickerTransactionId() const {
+  const SafariPickerSnapshot* open = view_ ? view_->picker.Snapshot() : nullptr;
+  return open ? &open->transactionId : nullptr;
 }
 
 OxuWorkspaceRayInput::SurfaceBinding& OxuGestureWorkspaceRuntime::NextRayBinding() {

@@ -331,9 +331,13 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
                               NaturalScrollSource() == rayScrollSource;
   const bool sliderConflict = current && current->slider && view_->settings.OwnerSide() >= 0 &&
                               view_->settings.OwnerSide() != index;
+  // "picker:" + the open transaction (what `picker` names), compared in place.
+  const std::string& pickerPrefix = view_->picker.Prefix();
   const bool admitted =
-      !picker || (current && (IsRayRecoveryButton(current->key) || StartsWith(current->key, "picker:" + *picker + ":") ||
-                              current->scrollLogical == "picker:" + *picker));
+      !picker || (current && (IsRayRecoveryButton(current->key) ||
+                              (StartsWith(current->key, pickerPrefix) &&
+                               StartsWith(std::string_view(current->key).substr(pickerPrefix.size()), ":")) ||
+                              current->scrollLogical == pickerPrefix));
   const bool layoutGranted = !attach.Owner && !RayOwnsLayoutCandidate(index) && !picker && !settings;
   bool targetGranted = false;
   if (!holdsPalmCard && !palmConflict && !safariConflict && !scrollConflict && !sliderConflict) {
@@ -342,7 +346,7 @@ void OxuGestureWorkspaceRuntime::ProcessRayObservationCore(int index, const Samp
     if (!OtherRayOwnsTarget(index, key)) {
       targetGranted = admitted || (before.IsActive() && picker &&
                                    ((before.Source && StartsWith(*before.Source, "picker:")) ||
-                                    rayScrollSources_[slot] == "picker:" + *picker));
+                                    rayScrollSources_[slot] == pickerPrefix));
     }
   }
   bool blocked = holdsPalmCard || view_->IsAnimating();

@@ -307,7 +307,7 @@ void OxuBackgroundListFeature::EnsureMotion() {
 
 bool OxuBackgroundListFeature::ApplyScrollDelta(float deltaMetres, double now) {
   const bool allowed = view_.initialized && view_.calibrated && !view_.settingsOpen &&
-                       !view_.picker.OpenTransaction() && !view_.IsAnimating() && !view_.IsDragging() &&
+                       !view_.picker.IsOpen() && !view_.IsAnimating() && !view_.IsDragging() &&
                        view_.drag.TrackingAvailable() && std::isfinite(deltaMetres) && std::isfinite(now);
   if (!allowed) {
     CancelScroll("delta-refused", true);
@@ -325,7 +325,7 @@ bool OxuBackgroundListFeature::ApplyScrollDelta(float deltaMetres, double now) {
 }
 
 void OxuBackgroundListFeature::ReleaseScroll(double now) {
-  const bool allowed = view_.calibrated && !view_.settingsOpen && !view_.picker.OpenTransaction() &&
+  const bool allowed = view_.calibrated && !view_.settingsOpen && !view_.picker.IsOpen() &&
                        !view_.IsAnimating() && !view_.IsDragging() && view_.drag.TrackingAvailable();
   if (!allowed || !motion_) {
     CancelScroll("release-refused", true);
@@ -336,7 +336,7 @@ void OxuBackgroundListFeature::ReleaseScroll(double now) {
 
 bool OxuBackgroundListFeature::AdvanceMotion(float deltaSeconds) {
   if (!motion_ || !view_.backgroundRoot) return false;
-  if (!view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() || view_.IsAnimating() ||
+  if (!view_.calibrated || view_.settingsOpen || view_.picker.IsOpen() || view_.IsAnimating() ||
       view_.IsDragging() || !view_.drag.TrackingAvailable()) {
     CancelScroll("advance-refused", true);
     return false;

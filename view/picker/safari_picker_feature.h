@@ -62,6 +62,9 @@ class OxuSafariPickerFeature {
 
   // ---- Contact and preview ----------------------------------------------------------------------
   [[nodiscard]] std::optional<std::string> ContactSource(const engine::Vector3& point, float depthTolerance) const;
+  // The same key without a copy: it points at the touched surface's key, so it is valid until the
+  // cards are refilled or the picker closes; null when nothing is touched.
+  [[nodiscard]] const std::string* ContactKey(const engine::Vector3& point, float depthTolerance) const;
   bool Hover(std::string_view key);
   bool TryPickerTab(std::string_view key, const MockTab*& tab, SurfacePtr& card) const;
   // The shown picker covers the point (so pages and cards behind it take no touch).
@@ -72,7 +75,7 @@ class OxuSafariPickerFeature {
     engine::Ref<engine::RectTransform> viewport;
     float contentExtent = 0.0F;  // local units
     float offset = 0.0F;         // local units
-    std::string logicalKey;
+    std::string_view logicalKey;  // the picker's key prefix: valid while this transaction is open
   };
   // The tab row as a scroll viewport for "picker:" + transaction keys.
   [[nodiscard]] std::optional<RowViewport> TabRowViewport(std::string_view key) const;
@@ -84,10 +87,15 @@ class OxuSafariPickerFeature {
   [[nodiscard]] const SafariPickerSnapshot* Snapshot() const { return snapshot_ ? &*snapshot_ : nullptr; }
   // Id of the open transaction; none while no picker is shown.
   [[nodiscard]] std::optional<std::string> OpenTransaction() const;
+  // "picker:" + the open transaction, the start of every key it shows; empty while none is open.
+  // Kept with the transaction, so it is valid until the picker opens or closes.
+  [[nodiscard]] const std::string& Prefix() const { return prefix_; }
   // A "picker:" key of a tab that the open transaction shows.
   [[nodiscard]] bool IsKnownTab(std::string_view key) const;
   // Key of the tab card the picker previews (tinted in the registry's colours).
   [[nodiscard]] std::optional<std::string> PreviewedTabKey() const;
+  // `key` is PreviewedTabKey(), compared in place (the registry asks several times a frame).
+  [[nodiscard]] bool IsPreviewedTab(std::string_view key) const;
   [[nodiscard]] std::int32_t Offset() const { return offset_; }
   [[nodiscard]] const std::vector<MockTab>& Tabs() const { return tabs_; }
   [[nodiscard]] bool WasUsed(std::string_view transactionId) const { return transactions_.contains(transactionId); }
@@ -102,13 +110,13 @@ class OxuSafariPickerFeature {
   engine::Routine Slide(bool opening, int direction);
   void StopSlide();
   [[nodiscard]] bool Blocked() const;
-  [[nodiscard]] std::string Prefix() const;  // "picker:" + transaction
 
   OxuMockWorkspaceView& view_;
   std::vector<MockTab> tabs_;
   std::set<std::string, std::less<>> transactions_;
   mutable std::array<engine::Vector3, 4> occlusionCorners_{};
   std::optional<SafariPickerSnapshot> snapshot_;
+  std::string prefix_;
   std::int32_t offset_ = 0;
   float scrollRemainder_ = 0.0F;
   engine::Vector3 restPosition_;

@@ -226,9 +226,9 @@ void OxuSafariPickerFeature::CancelAtOnce(std::string_view reason) {
 
 std::optional<OxuSafariPickerFeature::RowViewport> OxuSafariPickerFeature::TabRowViewport(std::string_view key) const {
   if (!snapshot_ || !view_.safariPickerPanel) return std::nullopt;
-  const std::string prefix = Prefix();
+  const std::string& prefix = Prefix();
   const bool row = key == prefix || key == Keys::SurfaceSafariPreview ||
-                   Keys::StartsWith(key, prefix + ":tab:");
+                   (Keys::StartsWith(key, prefix) && Keys::StartsWith(key.substr(prefix.size()), ":tab:"));
   if (!row) return std::nullopt;
   RowViewport viewport;
   viewport.viewport = view_.safariPickerPanel->rect;

@@ -33,10 +33,6 @@ std::optional<std::string> IdentityOf(const std::shared_ptr<MockInstance>& page)
 
 }  // namespace
 
-std::string OxuSafariPickerFeature::Prefix() const {
-  return snapshot_ ? std::string(Keys::PickerPrefix) + snapshot_->transactionId : std::string();
-}
-
 std::optional<std::string> OxuSafariPickerFeature::OpenTransaction() const {
   return snapshot_ ? std::optional<std::string>(snapshot_->transactionId) : std::nullopt;
 }
@@ -57,6 +53,13 @@ bool OxuSafariPickerFeature::IsKnownTab(std::string_view key) const {
 std::optional<std::string> OxuSafariPickerFeature::PreviewedTabKey() const {
   if (!snapshot_ || snapshot_->previewTabId.empty()) return std::nullopt;
   return Prefix() + ":tab:" + snapshot_->previewTabId;
+}
+
+bool OxuSafariPickerFeature::IsPreviewedTab(std::string_view key) const {
+  constexpr std::string_view kTab = ":tab:";
+  if (!snapshot_ || snapshot_->previewTabId.empty() || !Keys::StartsWith(key, prefix_)) return false;
+  key.remove_prefix(prefix_.size());
+  return Keys::StartsWith(key, kTab) && key.substr(kTab.size()) == snapshot_->previewTabId;
 }
 
 // ---- Requests ---------------------------------------------------------------------------------
@@ -137,6 +140,7 @@ bool OxuSafariPickerFeature::Begin(const std::string& transactionId, const std::
   snapshot.lowerIdentity = IdentityOf(view_.lower);
   snapshot.slideDirection = (slideDirection > 0) - (slideDirection < 0);
   snapshot_ = std::move(snapshot);
+  prefix_.assign(Keys::PickerPrefix).append(snapshot_->transactionId);
   view_.scrollGeometryEpoch += 1;
   transactions_.insert(transactionId);
 
@@ -163,6 +167,7 @@ void OxuSafariPickerFeature::Cancel(std::string_view reason) {
   const std::string transaction = snapshot_->transactionId;
   const int direction = snapshot_->slideDirection;
   snapshot_.reset();
+  prefix_.clear();
   scrollRemainder_ = 0.0F;
   view_.ClearContactFeedback();
   StartSlide(false, direction);
@@ -184,7 +189,7 @@ bool OxuSafariPickerFeature::Activate(const std::string& key, std::uint64_t revi
     failure = "PICKER_NOT_ACTIVE";
     return false;
   }
-  const std::string prefix = Prefix();
+  const std::string prefix = Prefix();  // a copy: the cancels below clear the kept one
   if (!Keys::StartsWith(key, prefix + ":")) {
     failure = "PICKER_KEY_STALE";
     return false;
@@ -239,10 +244,15 @@ bool OxuSafariPickerFeature::Activate(const std::string& key, std::uint64_t revi
 // ---- Contact and preview ----------------------------------------------------------------------
 
 std::optional<std::string> OxuSafariPickerFeature::ContactSource(const Vector3& point, float depthTolerance) const {
-  if (Blocked()) return std::nullopt;
+  const std::string* key = ContactKey(point, depthTolerance);
+  return key ? std::optional<std::string>(*key) : std::nullopt;
+}
+
+const std::string* OxuSafariPickerFeature::ContactKey(const Vector3& point, float depthTolerance) const {
+  if (Blocked()) return nullptr;
   const float tolerance = std::clamp(std::isfinite(depthTolerance) ? depthTolerance : 0.0F, 0.0F, DepthToleranceMetres);
   if (view_.safariClose && OxuSurfaceGeometry::Contains(view_.safariClose->rect, point, tolerance)) {
-    return view_.safariClose->key;
+    return &view_.safariClose->key;
   }
   const SurfacePtr* nearest = nullptr;
   float nearestDepth = std::numeric_limits<float>::infinity();
@@ -255,20 +265,20 @@ std::optional<std::string> OxuSafariPickerFeature::ContactSource(const Vector3& 
       nearest = &card;
     }
   }
-  if (nearest == nullptr) return std::nullopt;
-  return (*nearest)->key;
+  if (nearest == nullptr) return nullptr;
+  return &(*nearest)->key;
 }
 
 bool OxuSafariPickerFeature::TryPickerTab(std::string_view key, const MockTab*& tab, SurfacePtr& card) const {
   tab = nullptr;
   card = nullptr;
   if (!snapshot_) return false;
-  const std::string prefix = Prefix() + ":tab:";
-  if (!Keys::StartsWith(key, prefix)) return false;
+  constexpr std::string_view kTab = ":tab:";
+  if (!Keys::StartsWith(key, prefix_) || !Keys::StartsWith(key.substr(prefix_.size()), kTab)) return false;
   for (const SurfacePtr& candidate : view_.safariTabCards) {
     if (candidate->key == key && OxuSurfaceGeometry::IsShown(candidate->rect)) card = candidate;
   }
-  const std::string_view id = key.substr(prefix.size());
+  const std::string_view id = key.substr(prefix_.size() + kTab.size());
   for (const MockTab& candidate : tabs_) {
     if (candidate.id == id) tab = &candidate;
   }

@@ -155,15 +155,11 @@ bool OxuScrollViewports::ResolveScrollSource(std::string_view sourceKey, bool ra
   const std::string_view key = sourceKey;
   const bool exempt = ray ? view_.OtherContentDuringDrag(key) : view_.OtherRayContent(key);
   if (QueriesBlocked() || (view_.IsDragging() && !exempt) || key.empty()) return false;
-  if (const auto transaction = view_.picker.OpenTransaction()) {
-    // A tab's key is the picker's own ("picker:" + transaction) followed by ":tab:", compared piece
-    // by piece rather than built.
-    const std::size_t pickerLength = Keys::PickerPrefix.size() + transaction->size();
-    const bool underPicker = Keys::StartsWith(key, Keys::PickerPrefix) &&
-                             Keys::StartsWith(key.substr(Keys::PickerPrefix.size()), *transaction);
-    const bool tab = underPicker && Keys::StartsWith(key.substr(pickerLength), ":tab:") && view_.picker.IsKnownTab(key);
+  if (view_.picker.IsOpen()) {
+    // A known tab's key starts with the picker's prefix and ":tab:".
+    const bool tab = view_.picker.IsKnownTab(key);
     if ((key == Keys::SurfaceSafariPreview || tab) && view_.safariPickerPanel && view_.safariPickerPanel->rect) {
-      logicalKey.assign(Keys::PickerPrefix).append(*transaction);
+      logicalKey.assign(view_.picker.Prefix());
       frame = view_.safariPickerPanel->rect;
       return true;
     }

@@ -327,9 +327,8 @@ void OxuSurfaceRegistry::ResetSurfaceColors() {
   };
   const auto reset = [&](const SurfacePtr& surface) { paint(surface, engine::Color(0, 0, 0, 0), 0.0F); };
   for (const auto& source : view_.sourceSurfaces) reset(source);
-  const std::optional<std::string> previewed = view_.picker.PreviewedTabKey();
   for (const auto& card : view_.safariTabCards) {
-    if (previewed && card->key == *previewed) {
+    if (view_.picker.IsPreviewedTab(card->key)) {
       paint(card, engine::Color(0.10F, 0.42F, 0.46F, 0.99F), 0.65F);
     } else {
       reset(card);

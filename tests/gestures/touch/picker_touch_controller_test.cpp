@@ -159,5 +159,74 @@ TEST_F(PickerTouchTest, OtherFingerOrKeyCancelsAndInterruptForcesAnExit) {
   EXPECT_EQ(Feed(Touch(1.1, nullptr)).Reason, "REARMED_AFTER_RELIABLE_EXIT");
 }
 
+// The runtime writes each frame, result and snapshot over kept ones. Fed the same steps, the kept
+// records must read exactly as fresh ones: no key, context or reason of an earlier step may show
+// through (a release followed by holds, locks after a rearm, a blank key, a changed context).
+TEST_F(PickerTouchTest, KeptRecordsReadAsFreshOnes) {
+  struct Step {
+    double t;
+    const char* key;
+    const char* context;
+  };
+  constexpr const char* kContext = "run/picker/1/1/1";
+  const Step steps[] = {
+      {1.00, "picker:run/picker/1:tab:tab-codex", kContext},  // candidate
+      {1.05, "picker:run/picker/1:tab:tab-codex", kContext},  // held
+      {1.10, nullptr, kContext},                               // released: a key in the result
+      {1.15, nullptr, kContext},                               // no contact: the key is gone again
+      {1.20, "picker:run/picker/1:close", kContext},           // candidate on another key
+      {1.25, "picker:run/picker/1:close", "run/picker/1/2/1"},  // context changed: must exit
+      {1.30, "picker:run/picker/1:tab:tab-notes", kContext},  // still waiting for the exit
+      {1.35, "   ", kContext},                                 // a blank key counts as none: rearmed
+      {1.40, "picker:run/picker/1:tab:tab-notes", nullptr},   // candidate without a context
+      {1.45, "picker:run/picker/1:tab:tab-mail", nullptr},    // key changed
+      {1.50, nullptr, nullptr},                                // rearmed
+      {1.55, "picker:run/picker/1:tab:tab-mail", kContext},
+  };
+  PickerTouchController kept;
+  PickerTouchFrame frame;
+  PickerTouchResult result{std::string("stale:released"), "STALE_REASON", {}};
+  PickerTouchSnapshot snapshot;
+  snapshot.ContactKey = "stale:key";
+  snapshot.ContextToken = "stale:context";
+  snapshot.CurrentFinger = 3;
+  const auto same = [](const PickerTouchSnapshot& a, const PickerTouchSnapshot& b) {
+    EXPECT_EQ(a.CurrentFinger, b.CurrentFinger);
+    EXPECT_EQ(a.ContactKey, b.ContactKey);
+    EXPECT_EQ(a.Active, b.Active);
+    EXPECT_EQ(a.HasCandidate, b.HasCandidate);
+    EXPECT_EQ(a.RequiresExit, b.RequiresExit);
+    EXPECT_EQ(a.IsSliding, b.IsSliding);
+    EXPECT_EQ(a.ContextToken, b.ContextToken);
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.t);
+    auto fields = Touch(step.t, step.key);
+    if (step.context) {
+      fields.ContextToken = step.context;
+    } else {
+      fields.ContextToken.reset();
+    }
+    fields.Sequence = ++seq;
+    const PickerTouchFrame fresh(fields);
+    frame.Assign(fields);
+    EXPECT_EQ(frame.ContactKey(), fresh.ContactKey());
+    EXPECT_EQ(frame.ContextToken(), fresh.ContextToken());
+    const PickerTouchResult expected = picker.Update(fresh, step.t);
+    kept.Update(frame, step.t, result);
+    EXPECT_EQ(result.ReleasedKey, expected.ReleasedKey);
+    EXPECT_EQ(result.Reason, expected.Reason);
+    same(result.Snapshot, expected.Snapshot);
+    kept.Snapshot(L, snapshot);
+    same(snapshot, picker.Snapshot(L));
+  }
+  // A refused refill leaves the kept frame as it was.
+  auto bad = Touch(2.0, "picker:run/picker/1:tab:tab-codex", {}, 5);
+  bad.Sequence = ++seq;
+  EXPECT_THROW(frame.Assign(bad), engine::ArgumentOutOfRangeException);
+  EXPECT_EQ(frame.ContactKey(), std::optional<std::string>("picker:run/picker/1:tab:tab-mail"));
+  EXPECT_EQ(frame.Finger(), 1);
+}
+
 }  // namespace
 }  // namespace oxu

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/engine/ui/text.h"
 #include "tests/view/view_test_support.h"
 #include "view/picker/safari_picker_feature.h"
+#include "view/surfaces/interaction_keys.h"
 
 namespace oxu {
 namespace {
@@ -225,8 +227,68 @@ TEST_F(SafariPickerTest, ContactPrefersTheCloseButtonThenTheNearestCard) {
   const Vector3 card = Card(1)->rect->transform()->position();
   EXPECT_EQ(picker().ContactSource(card, 0.025F).value_or(""), Card(1)->key);
   EXPECT_EQ(picker().ContactSource(card, 5.0F).value_or(""), Card(1)->key) << "the tolerance is capped";
+  EXPECT_EQ(picker().ContactKey(card, 0.025F), &Card(1)->key);
+  EXPECT_EQ(picker().ContactKey(close, 0.025F), &view().safariClose->key);
   view().settingsOpen = true;
   EXPECT_FALSE(picker().ContactSource(card, 0.025F));
+  EXPECT_EQ(picker().ContactKey(card, 0.025F), nullptr);
+}
+
+// The picker keeps its key prefix with the transaction and compares keys against it in place.
+// Through a hover, a close and a reopen under an id that the old one starts, every key query must
+// answer as the keys built afresh from the open transaction do.
+TEST_F(SafariPickerTest, KeyQueriesFollowTheOpenTransaction) {
+  const auto check = [&](const std::string& state, const std::vector<std::string>& keys) {
+    SCOPED_TRACE(state);
+    const SafariPickerSnapshot* open = picker().Snapshot();
+    const std::string prefix = open ? "picker:" + open->transactionId : std::string();
+    EXPECT_EQ(picker().Prefix(), prefix);
+    const std::optional<std::string> previewed = picker().PreviewedTabKey();
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(picker().IsPreviewedTab(key), previewed && *previewed == key);
+      const bool onTab = open && key.rfind(prefix + ":tab:", 0) == 0;
+      const bool row = open && (key == prefix || key == InteractionKeys::SurfaceSafariPreview || onTab);
+      const auto viewport = picker().TabRowViewport(key);
+      ASSERT_EQ(viewport.has_value(), row);
+      if (viewport) {
+        EXPECT_EQ(viewport->logicalKey, prefix);
+      }
+      bool shownCard = false;
+      for (int i = 0; i < OxuSafariPickerFeature::CardCount; ++i) shownCard = shownCard || (open && Card(i)->key == key);
+      const MockTab* tab = nullptr;
+      SurfacePtr card;
+      EXPECT_EQ(picker().TryPickerTab(key, tab, card), onTab && shownCard);
+      std::string logical;
+      OxuMockWorkspaceView::RectRef frame;
+      if (view().TryGetScrollSurface(key, logical, frame) && open &&
+          (onTab || key == InteractionKeys::SurfaceSafariPreview)) {
+        EXPECT_EQ(logical, prefix);
+      }
+    }
+  };
+  Open("t/1", "slot:empty");
+  const std::string firstTab = Card(0)->key;
+  const std::string secondTab = Card(1)->key;
+  const std::vector<std::string> keys{firstTab,
+                                      secondTab,
+                                      "picker:t/1",
+                                      "picker:t/1:close",
+                                      "picker:t/1tab:tab-codex",
+                                      firstTab + "x",
+                                      "picker:t/10",
+                                      "picker:t/10:tab:tab-codex",
+                                      "picker:t/10:tab:tab-notes",
+                                      std::string(InteractionKeys::SurfaceSafariPreview)};
+  check("opened", keys);
+  ASSERT_TRUE(picker().Hover(secondTab));
+  check("second tab hovered", keys);
+  picker().Cancel("");
+  check("closed", keys);
+  Open("t/10", "slot:empty");
+  check("reopened under a longer id", keys);
+  ASSERT_TRUE(picker().Hover(Card(1)->key));
+  check("reopened and hovered", keys);
 }
 
 TEST_F(SafariPickerTest, RequestsComeFromTheTabsButtonAndSwipesFromASafariPage) {
