@@ -61,42 +61,49 @@ const std::optional<std::string>& GestureScrollController::ShownSource() const n
 
 GestureScrollSnapshot GestureScrollController::Snapshot() const {
   GestureScrollSnapshot s;
+  FillSnapshot(s);
+  return s;
+}
+
+void GestureScrollController::FillSnapshot(GestureScrollSnapshot& s) const {
   s.DirectionLocked = direction_;
   s.UsesSecondaryAxis = secondary_;
   s.TravelMetres = peak_;
-  s.Source = ShownSource();
+  s.Source = ShownSource();  // a kept snapshot's string keeps its storage
   s.Phase = Phase();
   if (owner_ >= 0) {
     s.Owner = OwnerHand(owner_);
     s.SuppressTap = s.SuppressAttach = true;
-    return s;
+    return;
   }
+  s.Owner.reset();
   s.SuppressTap = s.SuppressAttach = hands_[ShownHand()].Rearm;
-  return s;
 }
 
-GestureScrollResult GestureScrollController::Ordinary(int hand, Kind kind, std::string_view reason,
-                                                      Forced forced) const {
+GestureScrollResult& GestureScrollController::Ordinary(int hand, Kind kind, std::string_view reason, Forced forced) {
   const bool suppress = owner_ >= 0 || hands_[hand].Rearm;
-  GestureScrollResult r;
+  GestureScrollResult& r = results_[static_cast<std::size_t>(hand)];
   r.Kind = kind;
   r.Reason = reason;
+  r.DeltaMetres = 0.0;
+  r.Termination = Termination::None;
   r.SuppressTap = forced.Tap || suppress;
   r.SuppressAttach = forced.Attach || suppress;
-  r.Snapshot = Snapshot();
+  FillSnapshot(r.Snapshot);
   return r;
 }
 
-GestureScrollResult GestureScrollController::End(Kind kind, std::string_view reason, Termination termination,
-                                                 bool suppressAttach) {
+GestureScrollResult& GestureScrollController::End(Kind kind, std::string_view reason, Termination termination,
+                                                  bool suppressAttach) {
   HandState& hand = hands_[owner_];
-  GestureScrollResult r;
+  GestureScrollResult& r = results_[static_cast<std::size_t>(owner_)];
   r.Kind = kind;
   r.Reason = reason;
+  r.DeltaMetres = 0.0;
   r.Termination = termination;
   r.SuppressTap = true;
   r.SuppressAttach = suppressAttach;
-  r.Snapshot = Snapshot();
+  FillSnapshot(r.Snapshot);
   r.Snapshot.Owner.reset();
   r.Snapshot.Phase = GestureScrollPhase::ReturnWait;
   hand.Rearm = true;
@@ -109,7 +116,7 @@ GestureScrollResult GestureScrollController::End(Kind kind, std::string_view rea
   return r;
 }
 
-GestureScrollResult GestureScrollController::Invalid(int hand, Kind kind, std::string_view reason, Forced forced) {
+GestureScrollResult& GestureScrollController::Invalid(int hand, Kind kind, std::string_view reason, Forced forced) {
   hands_[hand].ExitStarted.reset();
   if (hand == owner_) return End(kind, reason, Termination::AbnormalCancellation);
   hands_[hand].Candidate = false;
@@ -228,6 +235,10 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
 }
 
 GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& frame, double now) {
+  return Step(frame, now);
+}
+
+const GestureScrollResult& GestureScrollController::Step(const GestureScrollFrame& frame, double now) {
   if (!IsValidTime(now)) throw engine::ArgumentOutOfRangeException("now");
   const Fields& f = frame.Get();
   const auto& o = options_.Get();
@@ -251,7 +262,7 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
     revision_ = f.WorkspaceRevision;
   } else if (f.WorkspaceRevision != revision_) {
     revision_ = f.WorkspaceRevision;
-    return Interrupt("WORKSPACE_REVISION_CHANGED");
+    return InterruptInPlace("WORKSPACE_REVISION_CHANGED");
   }
 
   const GesturePoint& motion = frame.RawMotionPoint();
@@ -281,7 +292,7 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
       return End(Kind::Cancelled, "ATTACH_TIMING_OWNS_HAND", Termination::AbnormalCancellation, !f.GesturePoseKnown);
     }
     ForgetContact(hand);
-    auto r = Ordinary(index, Kind::None, "ATTACH_TIMING_OWNS_HAND", {true, false});
+    auto& r = Ordinary(index, Kind::None, "ATTACH_TIMING_OWNS_HAND", {true, false});
     r.SuppressAttach = !f.GesturePoseKnown;
     return r;
   }
@@ -333,7 +344,7 @@ GestureScrollResult GestureScrollController::Update(const GestureScrollFrame& fr
   return Ordinary(index, Kind::None, "CONTACT_CANDIDATE");
 }
 
-GestureScrollResult GestureScrollController::Sweep(int index, const Fields& f, const GesturePoint& motion) {
+GestureScrollResult& GestureScrollController::Sweep(int index, const Fields& f, const GesturePoint& motion) {
   const auto& o = options_.Get();
   HandState& hand = hands_[index];
   const bool isOwner = index == owner_;
@@ -393,7 +404,7 @@ GestureScrollResult GestureScrollController::Sweep(int index, const Fields& f, c
     secondary_ = useSecondary;
     direction_ = Sign(travel);
     peak_ = std::abs(travel);
-    auto r = Ordinary(index, Kind::Started, "NATURAL_SWEEP");
+    auto& r = Ordinary(index, Kind::Started, "NATURAL_SWEEP");
     r.DeltaMetres = std::max(0.0, std::abs(travel) - deadZone) * direction_;
     return r;
   }
@@ -409,7 +420,7 @@ GestureScrollResult GestureScrollController::Sweep(int index, const Fields& f, c
     const double gain = std::max(0.0, v - peak_);
     peak_ = std::max(peak_, v);
     if (gain <= kSlack) return Ordinary(index, Kind::None, "SWEEP_PAUSED");
-    auto r = Ordinary(index, Kind::Delta, "NATURAL_SWEEP");
+    auto& r = Ordinary(index, Kind::Delta, "NATURAL_SWEEP");
     r.DeltaMetres = gain * direction_;
     return r;
   }
@@ -426,14 +437,19 @@ GestureScrollResult GestureScrollController::Sweep(int index, const Fields& f, c
   }
   direction_ = Sign(delta);
   peak_ = std::max(peak_, std::abs(locked));
-  auto r = Ordinary(index, Kind::Delta, "NATURAL_SWEEP");
+  auto& r = Ordinary(index, Kind::Delta, "NATURAL_SWEEP");
   r.DeltaMetres = delta;
   return r;
 }
 
 GestureScrollResult GestureScrollController::Interrupt(std::optional<std::string_view> reason) {
+  return InterruptInPlace(reason);
+}
+
+GestureScrollResult& GestureScrollController::InterruptInPlace(std::optional<std::string_view> reason) {
   const std::string_view why = reason.value_or("CONTEXT_CHANGED");
-  const GestureScrollSnapshot before = Snapshot();
+  GestureScrollResult& r = interrupted_;
+  FillSnapshot(r.Snapshot);  // the state before the interruption
   const int formerOwner = owner_;
   for (int i = 0; i < 2; ++i) {
     HandState& hand = hands_[i];
@@ -446,10 +462,11 @@ GestureScrollResult GestureScrollController::Interrupt(std::optional<std::string
   owner_ = -1;
   direction_ = 0;
   peak_ = 0.0;
-  GestureScrollResult r;
   interruptReason_.assign(why);
+  r.Kind = Kind::None;
   r.Reason = interruptReason_;
-  r.Snapshot = before;
+  r.DeltaMetres = 0.0;
+  r.Termination = Termination::None;
   r.Snapshot.Owner.reset();
   if (formerOwner >= 0) {
     r.Kind = Kind::Cancelled;

@@ -43,6 +43,9 @@ class GestureScrollController {
   GestureScrollResult Update(const GestureScrollFrame& frame);
   // ArgumentOutOfRangeException "now" for a now that is not finite or negative.
   GestureScrollResult Update(const GestureScrollFrame& frame, double now);
+  // Update's result in the recogniser's own kept record (its source keeps its storage from frame
+  // to frame): valid until the next step or interruption.
+  const GestureScrollResult& Step(const GestureScrollFrame& frame, double now);
   // Ends everything; an absent reason becomes "CONTEXT_CHANGED". The result's reason is the
   // controller's copy of it, valid until the next interruption.
   GestureScrollResult Interrupt(std::optional<std::string_view> reason = std::nullopt);
@@ -88,11 +91,14 @@ class GestureScrollController {
     bool Attach;
   };
 
-  [[nodiscard]] GestureScrollResult Ordinary(int hand, Kind kind, std::string_view reason,
-                                             Forced forced = Forced{false, false}) const;
-  GestureScrollResult Invalid(int hand, Kind kind, std::string_view reason, Forced forced = Forced{false, false});
-  GestureScrollResult End(Kind kind, std::string_view reason, Termination termination, bool suppressAttach = true);
-  GestureScrollResult Sweep(int hand, const Fields& f, const GesturePoint& motion);
+  // Each builds its result in the hand's kept record, every field written, and hands it back.
+  GestureScrollResult& Ordinary(int hand, Kind kind, std::string_view reason, Forced forced = Forced{false, false});
+  GestureScrollResult& Invalid(int hand, Kind kind, std::string_view reason, Forced forced = Forced{false, false});
+  GestureScrollResult& End(Kind kind, std::string_view reason, Termination termination, bool suppressAttach = true);
+  GestureScrollResult& Sweep(int hand, const Fields& f, const GesturePoint& motion);
+  GestureScrollResult& InterruptInPlace(std::optional<std::string_view> reason);
+  // Snapshot() written over `s`, every field.
+  void FillSnapshot(GestureScrollSnapshot& s) const;
 
   [[nodiscard]] bool WantsCompensation(const HandState& hand, const Fields& f) const;
   [[nodiscard]] static std::optional<MotionBasis> HeadBasis(const Fields& f);
@@ -125,6 +131,10 @@ class GestureScrollController {
   double clock_ = 0.0;
   std::uint64_t revision_ = 0;
   std::string interruptReason_;
+  // Results are built in a kept record per hand (a record shared by both would give up its
+  // source's storage whenever the hands alternate) and one for interruptions.
+  std::array<GestureScrollResult, 2> results_{};
+  GestureScrollResult interrupted_;
 };
 
 }  // namespace oxu

@@ -22,11 +22,25 @@ GestureScrollOptions::GestureScrollOptions(Values values) : v_(values) {
 }
 
 GestureScrollFrame::GestureScrollFrame(Fields fields) {
+  Check(fields);
+  f_ = std::move(fields);
+  Normalize();
+}
+
+void GestureScrollFrame::Assign(const Fields& fields) {
+  Check(fields);
+  f_ = fields;
+  Normalize();
+}
+
+void GestureScrollFrame::Check(const Fields& fields) {
   ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (IsBlankKey(fields.MotionPointIdentity)) {
     throw engine::ArgumentException("A raw motion point needs a stable identity. (Parameter 'motionPointIdentity')");
   }
-  f_ = std::move(fields);
+}
+
+void GestureScrollFrame::Normalize() {
   f_.ContactSource = NormalizeKey(std::move(f_.ContactSource));
   if (!f_.RawMotionPoint) f_.RawMotionPoint = f_.RawWrist;
 }

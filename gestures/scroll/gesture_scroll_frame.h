@@ -72,6 +72,11 @@ class GestureScrollFrame {
   // ArgumentOutOfRangeException for bad tracking fields; ArgumentException "motionPointIdentity"
   // ("A raw motion point needs a stable identity.") for a blank identity.
   explicit GestureScrollFrame(Fields fields);
+  // An empty holder for Assign.
+  GestureScrollFrame() = default;
+  // Refills a kept frame as the constructor would, copying into the frame's own strings (their
+  // storage kept); on a throw the frame is left unchanged.
+  void Assign(const Fields& fields);
 
   [[nodiscard]] const Fields& Get() const noexcept { return f_; }
   [[nodiscard]] GestureHand Hand() const noexcept { return f_.Hand; }
@@ -81,6 +86,9 @@ class GestureScrollFrame {
   [[nodiscard]] const GesturePoint& RawMotionPoint() const noexcept { return *f_.RawMotionPoint; }
 
  private:
+  static void Check(const Fields& fields);
+  void Normalize();
+
   Fields f_;
 };
 

@@ -641,6 +641,10 @@ class OxuGestureWorkspaceRuntime final : public engine::MonoBehaviour {
   // Natural scroll: one recogniser for both hands.
   GestureScrollController scrolls_;
   std::array<std::uint64_t, 2> scrollSequences_{};
+  // The sweep step's kept records per hand (see ProcessScroll): their texts keep their storage.
+  std::array<GestureScrollFrame::Fields, 2> scrollFields_{};
+  std::array<GestureScrollFrame, 2> scrollFrames_{};
+  std::array<GestureScrollResult, 2> scrollResults_{};
   std::array<double, 2> nextScrollObservation_{};
   std::array<std::string, 2> scrollReferenceSource_{};
   std::array<engine::Quaternion, 2> scrollHeadReference_{engine::Quaternion::identity, engine::Quaternion::identity};

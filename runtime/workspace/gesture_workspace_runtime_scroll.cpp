@@ -200,13 +200,19 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
   const bool wristValid = PoseObservationValid(sample) && sample.rawWristValid;
   const bool poseKnown = !(background && !wristValid);
 
-  // 14. The frame.
-  GestureScrollFrame::Fields fields;
+  // 14. The frame, in this hand's kept fields: defaults again but for the contact's storage.
+  GestureScrollFrame::Fields& fields = scrollFields_[slot];
+  {
+    std::optional<std::string> contact = std::move(fields.ContactSource);
+    fields = GestureScrollFrame::Fields{};
+    fields.ContactSource = std::move(contact);
+  }
   fields.Hand = static_cast<GestureHand>(index);
   fields.Sequence = ++scrollSequences_[slot];
   fields.Time = now;
   fields.Reliability = SampleReliability(sample);
-  if (hasScrollKey) fields.ContactSource = scrollKeyScratch_;
+  runtime_math::AssignTextOrNone(fields.ContactSource,
+                                 hasScrollKey ? std::optional<std::string_view>(scrollKeyScratch_) : std::nullopt);
   fields.ContactObservationValid = contactValid;
   fields.PoseObservationValid = background ? contactValid : wristValid;
   fields.GesturePoseKnown = poseKnown;
@@ -239,7 +245,9 @@ OxuGestureWorkspaceRuntime::ScrollOutcome OxuGestureWorkspaceRuntime::ProcessScr
   evidence.motionPoint = motion;
 
   // 15. The recogniser's step.
-  const GestureScrollResult result = scrolls_.Update(GestureScrollFrame(std::move(fields)), now);
+  scrollFrames_[slot].Assign(fields);
+  // A copy in the runtime's own record: later steps of this frame may interrupt the recogniser.
+  const GestureScrollResult& result = (scrollResults_[slot] = scrolls_.Step(scrollFrames_[slot], now));
 
   // 16, 17. Reason counts; a hand that is neither scrolling nor leaving a scroll forgets the last one.
   CountNaturalScrollReason(result.Reason, background, ownedBackground);

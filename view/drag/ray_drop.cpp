@@ -26,7 +26,7 @@ bool Shown(const SurfacePtr& surface) { return surface && OxuSurfaceGeometry::Is
 }  // namespace
 
 bool OxuDragAndDropFeature::RayDropSourceValid(std::string_view sourceKey, std::string_view identity) {
-  if (!view_.initialized || !view_.calibrated || view_.settingsOpen || view_.picker.OpenTransaction() ||
+  if (!view_.initialized || !view_.calibrated || view_.settingsOpen || view_.picker.IsOpen() ||
       view_.IsAnimating() || !trackingAvailable_ || !CanGrab(sourceKey) || identity.empty()) {
     return false;
   }

@@ -33,8 +33,6 @@ bool OxuSurfaceLookup::RecoveryStateAllowed() const {
 
 bool OxuSurfaceLookup::Interactive() const { return !view_.layoutAnimating && !view_.safariAnimating; }
 
-std::optional<std::string> OxuSurfaceLookup::OpenPickerTransaction() const { return view_.picker.OpenTransaction(); }
-
 bool OxuSurfaceLookup::SurfaceActive(const SurfacePtr& source) const {
   const std::string& key = source->key;
   if (!view_.calibrated && !RecoveryStateAllowed()) return false;

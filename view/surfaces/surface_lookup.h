@@ -36,7 +36,6 @@ class OxuSurfaceLookup {
   [[nodiscard]] bool SurfaceActive(const SurfacePtr& source) const;
   [[nodiscard]] bool RecoveryStateAllowed() const;
   [[nodiscard]] bool Interactive() const;
-  [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const;
 
   [[nodiscard]] static bool IsShown(const SurfacePtr& surface);
   [[nodiscard]] static bool IsSettingsItemKey(std::string_view key);

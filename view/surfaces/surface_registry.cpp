@@ -30,6 +30,8 @@ constexpr std::string_view kBackgroundList = "background:list";
 constexpr std::string_view kContentPrefix = "content:";
 constexpr std::string_view kControlPrefix = "control:";
 constexpr std::string_view kSettingsIdentityPrefix = "settings:";
+// What a picker still shown while it slides away after closing is named.
+constexpr std::string_view kClosingPicker = "picker:closing";
 
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
   for (int column = 0; column < 4; ++column) {
@@ -562,9 +564,10 @@ void OxuSurfaceRegistry::FillRaySurfaces(RayRows& rows) const {
   }
 
   if (!IsShown(view_.safariPickerPanel)) return;
-  const std::optional<std::string> transaction = OpenPickerTransaction();
-  const std::string picker = std::string(Keys::PickerPrefix) + transaction.value_or("closing");
-  const bool pickerInteractive = interactive && transaction.has_value();
+  // The open picker's kept prefix; a picker still sliding away once closed is the closing one.
+  const bool pickerOpen = view_.picker.IsOpen();
+  const std::string_view picker = pickerOpen ? std::string_view(view_.picker.Prefix()) : kClosingPicker;
+  const bool pickerInteractive = interactive && pickerOpen;
   RaySurfaceInfo& panel = rows.Begin();
   panel.key.assign(Keys::SurfaceSafariPicker);
   panel.identity.assign(picker);
@@ -755,10 +758,10 @@ bool OxuSurfaceRegistry::TryGetRaySourceIdentity(std::string_view key, std::stri
     return true;
   }
   if (Keys::StartsWith(key, Keys::PickerPrefix)) {
-    const auto transaction = OpenPickerTransaction();
-    if (!transaction) return false;
-    const std::string picker = std::string(Keys::PickerPrefix) + *transaction;
-    if (key != picker && key != picker + ":close" && !view_.picker.IsKnownTab(key)) return false;
+    if (!view_.picker.IsOpen()) return false;
+    const std::string& picker = view_.picker.Prefix();
+    const bool own = Keys::StartsWith(key, picker) && (key.size() == picker.size() || key.substr(picker.size()) == ":close");
+    if (!own && !view_.picker.IsKnownTab(key)) return false;
     identity = std::string(key);
     return true;
   }

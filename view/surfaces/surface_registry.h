@@ -85,7 +85,6 @@ class OxuSurfaceRegistry {
   [[nodiscard]] bool SurfaceActive(const SurfacePtr& source) const { return Lookup().SurfaceActive(source); }
   [[nodiscard]] bool RecoveryStateAllowed() const { return Lookup().RecoveryStateAllowed(); }
   [[nodiscard]] bool Interactive() const { return Lookup().Interactive(); }
-  [[nodiscard]] std::optional<std::string> OpenPickerTransaction() const { return Lookup().OpenPickerTransaction(); }
   // Keeps the staged row for a shown item with a key, with its surface, region and scroll axis.
   void AddRaySurface(RayRows& rows, const SurfacePtr& item, const RectRef& scrollFrame = nullptr) const;
   // What every row's geometry is read against besides its own transforms.

@@ -541,5 +541,83 @@ TEST_F(ScrollTest, TheSecondaryAxisTakesASweepThatTravelsFurtherAcross) {
   EXPECT_EQ(r.Reason, "SURFACE_AXIS_CHANGED");
 }
 
+// The step's kept record is rewritten whole every time: no delta, termination, owner or source of
+// an earlier result survives into a later one. Sources are long enough to live on the heap, and a
+// source change, a lift-off, a rearm, an interruption and a gap come in between. Each result's
+// snapshot is compared with a snapshot built afresh (those of ends and interruptions describe the
+// state just before, so only their own fields are checked).
+TEST_F(ScrollTest, TheKeptStepRewritesItsWholeRecord) {
+  constexpr const char* kTab = "picker:transaction-0001:tab:tab-workspace";
+  constexpr const char* kPage = "content:local-mock:page-with-a-long-identity";
+  struct Step {
+    const char* name;
+    GestureHand hand;
+    double t;
+    double y;
+    const char* source;  // null: no contact
+    const char* reason;
+    bool interruptAfter;
+  };
+  const Step steps[] = {
+      {"candidate on a tab", L, 1.00, 0.0, kTab, "CONTACT_CANDIDATE", false},
+      {"picker sweep starts", L, 1.05, 0.03, kTab, "NATURAL_SWEEP", false},
+      {"picker sweep advances", L, 1.10, 0.05, kTab, "NATURAL_SWEEP", false},
+      {"the other hand is refused", R, 1.11, 0.0, kPage, "SCROLL_OWNER_BUSY", false},
+      {"lift-off ends it", L, 1.15, 0.05, nullptr, "CONTACT_LEFT_SURFACE", false},
+      {"waits for the exit", L, 1.20, 0.05, nullptr, "RETURN_REQUIRES_SURFACE_EXIT", false},
+      {"still off", L, 1.28, 0.05, nullptr, "RETURN_REQUIRES_SURFACE_EXIT", false},
+      {"still off", L, 1.36, 0.05, nullptr, "RETURN_REQUIRES_SURFACE_EXIT", false},
+      {"rearmed", L, 1.44, 0.05, nullptr, "SURFACE_EXIT_CONFIRMED", false},
+      {"candidate on a page", L, 1.50, 0.0, kPage, "CONTACT_CANDIDATE", false},
+      {"page sweep starts", L, 1.55, 0.02, kPage, "NATURAL_SWEEP", true},
+      {"after the interruption", L, 1.60, 0.02, kPage, "RETURN_REQUIRES_SURFACE_EXIT", false},
+      {"the right hand after a gap", R, 1.65, 0.0, kPage, "OBSERVATION_GAP", false},
+      {"the right hand's candidate", R, 1.70, 0.0, kPage, "CONTACT_CANDIDATE", false},
+      {"and its sweep", R, 1.75, -0.02, kPage, "NATURAL_SWEEP", false},
+  };
+  const auto expectSnapshot = [](const GestureScrollSnapshot& a, const GestureScrollSnapshot& b) {
+    EXPECT_EQ(a.Owner, b.Owner);
+    EXPECT_EQ(a.Source, b.Source);
+    EXPECT_EQ(a.Phase, b.Phase);
+    EXPECT_EQ(a.DirectionLocked, b.DirectionLocked);
+    EXPECT_EQ(a.UsesSecondaryAxis, b.UsesSecondaryAxis);
+    EXPECT_EQ(a.TravelMetres, b.TravelMetres);
+    EXPECT_EQ(a.SuppressTap, b.SuppressTap);
+    EXPECT_EQ(a.SuppressAttach, b.SuppressAttach);
+  };
+  const auto moves = [](Kind kind) { return kind == Kind::Started || kind == Kind::Delta; };
+  GestureScrollFrame frame;
+  std::uint64_t sequence[2] = {0, 0};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    GestureScrollFrame::Fields f = Touch(step.hand, step.t, step.y, step.source);
+    f.Sequence = ++sequence[HandIndex(step.hand)];
+    frame.Assign(f);
+    const GestureScrollFrame fresh(f);
+    EXPECT_EQ(frame.Get().ContactSource, fresh.Get().ContactSource);
+    EXPECT_EQ(frame.Get().MotionPointIdentity, fresh.Get().MotionPointIdentity);
+    EXPECT_EQ(frame.Get().Sequence, fresh.Get().Sequence);
+
+    const GestureScrollResult& r = scroll.Step(frame, step.t);
+    EXPECT_EQ(r.Reason, step.reason);
+    EXPECT_EQ(r.DeltaMetres != 0.0, moves(r.Kind));
+    const bool ended = r.Kind == Kind::Ended || r.Kind == Kind::Cancelled;
+    EXPECT_EQ(r.Termination != Term::None, ended);
+    if (ended) {
+      EXPECT_FALSE(r.Snapshot.Owner.has_value());
+    } else {
+      expectSnapshot(r.Snapshot, scroll.Snapshot());
+    }
+    if (step.interruptAfter) {
+      const GestureScrollResult i = scroll.Interrupt();
+      EXPECT_EQ(i.Kind, Kind::Cancelled);
+      EXPECT_EQ(i.Reason, "CONTEXT_CHANGED");
+      EXPECT_EQ(i.DeltaMetres, 0.0);
+      EXPECT_FALSE(i.Snapshot.Owner.has_value());
+      EXPECT_EQ(i.Snapshot.Source, std::optional<std::string>(kPage));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace oxu

@@ -259,6 +259,15 @@ TEST_F(SafariPickerTest, KeyQueriesFollowTheOpenTransaction) {
       const MockTab* tab = nullptr;
       SurfacePtr card;
       EXPECT_EQ(picker().TryPickerTab(key, tab, card), onTab && shownCard);
+      // A ray source identity is the key itself for the picker's own keys and its known tabs.
+      const bool own = open && (key == prefix || key == prefix + ":close" || picker().IsKnownTab(key));
+      std::string identity;
+      if (key.rfind("picker:", 0) == 0) {
+        EXPECT_EQ(view().TryGetRaySourceIdentity(key, identity), own);
+        if (own) {
+          EXPECT_EQ(identity, key);
+        }
+      }
       std::string logical;
       OxuMockWorkspaceView::RectRef frame;
       if (view().TryGetScrollSurface(key, logical, frame) && open &&
@@ -274,6 +283,8 @@ TEST_F(SafariPickerTest, KeyQueriesFollowTheOpenTransaction) {
                                       secondTab,
                                       "picker:t/1",
                                       "picker:t/1:close",
+                                      "picker:t/1:closed",
+                                      "picker:t/1:clos",
                                       "picker:t/1tab:tab-codex",
                                       firstTab + "x",
                                       "picker:t/10",
