@@ -7,52 +7,26 @@
 
 namespace oxu {
 
-namespace {
-
-// Copies an optional key over a kept one: a present key is assigned into the kept string's
-// storage, an absent one empties the kept optional.
-void AssignKey(std::optional<std::string>& kept, const std::optional<std::string>& key) {
-  if (!key) {
-    kept.reset();
-  } else if (kept) {
-    kept->assign(*key);
-  } else {
-    kept.emplace(*key);
-  }
-}
-
-// The kept copy of a key as NormalizeKey would leave it: a blank key counts as none.
-void AssignNormalizedKey(std::optional<std::string>& kept, const std::optional<std::string>& key) {
-  if (IsBlankKey(key)) {
-    kept.reset();
-  } else {
-    AssignKey(kept, key);
-  }
-}
-
-}  // namespace
-
 PickerTouchFrame::PickerTouchFrame(Fields fields) {
-  ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
-  if (fields.Finger < 0 || fields.Finger > 4) throw engine::ArgumentOutOfRangeException("finger");
+  Check(fields);
   f_ = std::move(fields);
-  f_.ContactKey = NormalizeKey(std::move(f_.ContactKey));
-  f_.ContextToken = NormalizeKey(std::move(f_.ContextToken));
+  Normalize();
 }
 
 void PickerTouchFrame::Assign(const Fields& fields) {
+  Check(fields);
+  f_ = fields;
+  Normalize();
+}
+
+void PickerTouchFrame::Check(const Fields& fields) {
   ValidateTrackingFields(fields.Hand, fields.Sequence, fields.Time, fields.Reliability);
   if (fields.Finger < 0 || fields.Finger > 4) throw engine::ArgumentOutOfRangeException("finger");
-  f_.Hand = fields.Hand;
-  f_.Sequence = fields.Sequence;
-  f_.Time = fields.Time;
-  f_.Reliability = fields.Reliability;
-  f_.Finger = fields.Finger;
-  AssignNormalizedKey(f_.ContactKey, fields.ContactKey);
-  f_.Point = fields.Point;
-  f_.PoseValid = fields.PoseValid;
-  f_.Suppressed = fields.Suppressed;
-  AssignNormalizedKey(f_.ContextToken, fields.ContextToken);
+}
+
+void PickerTouchFrame::Normalize() {
+  f_.ContactKey = NormalizeKey(std::move(f_.ContactKey));
+  f_.ContextToken = NormalizeKey(std::move(f_.ContextToken));
 }
 
 void PickerTouchController::SnapshotOf(const HandState& hand, PickerTouchSnapshot& s) {
@@ -62,8 +36,8 @@ void PickerTouchController::SnapshotOf(const HandState& hand, PickerTouchSnapsho
   s.IsSliding = hand.Sliding;
   if (hand.Locked) {
     s.CurrentFinger = hand.Finger;
-    AssignKey(s.ContactKey, hand.Key);
-    AssignKey(s.ContextToken, hand.Context);
+    s.ContactKey = hand.Key;
+    s.ContextToken = hand.Context;
   } else {
     s.CurrentFinger = -1;
     s.ContactKey.reset();
@@ -91,8 +65,8 @@ void PickerTouchController::Report(const HandState& hand, std::string_view reaso
 void PickerTouchController::Lock(HandState& hand, const PickerTouchFrame& frame) {
   hand.Locked = true;
   hand.Finger = frame.Finger();
-  AssignKey(hand.Key, frame.ContactKey());
-  AssignKey(hand.Context, frame.ContextToken());
+  hand.Key = frame.ContactKey();
+  hand.Context = frame.ContextToken();
 }
 
 void PickerTouchController::Clear(HandState& hand) {
@@ -174,8 +148,8 @@ void PickerTouchController::Update(const PickerTouchFrame& frame, double now, Pi
     return CancelHand(hand, frame, "CONTACT_SLID", result);
   }
   if (!frame.ContactKey()) {
-    // The released key moves into the result before the hand forgets it.
-    AssignKey(result.ReleasedKey, hand.Key);
+    // The released key is copied into the result before the hand forgets it.
+    result.ReleasedKey = hand.Key;
     Clear(hand);
     result.Reason.assign("RELEASED");
     SnapshotOf(hand, result.Snapshot);

@@ -46,6 +46,9 @@ class PickerTouchFrame {
   [[nodiscard]] const std::optional<std::string>& ContextToken() const noexcept { return f_.ContextToken; }
 
  private:
+  static void Check(const Fields& fields);
+  void Normalize();
+
   Fields f_;
 };
 
